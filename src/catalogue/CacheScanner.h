@@ -1,0 +1,42 @@
+// The cache-file reader. The format as this reader sees it is written up in
+// doc/cache-format.md.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "catalogue/TrackTable.h"
+#include "platform/File.h"
+#include "platform/Status.h"
+
+namespace quenlor {
+
+// Receives a whole percentage after every scan window.
+using ProgressFn = std::function<void(int percent)>;
+
+// The window of the scan: at most this many bytes are looked at together.
+inline constexpr int kScanWindow = 1024;
+
+// Makes one row from the record that starts at window[a] ("CODEC") and ends
+// before window[recordEnd]; field values may run on up to window[n - 1].
+// Appends the row to `table` and adds the length and size to its totals.
+void MakeTrackRow(const char* window, int n, int a, int recordEnd, TrackTable& table);
+
+// Scans an open file of `size` bytes, appending one row per record to `table`
+// and growing its totals (neither is reset here). Calls `progress` after every
+// window. A read failure ends the scan with its error; rows made until then
+// stay in the table.
+Status ScanCacheFile(const InputFile& file, std::int64_t size, TrackTable& table,
+                     const ProgressFn& progress);
+
+// Empties `table`, opens `path`, zeroes the totals, scans and closes: what the
+// Open command does with a chosen file. The file is closed on every path.
+Status LoadCacheFile(const std::string& path, TrackTable& table, const ProgressFn& progress);
+
+// trunc(part / whole * 100) in extended precision, the program's way of
+// turning a position into a percentage; 0 when whole is 0.
+int PercentOf(std::int64_t part, std::int64_t whole);
+
+}  // namespace quenlor

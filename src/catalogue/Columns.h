@@ -1,0 +1,30 @@
+// Each table's columns, described once: caption, default width, alignment and
+// how the column sorts. Everything else (models, exports, comparers) derives
+// from these lists.
+#pragma once
+
+#include <span>
+#include <string_view>
+
+namespace quenlor {
+
+enum class Page { Tracks, Albums, Artists, Genres };
+
+enum class Align { Left, Center };
+
+enum class SortKind {
+  Caption,      // bytes as they stand, letter case significant
+  LoweredText,  // ASCII A-Z lowered, then bytes
+  Number,       // a decimal integer; any other text counts 0
+};
+
+struct ColumnInfo {
+  std::string_view caption;
+  int width;
+  Align align;
+  SortKind sort;
+};
+
+std::span<const ColumnInfo> Columns(Page page);
+
+}  // namespace quenlor

@@ -1,0 +1,74 @@
+#include "catalogue/TextTable.h"
+
+#include <cstring>
+#include <stdexcept>
+
+namespace quenlor {
+
+namespace {
+constexpr std::size_t kChunkBytes = 1 << 20;
+}
+
+TextTable::TextTable(int columnCount) : columnCount_(columnCount) {
+  if (columnCount < 1 || columnCount > kMaxColumns)
+    throw std::invalid_argument("TextTable: column count out of range");
+}
+
+std::string_view TextTable::Text(std::size_t row, int column) const {
+  const RowRef& ref = rows_[row];
+  const char* p = ref.data;
+  for (int c = 0; c < column; ++c) p += ref.length[c];
+  return {p, ref.length[column]};
+}
+
+char* TextTable::Allocate(std::size_t bytes) {
+  if (chunks_.empty() || chunkUsed_ + bytes > chunkSize_) {
+    chunkSize_ = bytes > kChunkBytes ? bytes : kChunkBytes;
+    chunks_.push_back(std::make_unique_for_overwrite<char[]>(chunkSize_));
+    chunkUsed_ = 0;
+  }
+  char* p = chunks_.back().get() + chunkUsed_;
+  chunkUsed_ += bytes;
+  return p;
+}
+
+void TextTable::AppendRow(std::span<const std::string_view> texts) {
+  if (texts.size() != static_cast<std::size_t>(columnCount_))
+    throw std::invalid_argument("TextTable: wrong number of texts in a row");
+  RowRef ref{};
+  std::size_t total = 0;
+  for (int c = 0; c < columnCount_; ++c) {
+    if (texts[c].size() > kMaxCellLength) throw std::length_error("TextTable: text too long");
+    ref.length[c] = static_cast<std::uint16_t>(texts[c].size());
+    total += texts[c].size();
+  }
+  char* p = Allocate(total);
+  ref.data = p;
+  for (int c = 0; c < columnCount_; ++c) {
+    if (!texts[c].empty()) std::memcpy(p, texts[c].data(), texts[c].size());
+    p += texts[c].size();
+  }
+  rows_.push_back(ref);
+  textBytes_ += total;
+}
+
+void TextTable::Clear() {
+  rows_.clear();
+  rows_.shrink_to_fit();
+  chunks_.clear();
+  chunkUsed_ = chunkSize_ = textBytes_ = 0;
+}
+
+void TextTable::Reorder(std::span<const std::uint32_t> order) {
+  if (order.size() != rows_.size()) throw std::invalid_argument("TextTable: bad order");
+  std::vector<RowRef> sorted;
+  sorted.reserve(rows_.size());
+  for (std::uint32_t i : order) sorted.push_back(rows_[i]);
+  rows_.swap(sorted);
+}
+
+std::size_t TextTable::MemoryUsed() const {
+  return chunks_.size() * kChunkBytes + rows_.capacity() * sizeof(RowRef);
+}
+
+}  // namespace quenlor

@@ -1,0 +1,66 @@
+// A table of byte texts: each row is a caption (column 0) and a fixed number of
+// further cells. Texts are kept as the exact bytes shown (Windows-1252), never
+// converted. Storage is compact for millions of rows: all bytes live in large
+// append-only chunks and a row is one pointer plus the length of each column.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quenlor {
+
+class TextTable {
+ public:
+  static constexpr int kMaxColumns = 11;
+  static constexpr std::size_t kMaxCellLength = 0xFFFF;
+
+  explicit TextTable(int columnCount);
+  TextTable(TextTable&&) noexcept = default;
+  TextTable& operator=(TextTable&&) noexcept = default;
+
+  int ColumnCount() const { return columnCount_; }
+  std::size_t RowCount() const { return rows_.size(); }
+  bool Empty() const { return rows_.empty(); }
+
+  // Column 0 is the caption, column c >= 1 is cell c - 1.
+  std::string_view Text(std::size_t row, int column) const;
+  std::string_view Caption(std::size_t row) const { return Text(row, 0); }
+  std::string_view Cell(std::size_t row, int cell) const { return Text(row, cell + 1); }
+
+  // Appends a row; `texts` holds ColumnCount() texts, caption first. The bytes
+  // are copied. Throws std::length_error for a text over kMaxCellLength bytes.
+  void AppendRow(std::span<const std::string_view> texts);
+
+  void Clear();
+  void Reserve(std::size_t rows) { rows_.reserve(rows); }
+
+  // Puts the rows in the order old[order[0]], old[order[1]], ...; `order` must
+  // be a permutation of 0 .. RowCount() - 1.
+  void Reorder(std::span<const std::uint32_t> order);
+
+  // Bytes held for texts plus the row index, for memory accounting.
+  std::size_t MemoryUsed() const;
+
+ private:
+  struct RowRef {
+    const char* data;                  // the row's texts, stored back to back
+    std::uint16_t length[kMaxColumns];
+  };
+
+  char* Allocate(std::size_t bytes);
+
+  int columnCount_;
+  std::vector<RowRef> rows_;
+  std::vector<std::unique_ptr<char[]>> chunks_;
+  std::size_t chunkUsed_ = 0;
+  std::size_t chunkSize_ = 0;
+  std::size_t textBytes_ = 0;
+};
+
+}  // namespace quenlor

@@ -1,0 +1,63 @@
+// The All Tracks table: one row per track record of the last cache file, a
+// caption (the album) and ten cells, 0 Title, 1 Artist, 2 Genre, 3 Track,
+// 4 Length, 5 Filesize [kB], 6 Codec, 7 Bitrate, 8 Year, 9 Filename, plus the
+// grand totals of the load. Every value is held as the text the table shows.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "catalogue/TextTable.h"
+
+namespace quenlor {
+
+enum TrackCell : int {
+  kTitleCell = 0,
+  kArtistCell,
+  kGenreCell,
+  kTrackCell,
+  kLengthCell,
+  kFilesizeCell,
+  kCodecCell,
+  kBitrateCell,
+  kYearCell,
+  kFilenameCell,
+  kTrackCellCount
+};
+
+inline constexpr std::string_view kNone = "(none)";
+inline constexpr std::string_view kUnknown = "<Unknown>";
+inline constexpr std::string_view kVarious = "<Various>";
+
+class TrackTable : public TextTable {
+ public:
+  TrackTable() : TextTable(kTrackCellCount + 1) {}
+
+  std::int64_t TotalSeconds = 0;
+  std::int64_t TotalBytes = 0;
+
+  void ResetTotals() { TotalSeconds = TotalBytes = 0; }
+};
+
+// A read-only view of one row of a TrackTable.
+class TrackRow {
+ public:
+  TrackRow(const TrackTable& table, std::size_t index) : table_(&table), index_(index) {}
+  std::string_view Caption() const { return table_->Caption(index_); }
+  std::string_view Cell(int k) const { return table_->Cell(index_, k); }
+
+ private:
+  const TrackTable* table_;
+  std::size_t index_;
+};
+
+// "HH:mm:ss" of a number of seconds taken as a time of day: whole days are
+// dropped, so 90061 seconds read "01:01:01".
+std::string DurationText(std::int64_t seconds);
+
+// Appends the decimal text of `value` (optional minus, no grouping) to `out`.
+void AppendDecimal(std::string& out, std::int64_t value);
+std::string DecimalText(std::int64_t value);
+
+}  // namespace quenlor

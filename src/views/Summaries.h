@@ -1,0 +1,45 @@
+// Album, artist and genre summaries: one build with three parameter sets.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string_view>
+
+#include "catalogue/Columns.h"
+#include "catalogue/TextTable.h"
+#include "catalogue/TrackTable.h"
+
+namespace quenlor {
+
+// A summary row: caption (the group's key) and five cells: the two other
+// descriptive fields (or "<Various>"), Tracks, Length and Filesize [kB].
+class SummaryTable : public TextTable {
+ public:
+  SummaryTable() : TextTable(6) {}
+};
+
+enum class SummaryKind { Albums, Artists, Genres };
+
+// Colours: 32-bit, red in the low byte.
+using Color = std::uint32_t;
+inline constexpr Color clRed = 0x0000FF, clYellow = 0x00FFFF, clLime = 0x00FF00, clAqua = 0xFFFF00,
+                       clPurple = 0x800080, clBlue = 0xFF0000, clWhite = 0xFFFFFF;
+
+struct SummaryParams {
+  Page page;
+  int startPosition;          // PosLo and PosHi before the first track
+  bool countsDown;            // PosHi after track i: 100 - pct(i) when true, pct(i) otherwise
+  Color color1, color2;
+  int statusPanel;
+  std::string_view statusPrefix;  // "Albums: " ...
+};
+
+const SummaryParams& SummaryParamsFor(SummaryKind kind);
+
+// Rebuilds `out` from `tracks` in first-occurrence order of the keys, with
+// byte-exact keys. `progress` receives the progress bar's PosHi after each
+// track (consecutive equal values may be left out).
+void BuildSummary(const TrackTable& tracks, SummaryKind kind, SummaryTable& out,
+                  const std::function<void(int position)>& progress = {});
+
+}  // namespace quenlor
