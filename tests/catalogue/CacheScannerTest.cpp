@@ -1,1 +1,275 @@
-#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "ScanFixtures.h"
+
+namespace quenlor::testing {
+namespace {
+
+using Row = std::vector<std::string>;
+using namespace std::string_literals;
+
+std::string Padded(std::string bytes, std::size_t length, char fill = '.') {
+  bytes.resize(length, fill);
+  return bytes;
+}
+
+// A frame whose label no reader looks for, to make records as long as needed.
+std::string Filler(std::size_t length) {
+  std::string out;
+  AppendTextFrame(out, "NOTE", std::string(length, 'x'));
+  return out;
+}
+
+TEST(CacheScanner, DecodesEveryFieldOfACompleteRecord) {
+  ScanResult r = ScanBytes(Record({}));
+  ASSERT_TRUE(r.status.ok()) << r.status.message();
+  ASSERT_EQ(r.table.RowCount(), 1u);
+  EXPECT_EQ(RowTexts(r.table, 0), (Row{"Album", "Song", "Band", "Rock", "1", "00:03:20", "3125", "mp3", "128",
+                                       "1999", "song.mp3"}));
+  EXPECT_EQ(r.table.TotalSeconds, 200);
+  EXPECT_EQ(r.table.TotalBytes, 3200000);
+}
+
+TEST(CacheScanner, TenByteFileGivesOneRowOfPlaceholders) {
+  ScanResult r = ScanBytes("CODEC\0mp3\0"s);
+  ASSERT_EQ(r.table.RowCount(), 1u);
+  EXPECT_EQ(RowTexts(r.table, 0), (Row{"(none)", "(none)", "(none)", "(none)", "(none)", "(none)", "0", "mp3", "0",
+                                       "(none)", "<Unknown>"}));
+  EXPECT_EQ(r.progress, (std::vector<int>{100}));
+  EXPECT_EQ(r.table.TotalSeconds, 0);
+  EXPECT_EQ(r.table.TotalBytes, 0);
+}
+
+TEST(CacheScanner, DerivedCells) {
+  struct Case {
+    std::int64_t length, size;
+    const char *lengthText, *kB, *bitrate;
+    std::int64_t totalSeconds, totalBytes;
+  } cases[] = {
+      {0, 16000, "00:00:00", "16", "128", 0, 16000},        // length 0 divides by 1
+      {-1, 16000, "(none)", "16", "0", 0, 16000},           // no length: bitrate 0, seconds unchanged
+      {90061, 0, "01:01:01", "0", "0", 90061, 0},           // a day is dropped from the text, not the total
+      {10, 1536, "00:00:10", "2", "1", 10, 1536},           // 1.5 kB to the even neighbour
+      {10, 2560, "00:00:10", "2", "2", 10, 2560},           // 2.5 kB likewise
+      {10, 512, "00:00:10", "0", "0", 10, 512},
+      {10, 513, "00:00:10", "1", "0", 10, 513},
+      {10, -1, "00:00:10", "0", "0", 10, 0},                // no size: "0", bytes unchanged
+      {1, 16777215, "00:00:01", "16384", "134217", 1, 16777215},
+  };
+  for (const Case& c : cases) {
+    TrackSpec spec;
+    spec.length = c.length;
+    spec.size = c.size;
+    ScanResult r = ScanBytes(Record(spec));
+    SCOPED_TRACE(::testing::Message() << "length " << c.length << " size " << c.size);
+    ASSERT_EQ(r.table.RowCount(), 1u);
+    EXPECT_EQ(r.table.Cell(0, kLengthCell), c.lengthText);
+    EXPECT_EQ(r.table.Cell(0, kFilesizeCell), c.kB);
+    EXPECT_EQ(r.table.Cell(0, kBitrateCell), c.bitrate);
+    EXPECT_EQ(r.table.TotalSeconds, c.totalSeconds);
+    EXPECT_EQ(r.table.TotalBytes, c.totalBytes);
+  }
+}
+
+TEST(CacheScanner, TagAndValueRules) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int cell;  // -1: caption
+    std::string expected;
+  } cases[] = {
+      {"lower-case tag is not found", "CODEC\0mp3\0title\0Song\0"s, kTitleCell, "(none)"},
+      {"empty text takes the next bytes", "CODEC\0mp3\0TITLE\0\0\0ALBUM\0Foo\0"s, kTitleCell, "ALBUM"},
+      {"YEAR inside an earlier title wins", "CODEC\0mp3\0TITLE\0My YEAR\0\x07\0\0\0YEAR\0\xCF\x07\0\0"s, kYearCell,
+       "7"},
+      {"text cut to 256 bytes", "CODEC\0mp3\0TITLE\0"s + std::string(300, 'a') + "\0"s, kTitleCell,
+       std::string(256, 'a')},
+      {"text running to the end of the file", "CODEC\0mp3\0TITLE\0Abc"s, kTitleCell, "Abc"},
+      {"zeros up to the end make the text absent", "CODEC\0mp3\0TITLE\0\0\0"s, kTitleCell, "(none)"},
+      {"codec absent", "CODEC\0\0\0"s, kCodecCell, "(none)"},
+      {"number without its pattern is absent", "CODEC\0mp3\0LENGTH\0\x10\0\0\0"s, kLengthCell, "(none)"},
+      {"length pattern slides to the first fit", "CODEC\0mp3\0LENGTH\0\x05\x07\0\0\0\x01\0"s, kLengthCell,
+       "00:00:07"},  // at v byte v+4 is 0, not 1; at v + 1 the value is 07 00 00
+      {"size of 16 MiB slides on", "CODEC\0mp3\0E SIZE\0\0\0\0\x01\0\0\0"s, kFilesizeCell, "64"},
+      {"track number uses bytes 0 and 3", "CODEC\0mp3\0CK NUM\0\x05\0\0\x01"s, kTrackCell, "16777221"},
+      {"negative track number", "CODEC\0mp3\0CK NUM\0\x02\0\0\xFF"s, kTrackCell, "-16777214"},
+      {"file name absent", "CODEC\0mp3\0"s, kFilenameCell, "<Unknown>"},
+      {"album is the caption", "CODEC\0mp3\0ALBUM\0Best\xE9\0"s, -1, "Best\xE9"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScanResult r = ScanBytes(c.bytes);
+    ASSERT_EQ(r.table.RowCount(), 1u);
+    EXPECT_EQ(c.cell < 0 ? r.table.Caption(0) : r.table.Cell(0, c.cell), c.expected);
+  }
+}
+
+TEST(CacheScanner, RecordBoundaries) {
+  const std::string a = Padded("CODEC\0a\0"s, 49), a50 = Padded("CODEC\0a\0"s, 50);
+  const std::string b = Padded("CODEC\0b\0"s, 60);
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> codecs;
+  } cases[] = {
+      {"49 bytes apart: the first is too short", a + b, {"b"}},
+      {"50 bytes apart: both", a50 + b, {"a", "b"}},
+      {"bytes before the first record are ignored", "junk\x01\x02"s + a50 + b, {"a", "b"}},
+      {"two identical records", b + b, {"b", "b"}},
+      {"1 to 9 bytes without a record", "CODE\0\0\0\0\0"s, {}},
+      {"a record in the last 8 bytes of the file is not read", Padded("CODEC\0a\0"s, 60) + "CODEC\0b\0"s, {"a"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScanResult r = ScanBytes(c.bytes);
+    ASSERT_TRUE(r.status.ok());
+    std::vector<std::string> codecs;
+    for (std::size_t i = 0; i < r.table.RowCount(); ++i) codecs.emplace_back(r.table.Cell(i, kCodecCell));
+    EXPECT_EQ(codecs, c.codecs);
+  }
+}
+
+TEST(CacheScanner, ProgressAfterEveryWindow) {
+  // Window 1 (P 0, 120 bytes): records at 0 and 60, P += 59 -> 49 %.
+  // Window 2 (P 59): the second record to the end -> 100 %.
+  ScanResult r = ScanBytes(Padded("CODEC\0a\0"s, 60) + Padded("CODEC\0b\0"s, 60));
+  EXPECT_EQ(r.table.RowCount(), 2u);
+  EXPECT_EQ(r.progress, (std::vector<int>{49, 100}));
+}
+
+TEST(CacheScanner, EmptyFileReadsNothing) {
+  ScanResult r = ScanBytes("");
+  EXPECT_TRUE(r.status.ok());
+  EXPECT_EQ(r.table.RowCount(), 0u);
+  EXPECT_EQ(r.progress, (std::vector<int>{0}));
+}
+
+// Records around the 1024-byte window: no track may be lost after a long
+// record or a successor that starts in a window's last bytes.
+TEST(CacheScanner, FullWindowsNeverEndTheScan) {
+  TrackSpec one, two, three;
+  one.title = "One";
+  two.title = "Two";
+  three.title = "Three";
+  auto titles = [](const ScanResult& r) {
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < r.table.RowCount(); ++i) out.emplace_back(r.table.Cell(i, kTitleCell));
+    return out;
+  };
+  const std::vector<std::string> all{"One", "Two", "Three"};
+
+  // A record longer than a window, its fields before the long part.
+  ScanResult longRecord = ScanBytes(Record(one) + Filler(1500) + Record(two) + Record(three));
+  EXPECT_EQ(titles(longRecord), all);
+  EXPECT_EQ(longRecord.table.Cell(0, kFilenameCell), "song.mp3");
+
+  // The second record's "CODEC" at every index near the window's end.
+  for (int b = 1010; b <= 1019; ++b) {
+    SCOPED_TRACE(b);
+    std::string first = Record(one);
+    first += Filler(b - first.size() - 8 - 5);  // 8 header bytes, "NOTE\0"
+    first.resize(b - 8, '\0');
+    std::string second = Record(two);
+    // Record() starts with the frame header; the header of the second
+    // record's CODEC frame occupies the 8 bytes before index b.
+    std::string bytes = first + second + Record(three) + std::string(400, '\0');
+    ASSERT_EQ(bytes.compare(b, 5, "CODEC"), 0);
+    EXPECT_EQ(titles(ScanBytes(bytes)), all);
+  }
+
+  // A junk prefix longer than a window.
+  std::string junk;
+  for (int i = 0; i < 3000; ++i) junk += static_cast<char>("CODE\0x\1"[i % 7]);
+  EXPECT_EQ(titles(ScanBytes(junk + Record(one) + Record(two) + Record(three))), all);
+}
+
+TEST(CacheScanner, ValuesStopAtTheWindowEnd) {
+  // The title's value starts at 1020 of the first full window: it is read
+  // up to the window's end only.
+  std::string bytes = "CODEC\0mp3\0"s;
+  bytes += Filler(1020 - bytes.size() - 8 - 5 - 6 - 8);
+  bytes.resize(1020 - 6, '\0');
+  bytes += "TITLE\0Hello World\0"s;
+  bytes += std::string(2000, '\0');
+  ScanResult r = ScanBytes(bytes);
+  ASSERT_EQ(r.table.RowCount(), 1u);
+  EXPECT_EQ(r.table.Cell(0, kTitleCell), "Hell");
+}
+
+TEST(CacheScanner, AcceptsLargeFilesThroughManyBlocks) {
+  gencache::Options options;
+  options.tracks = 40000;
+  options.seed = 7;
+  ScanResult r = ScanBytes(gencache::GenerateBytes(options));
+  ASSERT_TRUE(r.status.ok());
+  EXPECT_EQ(r.table.RowCount(), 40000u);
+  EXPECT_EQ(r.progress.back(), 100);
+  EXPECT_TRUE(std::is_sorted(r.progress.begin(), r.progress.end()));
+}
+
+TEST(CacheScanner, RefusesWhatIsNotARegularFile) {
+  TempDir dir;
+  const std::string fifo = dir.File("pipe.njb");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::filesystem::create_directory(dir.File("folder.njb"));
+  struct Case {
+    std::string path, reason;
+  } cases[] = {
+      {dir.File("missing.njb"), "No such file or directory"},
+      {dir.File("folder.njb"), "folder"},
+      {fifo, "pipe"},
+      {"/dev/null", "device"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    TrackTable table;
+    table.AppendRow(std::vector<std::string_view>(11, "x"));
+    Status s = LoadCacheFile(c.path, table, {});
+    ASSERT_FALSE(s.ok());
+    EXPECT_NE(s.message().find(c.path), std::string::npos) << s.message();
+    EXPECT_NE(s.message().find(c.reason), std::string::npos) << s.message();
+    EXPECT_EQ(table.RowCount(), 0u);  // emptied before the open
+  }
+}
+
+TEST(CacheScanner, FileChangingDuringTheScan) {
+  TempDir dir;
+  gencache::Options options;
+  options.tracks = 40000;  // several read blocks
+  const std::string bytes = gencache::GenerateBytes(options);
+  const std::string path = dir.Write("c.njb", bytes);
+
+  // Shrinks after its size was taken: an error, and the rows read so far stay.
+  {
+    InputFile file;
+    ASSERT_TRUE(file.Open(path).ok());
+    std::int64_t size = 0;
+    ASSERT_TRUE(file.Size(size).ok());
+    ASSERT_EQ(truncate(path.c_str(), size / 2 + 1000000), 0);
+    TrackTable table;
+    Status s = ScanCacheFile(file, size, table, {});
+    EXPECT_FALSE(s.ok());
+    EXPECT_NE(s.message().find("shorter"), std::string::npos) << s.message();
+    EXPECT_GT(table.RowCount(), 0u);
+    EXPECT_LT(table.RowCount(), 40000u);
+  }
+  // Grows after its size was taken: only the bytes of that size are read.
+  {
+    dir.Write("c.njb", bytes);
+    InputFile file;
+    ASSERT_TRUE(file.Open(path).ok());
+    std::int64_t size = 0;
+    ASSERT_TRUE(file.Size(size).ok());
+    std::ofstream(path, std::ios::binary | std::ios::app) << bytes;
+    TrackTable table;
+    EXPECT_TRUE(ScanCacheFile(file, size, table, {}).ok());
+    EXPECT_EQ(table.RowCount(), 40000u);
+  }
+}
+
+}  // namespace
+}  // namespace quenlor::testing
