@@ -1,0 +1,150 @@
+// The core's long operations on a 1,000,000-track catalogue, each beside a
+// baseline measured in the same run: reading the file and counting "CODEC"
+// for the scan, copying a file of the same size for the export.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <string.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "BenchData.h"
+#include "catalogue/CacheScanner.h"
+#include "export/Writers.h"
+#include "views/Sorting.h"
+#include "views/Statistics.h"
+#include "views/Summaries.h"
+
+namespace quenlor::bench {
+namespace {
+
+constexpr std::uint64_t kTracks = 1000000;
+
+const std::string& File() {
+  static const std::string path = CachedCatalogue(kTracks);
+  return path;
+}
+
+const TrackTable& Loaded() {
+  static const TrackTable table = [] {
+    TrackTable t;
+    if (!LoadCacheFile(File(), t, {})) std::abort();
+    return t;
+  }();
+  return table;
+}
+
+void SetBytes(benchmark::State& state) {
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * std::filesystem::file_size(File())));
+  state.counters["tracks/s"] =
+      benchmark::Counter(static_cast<double>(kTracks), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_Baseline_ReadAndCountCodec(benchmark::State& state) {
+  constexpr std::size_t kBlock = 4 << 20;
+  auto buffer = std::make_unique<char[]>(kBlock);
+  for (auto _ : state) {
+    int fd = ::open(File().c_str(), O_RDONLY);
+    std::size_t count = 0;
+    std::string carry;
+    ssize_t got;
+    while ((got = ::read(fd, buffer.get(), kBlock)) > 0) {
+      const char* p = buffer.get();
+      const char* end = p + got;
+      while (const void* hit = memmem(p, static_cast<std::size_t>(end - p), "CODEC", 5)) {
+        ++count;
+        p = static_cast<const char*>(hit) + 5;
+      }
+    }
+    ::close(fd);
+    benchmark::DoNotOptimize(count);
+  }
+  SetBytes(state);
+}
+BENCHMARK(BM_Baseline_ReadAndCountCodec)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ScanCacheFile(benchmark::State& state) {
+  for (auto _ : state) {
+    TrackTable table;
+    Status s = LoadCacheFile(File(), table, [](int) {});
+    if (!s || table.RowCount() != kTracks) state.SkipWithError("scan failed");
+    benchmark::DoNotOptimize(table.TotalBytes);
+  }
+  SetBytes(state);
+}
+BENCHMARK(BM_ScanCacheFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Summary(benchmark::State& state) {
+  const auto kind = static_cast<SummaryKind>(state.range(0));
+  const TrackTable& tracks = Loaded();
+  for (auto _ : state) {
+    SummaryTable out;
+    BuildSummary(tracks, kind, out, [](int) {});
+    benchmark::DoNotOptimize(out.RowCount());
+  }
+}
+BENCHMARK(BM_Summary)->ArgName("albums0_artists1_genres2")->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Statistics(benchmark::State& state) {
+  const TrackTable& tracks = Loaded();
+  for (auto _ : state) benchmark::DoNotOptimize(BuildStatisticsTexts(tracks));
+}
+BENCHMARK(BM_Statistics)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Sorts a copy of the loaded table; the copy is made outside the timing.
+void SortBench(benchmark::State& state, int sortCode) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    TrackTable table;
+    if (!LoadCacheFile(File(), table, {})) std::abort();
+    state.ResumeTiming();
+    SortTable(table, Columns(Page::Tracks), sortCode);
+    benchmark::DoNotOptimize(table.Caption(0));
+  }
+}
+void BM_SortByTitle(benchmark::State& state) { SortBench(state, 1); }
+void BM_SortByFilesize(benchmark::State& state) { SortBench(state, 6); }
+BENCHMARK(BM_SortByTitle)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_SortByFilesize)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+std::string ScratchFile(const char* name) {
+  return (std::filesystem::path(File()).parent_path() / name).string();
+}
+
+void BM_TextExport(benchmark::State& state) {
+  const TrackTable& tracks = Loaded();
+  const std::string out = ScratchFile("export.txt");
+  for (auto _ : state) {
+    if (!WriteTextExport(out, tracks, Columns(Page::Tracks))) state.SkipWithError("export failed");
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * std::filesystem::file_size(out)));
+  state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(out)) / 1e6;
+}
+BENCHMARK(BM_TextExport)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Baseline for the export: read the text export's bytes from memory-resident
+// pages and write them to a new file, in the same block size.
+void BM_Baseline_CopyFileOfExportSize(benchmark::State& state) {
+  const std::string source = ScratchFile("export.txt");
+  if (!std::filesystem::exists(source)) WriteTextExport(source, Loaded(), Columns(Page::Tracks));
+  const std::string target = ScratchFile("copy.txt");
+  constexpr std::size_t kBlock = 1 << 18;
+  auto buffer = std::make_unique<char[]>(kBlock);
+  for (auto _ : state) {
+    int in = ::open(source.c_str(), O_RDONLY);
+    int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ssize_t got;
+    while ((got = ::read(in, buffer.get(), kBlock)) > 0)
+      if (::write(out, buffer.get(), static_cast<std::size_t>(got)) != got) state.SkipWithError("copy failed");
+    ::close(in);
+    ::close(out);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * std::filesystem::file_size(source)));
+}
+BENCHMARK(BM_Baseline_CopyFileOfExportSize)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+}  // namespace quenlor::bench
+
+BENCHMARK_MAIN();
