@@ -160,6 +160,7 @@ int main(int argc, char** argv) {
   if (!o.settings.empty()) {
     ProfileFile profile;
     if (Status s = profile.Load(o.settings); !s) return Fail(s.message());
+    if (!profile.Existed()) return Fail("Cannot read settings \"" + o.settings + "\": No such file or directory");
     tags.TableTag = profile.ReadString("HTML", "TABLE", tags.TableTag);
     tags.HeaderCellTag = profile.ReadString("HTML", "TH", tags.HeaderCellTag);
     tags.RowTag = profile.ReadString("HTML", "TR", tags.RowTag);

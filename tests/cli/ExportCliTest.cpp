@@ -13,7 +13,7 @@ namespace {
 
 using namespace std::string_literals;
 
-struct Run {
+struct Outcome {
   int status;
   std::string out, err;
 };
@@ -40,7 +40,7 @@ class ExportCli : public ::testing::Test {
     cache_ = dir_.Write("three.njb", "header"s + Record(t1) + Record(t2) + Record(t3));
   }
 
-  Run Export(const std::string& args) {
+  Outcome Export(const std::string& args) {
     const std::string out = dir_.File("stdout"), err = dir_.File("stderr");
     const std::string command = std::string(QUENLOR_EXPORT_EXE) + " " + args + " >" + out + " 2>" + err;
     int raw = std::system(command.c_str());
@@ -80,14 +80,14 @@ TEST_F(ExportCli, TextOfEveryTablePage) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
-    Run r = Export(c.args + " " + cache_);
+    Outcome r = Export(c.args + " " + cache_);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, c.expected);
   }
 }
 
 TEST_F(ExportCli, HtmlWithDefaultAndConfiguredTags) {
-  Run albums = Export("--page albums --format html " + cache_);
+  Outcome albums = Export("--page albums --format html " + cache_);
   EXPECT_EQ(albums.status, 0) << albums.err;
   EXPECT_EQ(albums.out,
             "<html><head><TITLE>Content of NJB  -  Albums</TITLE></head>\r\n<body>\r\n<TABLE Border=1>\r\n"
@@ -99,7 +99,7 @@ TEST_F(ExportCli, HtmlWithDefaultAndConfiguredTags) {
 
   // Names in any letter case, values trimmed; TR and TD keep their defaults.
   const std::string ini = dir_.Write("Quenlor.ini", "[Window]\r\nLeft=3\r\n[html]\r\ntable = <table>  \r\nTh=<th class=x>\r\n");
-  Run tracks = Export("--format html --sort 1 --settings " + ini + " -o " + dir_.File("t.htm") + " " + cache_);
+  Outcome tracks = Export("--format html --sort 1 --settings " + ini + " -o " + dir_.File("t.htm") + " " + cache_);
   EXPECT_EQ(tracks.status, 0) << tracks.err;
   EXPECT_EQ(tracks.out, "");
   const std::string html = Slurp(dir_.File("t.htm"));
@@ -114,7 +114,7 @@ TEST_F(ExportCli, HtmlWithDefaultAndConfiguredTags) {
 }
 
 TEST_F(ExportCli, CsvAndJsonAreUtf8) {
-  Run csv = Export("--format csv --bom " + cache_);
+  Outcome csv = Export("--format csv --bom " + cache_);
   EXPECT_EQ(csv.status, 0) << csv.err;
   EXPECT_EQ(csv.out,
             "\xEF\xBB\xBF"
@@ -123,7 +123,7 @@ TEST_F(ExportCli, CsvAndJsonAreUtf8) {
             "Abba,\"Caf\xC3\xA9, \"\"Live\"\"\",Abba,Rock,2,00:01:40,1562,WMA,128,1976,cafe.wma\r\n"
             "(none),<b>Bold</b>,Zappa,Pop,(none),(none),0,wav,0,(none),<Unknown>\r\n");
 
-  Run json = Export("--page genres --format json " + cache_);
+  Outcome json = Export("--page genres --format json " + cache_);
   EXPECT_EQ(json.status, 0) << json.err;
   EXPECT_EQ(json.out,
             "[\n"
@@ -135,7 +135,7 @@ TEST_F(ExportCli, CsvAndJsonAreUtf8) {
 }
 
 TEST_F(ExportCli, Statistics) {
-  Run json = Export("--page statistics --format json " + cache_);
+  Outcome json = Export("--page statistics --format json " + cache_);
   EXPECT_EQ(json.status, 0) << json.err;
   const char* keys[] = {"AlbumsLabel", "CodecLabel",    "Codec2Label",  "TitleLabel",     "ArtistLabel", "GenreLabel",
                         "TrackLabel",  "LengthLabel",   "Length2Label", "SizeLabel",      "Size2Label",  "YearLabel",
@@ -150,14 +150,14 @@ TEST_F(ExportCli, Statistics) {
   EXPECT_NE(json.out.find("\"AlbumsLabel\": \"Unknown: \\t1 \\t(33.33 %)\""), std::string::npos) << json.out;
   EXPECT_NE(json.out.find("\"TotSizeLabel\": \"Size: \\t\\t4.6  MByte\""), std::string::npos) << json.out;
 
-  Run text = Export("--page statistics " + cache_);
+  Outcome text = Export("--page statistics " + cache_);
   EXPECT_EQ(text.status, 0);
   EXPECT_EQ(std::count(text.out.begin(), text.out.end(), '\n'), 16);
   EXPECT_EQ(text.out.substr(0, text.out.find("\r\n")), "Unknown: \t1 \t(33.33 %)");
 
   // Without tracks: sixteen empty texts and header-only tables.
   const std::string empty = dir_.Write("empty.njb", "");
-  Run none = Export("--page statistics --format json " + empty);
+  Outcome none = Export("--page statistics --format json " + empty);
   EXPECT_EQ(std::count(none.out.begin(), none.out.end(), '\n'), 18);
   EXPECT_NE(none.out.find("\"TotSizeLabel\": \"\"\n}"), std::string::npos);
   EXPECT_EQ(Export("--page albums " + empty).out, "Album\tArtist\tGenre\tTracks\tLength\tFilesize [kB]\r\n");
@@ -184,12 +184,12 @@ TEST_F(ExportCli, ErrorsAreOneClearLineAndAnExitStatus) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
-    Run r = Export(c.args);
+    Outcome r = Export(c.args);
     EXPECT_EQ(r.status, c.status);
     EXPECT_NE(r.err.find(c.mention), std::string::npos) << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
   }
-  Run help = Export("--help");
+  Outcome help = Export("--help");
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("usage: quenlor-export"), std::string::npos);
 }
