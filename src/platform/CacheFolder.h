@@ -1,0 +1,32 @@
+// Where the Open dialog starts: the cache folder of the player's desktop
+// application, found through its registered program path. Also the file-name
+// helpers the window needs for its folders.
+#pragma once
+
+#include <string>
+
+#include "platform/Registry.h"
+
+namespace quenlor {
+
+#ifdef _WIN32
+inline constexpr char kPathSeparator = '\\';
+#else
+inline constexpr char kPathSeparator = '/';
+#endif
+
+// The folder part of `path` with its separator at the end ("/a/b/c" gives
+// "/a/b/"); empty when `path` has no separator.
+std::string FolderOf(const std::string& path);
+// The folder of the running program file, ending in the separator. A relative
+// path is taken from the current folder.
+std::string ProgramFolderOf(const std::string& executablePath);
+
+// Sets `openFolder` to the "Cache" folder beside the player's program file
+// when that folder holds a *.njb file (whose first entry by name is not a
+// folder), and to `programFolder` otherwise. A registry value of a type other
+// than text ends the lookup silently and leaves `openFolder` as it was.
+void LocateCacheFolder(const RegistryReader& registry, const std::string& programFolder,
+                       std::string& openFolder);
+
+}  // namespace quenlor

@@ -1,0 +1,138 @@
+#include "settings/Settings.h"
+
+#include "settings/ProfileFile.h"
+
+namespace quenlor {
+
+namespace {
+
+constexpr Page kTablePages[] = {Page::Tracks, Page::Albums, Page::Artists, Page::Genres};
+constexpr SettingsCheck kChecks[] = {SettingsCheck::Pos, SettingsCheck::Col, SettingsCheck::HtmlPath,
+                                     SettingsCheck::TxtPath};
+
+std::string_view ColumnPrefix(Page page) {
+  switch (page) {
+    case Page::Tracks: return "Tr";
+    case Page::Albums: return "Al";
+    case Page::Artists: return "Ar";
+    case Page::Genres: return "Ge";
+  }
+  return {};
+}
+
+std::string ColumnKey(Page page, int column) { return std::string(ColumnPrefix(page)) + std::to_string(column); }
+
+}  // namespace
+
+std::string SettingsFilePath(const std::string& programFolder) {
+  return programFolder + std::string(kSettingsFileName);
+}
+
+HtmlTags TagsFromEdits(const SettingsHost& host) {
+  return {host.EditText(TagEdit::Table), host.EditText(TagEdit::HeaderCell), host.EditText(TagEdit::Row),
+          host.EditText(TagEdit::Cell)};
+}
+
+void FillEdits(SettingsHost& host, const HtmlTags& tags) {
+  host.SetEditText(TagEdit::Table, tags.TableTag);
+  host.SetEditText(TagEdit::HeaderCell, tags.HeaderCellTag);
+  host.SetEditText(TagEdit::Row, tags.RowTag);
+  host.SetEditText(TagEdit::Cell, tags.CellTag);
+}
+
+SavedChecks SaveChecks(const SettingsHost& host) {
+  SavedChecks checks{};
+  for (SettingsCheck box : kChecks) checks[static_cast<std::size_t>(box)] = host.Checked(box);
+  return checks;
+}
+
+void RestoreChecks(SettingsHost& host, const SavedChecks& checks) {
+  for (SettingsCheck box : kChecks) host.SetChecked(box, checks[static_cast<std::size_t>(box)]);
+}
+
+void ApplyDefaultSettings(SettingsHost& host) {
+  FillEdits(host, HtmlTags{});
+  for (SettingsCheck box : kChecks) host.SetChecked(box, true);
+}
+
+bool ReadSettings(const std::string& iniPath, const std::string& programFolder, SettingsHost& host,
+                  std::string& txtFolder, std::string& htmlFolder, HtmlTags& tags) {
+  ProfileFile file;
+  file.Load(iniPath);  // a file that exists but cannot be read gives every default
+  bool found = file.Existed();
+  if (!found) {
+    host.Beep();
+    host.ShowWarning(std::string(kMissingSettingsText));
+  } else {
+    const HtmlTags defaults;
+    host.SetEditText(TagEdit::Table, file.ReadString("HTML", "TABLE", defaults.TableTag));
+    host.SetEditText(TagEdit::HeaderCell, file.ReadString("HTML", "TH", defaults.HeaderCellTag));
+    host.SetEditText(TagEdit::Row, file.ReadString("HTML", "TR", defaults.RowTag));
+    host.SetEditText(TagEdit::Cell, file.ReadString("HTML", "TD", defaults.CellTag));
+
+    host.SetChecked(SettingsCheck::Col, file.ReadBool("Columns", "Remember", true));
+    host.SetChecked(SettingsCheck::Pos, file.ReadBool("Window", "Remember", true));
+    host.SetChecked(SettingsCheck::HtmlPath, file.ReadBool("Path", "Remember HTML", true));
+    host.SetChecked(SettingsCheck::TxtPath, file.ReadBool("Path", "Remember TXT", true));
+
+    if (host.Checked(SettingsCheck::Pos)) {
+      if (int v = file.ReadInteger("Window", "Left", kNoWindowValue); v != kNoWindowValue) host.SetWindowLeft(v);
+      if (int v = file.ReadInteger("Window", "Top", kNoWindowValue); v != kNoWindowValue) host.SetWindowTop(v);
+      if (int v = file.ReadInteger("Window", "Width", kNoWindowValue); v != kNoWindowValue) host.SetWindowWidth(v);
+      if (int v = file.ReadInteger("Window", "Height", kNoWindowValue); v != kNoWindowValue)
+        host.SetWindowHeight(v);
+    }
+
+    if (host.Checked(SettingsCheck::Col)) {
+      for (Page page : kTablePages)
+        for (int column = 0, n = host.ColumnCount(page); column < n; ++column) {
+          // 0 keeps the column's width; the program never writes a negative
+          // width, so one in the file is ignored as well.
+          int width = file.ReadInteger("Columns", ColumnKey(page, column), 0);
+          if (width > 0) host.SetColumnWidth(page, column, width);
+        }
+    }
+
+    if (host.Checked(SettingsCheck::TxtPath)) txtFolder = file.ReadString("Path", "TXT", programFolder);
+    if (host.Checked(SettingsCheck::HtmlPath)) htmlFolder = file.ReadString("Path", "HTML", programFolder);
+
+    int top = host.WindowTop();
+    if (top > host.ScreenHeight() - 50 || top < 0) host.SetWindowTop(0);
+    int left = host.WindowLeft();
+    if (left > host.ScreenWidth() - 50 || left + host.WindowWidth() < 80) host.SetWindowLeft(0);
+  }
+  tags = TagsFromEdits(host);
+  return found;
+}
+
+Status WriteSettingsAtEnd(const std::string& iniPath, const SettingsHost& host, const std::string& txtFolder,
+                          const std::string& htmlFolder) {
+  ProfileFile file;
+  file.Load(iniPath);  // Save reports a file that could not be read
+  file.WriteBool("Window", "Remember", host.Checked(SettingsCheck::Pos));
+  file.WriteInteger("Window", "Left", host.WindowLeft());
+  file.WriteInteger("Window", "Top", host.WindowTop());
+  file.WriteInteger("Window", "Width", host.WindowWidth());
+  file.WriteInteger("Window", "Height", host.WindowHeight());
+  file.WriteBool("Path", "Remember TXT", host.Checked(SettingsCheck::TxtPath));
+  file.WriteBool("Path", "Remember HTML", host.Checked(SettingsCheck::HtmlPath));
+  file.WriteString("Path", "TXT", txtFolder);
+  file.WriteString("Path", "HTML", htmlFolder);
+  file.WriteBool("Columns", "Remember", host.Checked(SettingsCheck::Col));
+  for (Page page : kTablePages)
+    for (int column = 0, n = host.ColumnCount(page); column < n; ++column)
+      file.WriteInteger("Columns", ColumnKey(page, column), host.ColumnWidth(page, column));
+  return file.Save();
+}
+
+Status WriteHtmlSection(const std::string& iniPath, const HtmlTags& editTexts) {
+  ProfileFile file;
+  file.Load(iniPath);
+  file.WriteString("HTML", "TABLE", editTexts.TableTag);
+  file.WriteString("HTML", "TH", editTexts.HeaderCellTag);
+  file.WriteString("HTML", "TR", editTexts.RowTag);
+  file.WriteString("HTML", "TD", editTexts.CellTag);
+  return file.Save();
+}
+
+}  // namespace quenlor
