@@ -19,8 +19,8 @@ inline constexpr std::array<std::string_view, kStatisticsLabelCount> kStatistics
 
 using StatisticsTexts = std::array<std::string, kStatisticsLabelCount>;
 
-// The texts for a table of at least one row, in the order of
-// kStatisticsLabelNames.
+// The texts in the order of kStatisticsLabelNames. A table without rows has
+// no figures: every text is then empty.
 StatisticsTexts BuildStatisticsTexts(const TrackTable& tracks);
 
 }  // namespace quenlor

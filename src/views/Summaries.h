@@ -27,6 +27,9 @@ inline constexpr Color clRed = 0x0000FF, clYellow = 0x00FFFF, clLime = 0x00FF00,
 
 struct SummaryParams {
   Page page;
+  // Track table columns (0 the caption, c >= 1 cell c - 1) of the key and of
+  // the fields feeding summary cells 0 and 1.
+  int keyColumn, otherColumn0, otherColumn1;
   int startPosition;          // PosLo and PosHi before the first track
   bool countsDown;            // PosHi after track i: 100 - pct(i) when true, pct(i) otherwise
   Color color1, color2;
@@ -38,7 +41,7 @@ const SummaryParams& SummaryParamsFor(SummaryKind kind);
 
 // Rebuilds `out` from `tracks` in first-occurrence order of the keys, with
 // byte-exact keys. `progress` receives the progress bar's PosHi after each
-// track (consecutive equal values may be left out).
+// track (consecutive equal values are left out).
 void BuildSummary(const TrackTable& tracks, SummaryKind kind, SummaryTable& out,
                   const std::function<void(int position)>& progress = {});
 
