@@ -28,9 +28,10 @@ std::string ReplaceAngleBrackets(std::string_view text);
 // ReplaceAngleBrackets, then every remaining "&", "<", ">" as an entity.
 std::string HtmlCellText(std::string_view text);
 
-// Writes the file at `path` ("-" for standard output). `progress` receives
-// trunc(i / n * 100) after row i. The file is closed on every path; an error
-// names the file and the system's reason.
+// Writes the file at `path` ("-" for standard output), rows in the table's
+// present order. `progress` receives trunc(i / n * 100) after row i, repeats
+// of the previous value left out. The file is closed on every path; an error
+// names the file and the system's reason, and what was written stays.
 Status WriteTextExport(const std::string& path, const TextTable& table, std::span<const ColumnInfo> columns,
                        const ProgressFn& progress = {});
 Status WriteHtmlExport(const std::string& path, const TextTable& table, Page page, const HtmlTags& tags,

@@ -1,0 +1,230 @@
+#include "export/Writers.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "catalogue/TrackTable.h"
+#include "views/Summaries.h"
+
+namespace quenlor::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Writers : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("quenlor-writers-" + std::to_string(::getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string PathOf(const std::string& name) const { return (dir_ / name).string(); }
+
+  static std::string Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+  }
+
+  fs::path dir_;
+};
+
+void AddRow(TextTable& table, std::vector<std::string_view> texts) { table.AppendRow(texts); }
+
+SummaryTable GenreRows() {
+  SummaryTable table;
+  AddRow(table, {"Rock", "<Various>", "Live <at> <script>", "12", "1 d.00:00:05", "4096"});
+  AddRow(table, {"R&B", "Sam \"S\" & Dave", "", "1", "(none)", "0"});
+  AddRow(table, {"Jazz", "a\tb", "x>y<z", "2", "00:07:00", "7"});
+  return table;
+}
+
+TEST(ReplaceAngleBrackets, OnlyTheFirstOfEachKind) {
+  struct Case {
+    std::string text, replaced, cell;
+  } cases[] = {
+      {"", "", ""},
+      {"plain", "plain", "plain"},
+      {"<Unknown>", "[Unknown]", "[Unknown]"},
+      {"<Various>", "[Various]", "[Various]"},
+      {"a<b", "a[b", "a[b"},
+      {"a>b", "a]b", "a]b"},
+      {"x>y<z", "x]y[z", "x]y[z"},
+      {"<a> <b>", "[a] <b>", "[a] &lt;b&gt;"},
+      {"Live <at> <script>", "Live [at] <script>", "Live [at] &lt;script&gt;"},
+      {"<<>>", "[<]>", "[&lt;]&gt;"},
+      {"R&B", "R&B", "R&amp;B"},
+      {"&lt;", "&lt;", "&amp;lt;"},
+      {"\"quoted\" 'x'", "\"quoted\" 'x'", "\"quoted\" 'x'"},
+      {"caf\xE9", "caf\xE9", "caf\xE9"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ReplaceAngleBrackets(c.text), c.replaced) << c.text;
+    EXPECT_EQ(HtmlCellText(c.text), c.cell) << c.text;
+  }
+}
+
+TEST_F(Writers, TextFileOfASummaryTable) {
+  const std::string path = PathOf("genres.txt");
+  std::vector<int> progress;
+  ASSERT_TRUE(WriteTextExport(path, GenreRows(), Columns(Page::Genres), [&](int p) { progress.push_back(p); }));
+  EXPECT_EQ(Read(path),
+            "Genre\tArtist\tAlbum\tTracks\tLength\tFilesize [kB]\r\n"
+            "Rock\t<Various>\tLive <at> <script>\t12\t1 d.00:00:05\t4096\r\n"
+            "R&B\tSam \"S\" & Dave\t\t1\t(none)\t0\r\n"
+            "Jazz\ta\tb\tx>y<z\t2\t00:07:00\t7\r\n");
+  EXPECT_EQ(progress, (std::vector<int>{0, 33, 66}));
+}
+
+TEST_F(Writers, TextFileOfTheTrackTable) {
+  TrackTable tracks;
+  AddRow(tracks, {"(none)", "T", "A", "G", "(none)", "00:03:00", "2", "mp3", "0", "(none)", "<Unknown>"});
+  const std::string path = PathOf("tracks.txt");
+  ASSERT_TRUE(WriteTextExport(path, tracks, Columns(Page::Tracks)));
+  EXPECT_EQ(Read(path),
+            "Album\tTitle\tArtist\tGenre\tTrack\tLength\tFilesize [kB]\tCodec\tBitrate [kb/s] \tYear\tFilename\r\n"
+            "(none)\tT\tA\tG\t(none)\t00:03:00\t2\tmp3\t0\t(none)\t<Unknown>\r\n");
+}
+
+TEST_F(Writers, TableWithoutRowsAndReplacingAnOldFile) {
+  const std::string path = PathOf("empty.txt");
+  {
+    std::ofstream old(path, std::ios::binary);
+    old << std::string(5000, 'x');
+  }
+  std::vector<int> progress;
+  ASSERT_TRUE(WriteTextExport(path, SummaryTable{}, Columns(Page::Albums), [&](int p) { progress.push_back(p); }));
+  EXPECT_EQ(Read(path), "Album\tArtist\tGenre\tTracks\tLength\tFilesize [kB]\r\n");
+  EXPECT_TRUE(progress.empty());
+
+  ASSERT_TRUE(WriteHtmlExport(path, SummaryTable{}, Page::Albums, HtmlTags{}));
+  EXPECT_EQ(Read(path),
+            "<html><head><TITLE>Content of NJB  -  Albums</TITLE></head>\r\n"
+            "<body>\r\n"
+            "<TABLE Border=1>\r\n"
+            "<TR><TH>Album</th><TH>Artist</th><TH>Genre</th><TH>Tracks</th><TH>Length</th>"
+            "<TH>Filesize [kB]</th></tr>\r\n"
+            "</table>\r\n"
+            "</body></html>\r\n");
+}
+
+TEST_F(Writers, HtmlFileWithDefaultTags) {
+  const std::string path = PathOf("genres.htm");
+  std::vector<int> progress;
+  ASSERT_TRUE(WriteHtmlExport(path, GenreRows(), Page::Genres, HtmlTags{}, [&](int p) { progress.push_back(p); }));
+  EXPECT_EQ(Read(path),
+            "<html><head><TITLE>Content of NJB  -  Genres</TITLE></head>\r\n"
+            "<body>\r\n"
+            "<TABLE Border=1>\r\n"
+            "<TR><TH>Genre</th><TH>Artist</th><TH>Album</th><TH>Tracks</th><TH>Length</th>"
+            "<TH>Filesize [kB]</th></tr>\r\n"
+            "<TR><TD>Rock</td><TD>[Various]</td><TD>Live [at] &lt;script&gt;</td><TD>12</td>"
+            "<TD>1 d.00:00:05</td><TD>4096</td></tr>\r\n"
+            "<TR><TD>R&amp;B</td><TD>Sam \"S\" &amp; Dave</td><TD></td><TD>1</td><TD>(none)</td><TD>0</td></tr>\r\n"
+            "<TR><TD>Jazz</td><TD>a\tb</td><TD>x]y[z</td><TD>2</td><TD>00:07:00</td><TD>7</td></tr>\r\n"
+            "</table>\r\n"
+            "</body></html>\r\n");
+  EXPECT_EQ(progress, (std::vector<int>{0, 33, 66}));
+}
+
+TEST_F(Writers, HtmlTagsAreWrittenAsTheyStand) {
+  SummaryTable table;
+  AddRow(table, {"K", "a", "b", "1", "00:00:01", "2"});
+  struct Case {
+    HtmlTags tags;
+    std::string table, header, row;
+  } cases[] = {
+      {{"", "<TH>", "<TR>", "<TD>"}, "", "<TR><TH>", "<TR><TD>K</td>"},  // empty TableTag: empty third line
+      {{"<TABLE Border=1>", "<TH>", "", "<TD>"}, "<TABLE Border=1>", "<TH>", "<TD>K</td>"},
+      {{"<table>", "<TD>", "<tr>", "<td class=x>"}, "<table>", "<tr><TD>", "<tr><td class=x>K</td>"},
+      {{"<TABLE", "", "<TR", "<<"}, "<TABLE", "<TR", "<TR<<K</td>"},
+  };
+  for (const Case& c : cases) {
+    const std::string path = PathOf("tags.htm");
+    ASSERT_TRUE(WriteHtmlExport(path, table, Page::Artists, c.tags));
+    const std::string& h = c.tags.HeaderCellTag;
+    const std::string& d = c.tags.CellTag;
+    EXPECT_EQ(Read(path),
+              "<html><head><TITLE>Content of NJB  -  Artists</TITLE></head>\r\n<body>\r\n" + c.table + "\r\n" +
+                  c.header + "Artist</th>" + h + "Album</th>" + h + "Genre</th>" + h + "Tracks</th>" + h +
+                  "Length</th>" + h + "Filesize [kB]</th></tr>\r\n" + c.row + d + "a</td>" + d + "b</td>" + d +
+                  "1</td>" + d + "00:00:01</td>" + d + "2</td></tr>\r\n</table>\r\n</body></html>\r\n")
+        << c.tags.TableTag << c.tags.HeaderCellTag << c.tags.RowTag << c.tags.CellTag;
+  }
+}
+
+TEST(HtmlTitleLine, EachPage) {
+  EXPECT_EQ(HtmlTitleLine(Page::Tracks), "<html><head><TITLE>Content of NJB  -  All tracks</TITLE></head>");
+  EXPECT_EQ(HtmlTitleLine(Page::Albums), "<html><head><TITLE>Content of NJB  -  Albums</TITLE></head>");
+  EXPECT_EQ(HtmlTitleLine(Page::Artists), "<html><head><TITLE>Content of NJB  -  Artists</TITLE></head>");
+  EXPECT_EQ(HtmlTitleLine(Page::Genres), "<html><head><TITLE>Content of NJB  -  Genres</TITLE></head>");
+}
+
+TEST_F(Writers, LargeTableAndItsProgress) {
+  // More than the writers gather before each write, in both formats.
+  TrackTable tracks;
+  std::string expectedText =
+      "Album\tTitle\tArtist\tGenre\tTrack\tLength\tFilesize [kB]\tCodec\tBitrate [kb/s] \tYear\tFilename\r\n";
+  std::string expectedRows;
+  for (int i = 0; i < 25600; ++i) {
+    const std::string n = std::to_string(i), title = "Title <" + n + "> & more " + std::string(40, 'x');
+    AddRow(tracks, {n, title, "Artist", "Rock", "1", "00:03:00", n, "mp3", "128", "1999", "f.mp3"});
+    expectedText += n + "\t" + title + "\tArtist\tRock\t1\t00:03:00\t" + n + "\tmp3\t128\t1999\tf.mp3\r\n";
+    expectedRows += "<TR><TD>" + n + "</td><TD>Title [" + n + "] &amp; more " + std::string(40, 'x') +
+                    "</td><TD>Artist</td><TD>Rock</td><TD>1</td><TD>00:03:00</td><TD>" + n +
+                    "</td><TD>mp3</td><TD>128</td><TD>1999</td><TD>f.mp3</td></tr>\r\n";
+  }
+  // 25600 rows: trunc(i / 256) runs through 0 to 99, each value reported once.
+  std::vector<int> expectedProgress;
+  for (int p = 0; p < 100; ++p) expectedProgress.push_back(p);
+
+  std::vector<int> progress;
+  const std::string text = PathOf("big.txt"), html = PathOf("big.htm");
+  ASSERT_TRUE(WriteTextExport(text, tracks, Columns(Page::Tracks), [&](int p) { progress.push_back(p); }));
+  EXPECT_EQ(Read(text), expectedText);
+  EXPECT_EQ(progress, expectedProgress);
+
+  progress.clear();
+  ASSERT_TRUE(WriteHtmlExport(html, tracks, Page::Tracks, HtmlTags{}, [&](int p) { progress.push_back(p); }));
+  const std::string content = Read(html);
+  const std::string head =
+      "<html><head><TITLE>Content of NJB  -  All tracks</TITLE></head>\r\n<body>\r\n<TABLE Border=1>\r\n"
+      "<TR><TH>Album</th><TH>Title</th><TH>Artist</th><TH>Genre</th><TH>Track</th><TH>Length</th>"
+      "<TH>Filesize [kB]</th><TH>Codec</th><TH>Bitrate [kb/s] </th><TH>Year</th><TH>Filename</th></tr>\r\n";
+  EXPECT_EQ(content, head + expectedRows + "</table>\r\n</body></html>\r\n");
+  EXPECT_EQ(progress, expectedProgress);
+}
+
+TEST_F(Writers, FailuresNameTheFileAndTheReason) {
+  SummaryTable table = GenreRows();
+  const std::string missing = PathOf("no-such-folder/out.txt");
+  const Status text = WriteTextExport(missing, table, Columns(Page::Genres));
+  ASSERT_FALSE(text.ok());
+  EXPECT_NE(text.message().find(missing), std::string::npos) << text.message();
+  EXPECT_NE(text.message().find(std::strerror(ENOENT)), std::string::npos) << text.message();
+
+  const Status html = WriteHtmlExport(PathOf(""), table, Page::Genres, HtmlTags{});  // a folder
+  ASSERT_FALSE(html.ok());
+  EXPECT_NE(html.message().find(std::strerror(EISDIR)), std::string::npos) << html.message();
+
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full to fail a write";
+  const Status full = WriteTextExport("/dev/full", table, Columns(Page::Genres));
+  ASSERT_FALSE(full.ok());
+  EXPECT_NE(full.message().find("/dev/full"), std::string::npos) << full.message();
+  EXPECT_NE(full.message().find(std::strerror(ENOSPC)), std::string::npos) << full.message();
+}
+
+}  // namespace
+}  // namespace quenlor::testing
