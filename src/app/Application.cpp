@@ -1,0 +1,30 @@
+#include "app/Application.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+
+namespace quenlor::app {
+
+namespace {
+QString& Title() {
+  static QString title;
+  return title;
+}
+QString& HelpFile() {
+  static QString file;
+  return file;
+}
+}  // namespace
+
+void InitApplication() {
+  // Not applicationDisplayName: Qt would append it to every window title.
+  QCoreApplication::setApplicationName(QString::fromLatin1(kApplicationTitle));
+  QGuiApplication::setDesktopFileName(QStringLiteral("quenlor"));
+  Title() = QString::fromLatin1(kApplicationTitle);
+  HelpFile() = QString::fromLatin1(kHelpFile);
+}
+
+QString ApplicationTitle() { return Title(); }
+QString ApplicationHelpFile() { return HelpFile(); }
+
+}  // namespace quenlor::app

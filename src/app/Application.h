@@ -1,0 +1,19 @@
+// Program-wide settings made once at start-up: the title shown for the
+// running program and the help file handed to the help viewer.
+#pragma once
+
+#include <QString>
+
+namespace quenlor::app {
+
+inline constexpr char kApplicationTitle[] = "Quenlor";
+inline constexpr char kHelpFile[] = "QUENLOR.HLP";
+inline constexpr int kHelpContext = 100;
+
+// Sets the title and the help file. Call once, after the QApplication exists.
+void InitApplication();
+
+QString ApplicationTitle();
+QString ApplicationHelpFile();
+
+}  // namespace quenlor::app

@@ -1,0 +1,123 @@
+#include "app/Dialogs.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QUrl>
+
+#include "app/Application.h"
+
+namespace quenlor::app {
+
+namespace {
+
+// "Description|*.ext" in Qt's form "Description (*.ext)"; a description that
+// already ends with its pattern in brackets is taken as it stands.
+QString QtFilter(const QString& filter) {
+  const qsizetype bar = filter.indexOf(QLatin1Char('|'));
+  if (bar < 0) return filter;
+  const QString description = filter.left(bar);
+  const QString pattern = filter.mid(bar + 1);
+  if (description.endsWith(QLatin1Char('(') + pattern + QLatin1Char(')'))) return description;
+  return description + QStringLiteral(" (") + pattern + QLatin1Char(')');
+}
+
+std::optional<QString> RunFileDialog(QWidget* parent, const FileDialogSetup& setup, QFileDialog::AcceptMode mode) {
+  QFileDialog dialog(parent);
+  // Qt's own dialog on every desktop: it honours the default extension and
+  // takes a typed name of a missing file the same way everywhere.
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setAcceptMode(mode);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  if (mode == QFileDialog::AcceptSave) {
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setWindowTitle(QStringLiteral("Save As"));
+  } else {
+    dialog.setWindowTitle(QStringLiteral("Open"));
+  }
+  dialog.setNameFilter(QtFilter(setup.filter));
+  dialog.setDefaultSuffix(setup.defaultExtension);
+  if (!setup.initialFolder.isEmpty()) dialog.setDirectory(setup.initialFolder);
+  if (!setup.fileName.isEmpty()) dialog.selectFile(setup.fileName);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  const QStringList files = dialog.selectedFiles();
+  if (files.isEmpty()) return std::nullopt;
+  return QDir::toNativeSeparators(files.first());
+}
+
+// The program's messages break their lines the Windows way ("\n\r\r", a
+// line end and an empty line); a Qt label would show the carriage returns as
+// characters of their own.
+QString Displayed(const QString& message) {
+  QString shown = message;
+  shown.replace(QStringLiteral("\n\r\r"), QStringLiteral("\n\n"));
+  shown.remove(QLatin1Char('\r'));
+  return shown;
+}
+
+}  // namespace
+
+QString OverwriteQuestion(const QString& path) {
+  return path + QStringLiteral(" already exists\n\r\rDelete and create new ?");
+}
+
+void ShowHelp(Dialogs& dialogs, QWidget* parent, const QString& programFolder, const QString& helpFile,
+              int context) {
+  QString found;
+  if (QFileInfo(helpFile).isAbsolute()) {
+    if (QFileInfo(helpFile).isFile()) found = helpFile;
+  } else {
+    for (const QString& folder : {programFolder, QDir::currentPath()}) {
+      if (folder.isEmpty()) continue;
+      const QString candidate = QDir(folder).filePath(helpFile);
+      if (QFileInfo(candidate).isFile()) {
+        found = candidate;
+        break;
+      }
+    }
+  }
+  if (found.isEmpty()) {
+    dialogs.Error(parent, QStringLiteral("Cannot find the help file \"%1\" (topic %2).").arg(helpFile).arg(context));
+    return;
+  }
+  if (!dialogs.OpenDocument(found))
+    dialogs.Error(parent, QStringLiteral("No help viewer could open \"%1\" (topic %2).")
+                              .arg(QDir::toNativeSeparators(found))
+                              .arg(context));
+}
+
+std::optional<QString> QtDialogs::OpenFile(QWidget* parent, const FileDialogSetup& setup) {
+  return RunFileDialog(parent, setup, QFileDialog::AcceptOpen);
+}
+
+std::optional<QString> QtDialogs::SaveFile(QWidget* parent, const FileDialogSetup& setup) {
+  return RunFileDialog(parent, setup, QFileDialog::AcceptSave);
+}
+
+bool QtDialogs::ConfirmOverwrite(QWidget* parent, const QString& message) {
+  QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), Displayed(message), QMessageBox::Yes | QMessageBox::No,
+                  parent);
+  box.setDefaultButton(QMessageBox::Yes);
+  // Escape and the close box both answer No.
+  box.setEscapeButton(QMessageBox::No);
+  return box.exec() == QMessageBox::Yes;
+}
+
+void QtDialogs::Warning(QWidget* parent, const QString& message) {
+  QMessageBox box(QMessageBox::Warning, ApplicationTitle(), Displayed(message), QMessageBox::Ok, parent);
+  box.exec();
+}
+
+void QtDialogs::Error(QWidget* parent, const QString& message) {
+  QMessageBox box(QMessageBox::Critical, ApplicationTitle(), Displayed(message), QMessageBox::Ok, parent);
+  box.exec();
+}
+
+void QtDialogs::Beep() { QApplication::beep(); }
+
+bool QtDialogs::OpenDocument(const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
+
+}  // namespace quenlor::app

@@ -1,0 +1,67 @@
+// Everything the window asks the user or reports: the file dialogs, the
+// overwrite confirmation, the message boxes, the beep and the launching of
+// the help viewer. The window talks only to this interface, so tests can
+// script the answers (see tests/app/ScriptedDialogs.h).
+#pragma once
+
+#include <QString>
+#include <optional>
+
+class QWidget;
+
+namespace quenlor::app {
+
+// The four properties the window sets before each showing of a file dialog.
+struct FileDialogSetup {
+  QString initialFolder;
+  QString defaultExtension;  // without the dot; a name typed without extension gets it
+  QString fileName;          // proposed name
+  QString filter;            // one entry, "Description|*.ext"
+};
+
+class Dialogs {
+ public:
+  virtual ~Dialogs() = default;
+
+  // The chosen file's full path, or nothing when the user cancels. The open
+  // dialog accepts a typed name of a file that does not exist; the save
+  // dialog never asks about overwriting (the window does).
+  virtual std::optional<QString> OpenFile(QWidget* parent, const FileDialogSetup& setup) = 0;
+  virtual std::optional<QString> SaveFile(QWidget* parent, const FileDialogSetup& setup) = 0;
+
+  // Question box with Yes (the default) and No; Escape and the close box
+  // answer No. True for Yes.
+  virtual bool ConfirmOverwrite(QWidget* parent, const QString& message) = 0;
+  // Warning box with an OK button.
+  virtual void Warning(QWidget* parent, const QString& message) = 0;
+  // The standard error box for a failed command.
+  virtual void Error(QWidget* parent, const QString& message) = 0;
+  virtual void Beep() = 0;
+  // Hands an existing file to the desktop's viewer; false when none took it.
+  virtual bool OpenDocument(const QString& path) = 0;
+};
+
+// The overwrite confirmation's text for `path`.
+QString OverwriteQuestion(const QString& path);
+
+// The help viewer: finds `helpFile` (a bare name is looked for in
+// `programFolder`, then in the current folder) and opens it. A file that is
+// missing or that no viewer takes is reported through `dialogs`. The context
+// number has no meaning to the desktop's viewers and is only passed along in
+// the report.
+void ShowHelp(Dialogs& dialogs, QWidget* parent, const QString& programFolder, const QString& helpFile,
+              int context);
+
+// The real dialogs: Qt's file dialogs and message boxes.
+class QtDialogs : public Dialogs {
+ public:
+  std::optional<QString> OpenFile(QWidget* parent, const FileDialogSetup& setup) override;
+  std::optional<QString> SaveFile(QWidget* parent, const FileDialogSetup& setup) override;
+  bool ConfirmOverwrite(QWidget* parent, const QString& message) override;
+  void Warning(QWidget* parent, const QString& message) override;
+  void Error(QWidget* parent, const QString& message) override;
+  void Beep() override;
+  bool OpenDocument(const QString& path) override;
+};
+
+}  // namespace quenlor::app

@@ -1,0 +1,96 @@
+#include "app/Info.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "app/Application.h"
+#include "app/Dialogs.h"
+#include "app/Pictures.h"
+#include "controls/HBitBtn.h"
+
+namespace quenlor::app {
+
+namespace {
+QLabel* SunkenPanel(QWidget* parent, const char* name, QRect geometry) {
+  auto* panel = new QLabel(parent);
+  panel->setObjectName(QString::fromLatin1(name));
+  panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  panel->setLineWidth(1);
+  panel->setAlignment(Qt::AlignCenter);
+  panel->setTextFormat(Qt::PlainText);
+  panel->setGeometry(geometry);
+  return panel;
+}
+}  // namespace
+
+TInfoForm::TInfoForm(Dialogs& dialogs, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                          Qt::MSWindowsFixedSizeDialogHint),
+      dialogs_(dialogs) {
+  setObjectName(QStringLiteral("InfoForm"));
+  setWindowTitle(QStringLiteral(" Info"));
+  setModal(true);
+  setFixedSize(348, 145);
+  setSizeGripEnabled(false);
+
+  Panel1 = SunkenPanel(this, "Panel1", QRect(114, 12, 220, 25));
+  Panel2 = SunkenPanel(this, "Panel2", QRect(114, 44, 220, 25));
+  Panel3 = SunkenPanel(this, "Panel3", QRect(114, 76, 220, 25));
+
+  HBitBtn1 = new THBitBtn(QStringLiteral("OK"), this);
+  HBitBtn1->setObjectName(QStringLiteral("HBitBtn1"));
+  HBitBtn1->setGeometry(114, 110, 220, 25);
+  const QImage tick = DrawGlyph(Glyph::Tick);
+  HBitBtn1->SetGlyph(QPixmap::fromImage(tick), QPixmap::fromImage(OutlineOf(tick)));
+  HBitBtn1->SetColorNormal(clWindowText);
+  HBitBtn1->SetColorHighlight(clBlue);
+  HBitBtn1->setAutoDefault(true);
+  HBitBtn1->setDefault(true);
+  connect(HBitBtn1, &QPushButton::clicked, this, [this] { HBitBtn1Click(); });
+
+  Panel4 = new QFrame(this);
+  Panel4->setObjectName(QStringLiteral("Panel4"));
+  Panel4->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  Panel4->setLineWidth(1);
+  Panel4->setGeometry(12, 12, 89, 89);
+  auto* fill = new QVBoxLayout(Panel4);
+  fill->setContentsMargins(1, 1, 1, 1);
+  Image1 = new QLabel(Panel4);
+  Image1->setObjectName(QStringLiteral("Image1"));
+  Image1->setAlignment(Qt::AlignCenter);
+  Image1->setPixmap(QPixmap::fromImage(DrawPlayer()));
+  fill->addWidget(Image1);
+
+  FormCreate();
+}
+
+void TInfoForm::FormCreate() {
+  QFont f = font();
+  f.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Sans Serif")});
+  f.setStyleHint(QFont::SansSerif);
+  f.setPointSize(std::max(1, 960 / std::max(1, logicalDpiY())));
+  setFont(f);
+  Panel1->setText(ApplicationTitle() + QStringLiteral("   1.04"));
+  Panel2->setText(QStringLiteral("Quenlor team, December 2026"));
+  Panel3->setText(QStringLiteral("quenlor@example.org"));
+}
+
+void TInfoForm::HBitBtn1Click() { accept(); }
+
+void TInfoForm::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Escape:
+      // The dialog has no cancel button: Escape does nothing.
+      event->accept();
+      return;
+    case Qt::Key_F1:
+      event->accept();
+      ShowHelp(dialogs_, this, programFolder_, ApplicationHelpFile(), kHelpContext);
+      return;
+    default:
+      QDialog::keyPressEvent(event);
+  }
+}
+
+}  // namespace quenlor::app

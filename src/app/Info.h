@@ -1,0 +1,48 @@
+// The modal Info dialog: title and version, maker, contact, the player's
+// picture and an "OK" hover button.
+#pragma once
+
+#include <QDialog>
+
+class QFrame;
+class QLabel;
+
+namespace quenlor {
+class THBitBtn;
+}
+
+namespace quenlor::app {
+
+class Dialogs;
+
+class TInfoForm : public QDialog {
+  Q_OBJECT
+ public:
+  // `dialogs` must outlive the dialog; it reports a missing help file.
+  explicit TInfoForm(Dialogs& dialogs, QWidget* parent = nullptr);
+
+  // Where F1 looks for the help file first.
+  void SetProgramFolder(const QString& folder) { programFolder_ = folder; }
+
+  void HBitBtn1Click();
+
+  QLabel* Panel1 = nullptr;
+  QLabel* Panel2 = nullptr;
+  QLabel* Panel3 = nullptr;
+  THBitBtn* HBitBtn1 = nullptr;
+  QFrame* Panel4 = nullptr;
+  QLabel* Image1 = nullptr;
+
+  static constexpr int kHelpContext = 100;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  void FormCreate();
+
+  Dialogs& dialogs_;
+  QString programFolder_;
+};
+
+}  // namespace quenlor::app

@@ -1,0 +1,556 @@
+#include "app/Main.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QScreen>
+#include <QSizeGrip>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolButton>
+#include <QToolTip>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <unordered_map>
+
+#include "app/Application.h"
+#include "app/Cp1252.h"
+#include "app/Dialogs.h"
+#include "app/Info.h"
+#include "app/TabLabel.h"
+#include "app/TableModel.h"
+#include "catalogue/CacheScanner.h"
+#include "controls/HBitBtn.h"
+#include "controls/ProgBar.h"
+#include "platform/CacheFolder.h"
+#include "platform/File.h"
+
+namespace quenlor::app {
+
+namespace {
+
+// Folders and file names are the file system's bytes; shown and handed to
+// Qt through its file-name encoding.
+QString FromLocal(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+std::string ToLocal(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+// The hourglass of one command, restored on every way out of it.
+class BusyCursor {
+ public:
+  BusyCursor() = default;
+  BusyCursor(const BusyCursor&) = delete;
+  BusyCursor& operator=(const BusyCursor&) = delete;
+  ~BusyCursor() { Restore(); }
+  void Set() {
+    if (set_) return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    set_ = true;
+  }
+  void Restore() {
+    if (!set_) return;
+    QApplication::restoreOverrideCursor();
+    set_ = false;
+  }
+
+ private:
+  bool set_ = false;
+};
+
+constexpr std::array<Page, 4> kTablePages = {Page::Tracks, Page::Albums, Page::Artists, Page::Genres};
+
+}  // namespace
+
+// The window as the settings load and save see it.
+class TMainForm::Host : public SettingsHost {
+ public:
+  explicit Host(TMainForm& form) : form_(form) {}
+
+  void Beep() override { form_.dialogs_.Beep(); }
+  void ShowWarning(const std::string& text) override { form_.dialogs_.Warning(&form_, FromCp1252(text)); }
+
+  std::string EditText(TagEdit edit) const override { return ToCp1252(Edit(edit)->text()); }
+  void SetEditText(TagEdit edit, const std::string& text) override { Edit(edit)->setText(FromCp1252(text)); }
+  bool Checked(SettingsCheck box) const override { return Box(box)->isChecked(); }
+  void SetChecked(SettingsCheck box, bool checked) override { Box(box)->setChecked(checked); }
+
+  int WindowLeft() const override { return form_.frameGeometry().x(); }
+  int WindowTop() const override { return form_.frameGeometry().y(); }
+  int WindowWidth() const override { return form_.frameGeometry().width(); }
+  int WindowHeight() const override { return form_.frameGeometry().height(); }
+  void SetWindowLeft(int left) override { form_.move(left, form_.frameGeometry().y()); }
+  void SetWindowTop(int top) override { form_.move(form_.frameGeometry().x(), top); }
+  // Outer sizes; the frame's share comes off before the client is sized, and
+  // the minimum size holds.
+  void SetWindowWidth(int width) override {
+    const int frame = form_.frameGeometry().width() - form_.width();
+    form_.resize(std::max(width - frame, form_.minimumWidth()), form_.height());
+  }
+  void SetWindowHeight(int height) override {
+    const int frame = form_.frameGeometry().height() - form_.height();
+    form_.resize(form_.width(), std::max(height - frame, form_.minimumHeight()));
+  }
+
+  int ColumnCount(Page page) const override { return Header(page)->count(); }
+  int ColumnWidth(Page page, int column) const override { return Header(page)->sectionSize(column); }
+  void SetColumnWidth(Page page, int column, int width) override { Header(page)->resizeSection(column, width); }
+
+  int ScreenWidth() const override { return Screen().width(); }
+  int ScreenHeight() const override { return Screen().height(); }
+
+ private:
+  QLineEdit* Edit(TagEdit edit) const {
+    switch (edit) {
+      case TagEdit::Table: return form_.TABLEEdit;
+      case TagEdit::HeaderCell: return form_.THEdit;
+      case TagEdit::Row: return form_.TREdit;
+      case TagEdit::Cell: return form_.TDEdit;
+    }
+    return form_.TABLEEdit;
+  }
+  QCheckBox* Box(SettingsCheck box) const {
+    switch (box) {
+      case SettingsCheck::Pos: return form_.PosCheckBox;
+      case SettingsCheck::Col: return form_.ColCheckBox;
+      case SettingsCheck::HtmlPath: return form_.HTMLPathCheckBox;
+      case SettingsCheck::TxtPath: return form_.TxtPathCheckBox;
+    }
+    return form_.PosCheckBox;
+  }
+  QHeaderView* Header(Page page) const {
+    return form_.ViewOfPage(static_cast<int>(page))->horizontalHeader();
+  }
+  static QRect Screen() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry() : QRect(0, 0, 640, 480);
+  }
+
+  TMainForm& form_;
+};
+
+TMainForm::TMainForm(Dialogs& dialogs, QWidget* parent) : QWidget(parent), dialogs_(dialogs) {
+  setObjectName(QStringLiteral("MainForm"));
+  setWindowTitle(QStringLiteral(" Quenlor"));
+  setAcceptDrops(true);
+  setAutoFillBackground(true);
+  host_ = std::make_unique<Host>(*this);
+
+  CreateToolbar();
+  CreatePages();
+  CreateStatusBar();
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  column->addWidget(ToolbarPanel);
+  column->addWidget(PageControl, 1);
+  column->addWidget(StatusBar);
+
+  // Outer size 512 x 482 and at least 380 x 200; Qt sizes the client area,
+  // which the usual frame makes 8 narrower and 27 lower.
+  resize(504, 455);
+  setMinimumSize(372, 173);
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect desktop = screen->availableGeometry();
+    move(desktop.x() + (desktop.width() - 512) / 2, desktop.y() + (desktop.height() - 482) / 2);
+  }
+  FormCreate();
+}
+
+TMainForm::~TMainForm() { FormDestroy(); }
+
+void TMainForm::FormCreate() {
+  QPalette hints = QToolTip::palette();
+  hints.setColor(QPalette::ToolTipBase, ToQColor(clLime, palette()));
+  hints.setColor(QPalette::ToolTipText, Qt::black);
+  QToolTip::setPalette(hints);
+  ApplyFonts();
+  // The bar shows no span until a command sets one.
+  ProgBar->SetPosLo(0);
+  ProgBar->SetPosHi(0);
+  registry_ = CreateSystemRegistry();
+  previousPage_ = TrackTabSheet;
+}
+
+void TMainForm::ApplyFonts() {
+  const int dpi = std::max(1, logicalDpiY());
+  QFont font;
+  font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+                    QStringLiteral("Sans Serif")});
+  font.setStyleHint(QFont::SansSerif);
+  font.setPointSize(std::max(1, 960 / dpi));
+  setFont(font);
+  QFont statusFont = font;
+  statusFont.setPointSize(std::max(1, 864 / dpi));
+  StatusBar->setFont(statusFont);
+  QFont barFont = font;
+  barFont.setPointSize(8);
+  ProgBar->setFont(barFont);
+  const int rowHeight = QFontMetrics(font).height() + 4;
+  for (int page = kTrackPage; page <= kGenrePage; ++page)
+    ViewOfPage(page)->verticalHeader()->setDefaultSectionSize(rowHeight);
+}
+
+void TMainForm::SetRegistryReader(std::unique_ptr<RegistryReader> registry) { registry_ = std::move(registry); }
+
+void TMainForm::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow() && !activated_) FormActivate();
+}
+
+void TMainForm::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // Without a window manager nobody hands the new window the focus, and the
+  // first activation, which loads the settings, would never come.
+  if (!activated_) activateWindow();
+}
+
+void TMainForm::FormActivate() {
+  if (activated_) return;
+  activated_ = true;
+  programFolder_ = programFolderOverride_
+                       ? *programFolderOverride_
+                       : ProgramFolderOf(ToLocal(QCoreApplication::applicationFilePath()));
+  txtFolder_ = programFolder_;
+  htmlFolder_ = programFolder_;
+  if (infoForm_) infoForm_->SetProgramFolder(FromLocal(programFolder_));
+  LocateCacheFolder();
+  ReadSettings(SettingsFilePath(programFolder_), programFolder_, *host_, txtFolder_, htmlFolder_, tags_);
+}
+
+void TMainForm::FormDestroy() {
+  if (destroyed_) return;
+  destroyed_ = true;
+  // A window that never came up has no folder to keep its settings in.
+  if (activated_) {
+    if (Status s = WriteSettingsAtEnd(SettingsFilePath(programFolder_), *host_, txtFolder_, htmlFolder_); !s)
+      dialogs_.Error(nullptr, QString::fromStdString(s.message()));
+  }
+  registry_.reset();
+}
+
+void TMainForm::LocateCacheFolder() {
+  if (registry_) quenlor::LocateCacheFolder(*registry_, programFolder_, openFolder_);
+}
+
+// --- Open ------------------------------------------------------------------
+
+void TMainForm::LoadSBClick() {
+  const FileDialogSetup setup{FromLocal(openFolder_), QStringLiteral("njb"), QString(),
+                              QStringLiteral("NJB Cache File|*.njb")};
+  const std::optional<QString> chosen = dialogs_.OpenFile(this, setup);
+  if (!chosen) {
+    FinishOpen();
+    return;
+  }
+  OpenCacheFile(*chosen);
+}
+
+void TMainForm::OpenCacheFile(const QString& path) {
+  // Lets the closed dialog leave the screen before the window stops answering.
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  BusyCursor busy;
+  busy.Set();
+  SetTablesVisible(false);
+  ProgBar->SetPosLo(0);
+  ProgBar->SetPosHi(0);
+  ProgBar->SetColor1(clRed);
+  ProgBar->SetColor2(clYellow);
+
+  TrackModel->BeginReset();
+  tracks_.Clear();
+  const Status status = ReadCacheFile(ToLocal(path));
+  TrackModel->EndReset();
+  if (status) {
+    SetStatusText(0, QStringLiteral("Tracks: %1").arg(tracks_.RowCount()));
+    if (tracks_.RowCount() >= 1) {
+      BuildAlbumSummary();
+      BuildArtistSummary();
+      BuildGenreSummary();
+      BuildStatistics();
+    }
+  }
+  FinishOpen();
+  busy.Restore();
+  if (!status) dialogs_.Error(this, QString::fromStdString(status.message()));
+}
+
+Status TMainForm::ReadCacheFile(const std::string& path) {
+  InputFile file;  // closes itself on the ways out that fail
+  if (Status s = file.Open(path); !s) return s;
+  std::int64_t size = 0;
+  if (Status s = file.Size(size); !s) return s;
+  tracks_.ResetTotals();
+  TrackModel->ClearHeaderImages();
+  const Status scanned = ScanCacheFile(file, size, tracks_, [this](int percent) { ProgBar->SetPosHi(percent); });
+  const Status closed = file.Close();
+  return scanned ? closed : scanned;
+}
+
+void TMainForm::FinishOpen() {
+  SetTablesVisible(true);
+  ProgBar->SetPosLo(0);
+  ProgBar->SetPosHi(0);
+  PageControlChange();
+}
+
+void TMainForm::SetTablesVisible(bool visible) {
+  for (int page = kTrackPage; page <= kGenrePage; ++page) ViewOfPage(page)->setVisible(visible);
+}
+
+void TMainForm::dragEnterEvent(QDragEnterEvent* event) {
+  const QList<QUrl> urls = event->mimeData()->urls();
+  if (urls.size() == 1 && urls.first().isLocalFile() &&
+      urls.first().toLocalFile().endsWith(QStringLiteral(".njb"), Qt::CaseInsensitive))
+    event->acceptProposedAction();
+}
+
+void TMainForm::dropEvent(QDropEvent* event) {
+  const QList<QUrl> urls = event->mimeData()->urls();
+  if (urls.size() != 1 || !urls.first().isLocalFile()) return;
+  const QString path = urls.first().toLocalFile();
+  if (!path.endsWith(QStringLiteral(".njb"), Qt::CaseInsensitive)) return;
+  event->acceptProposedAction();
+  OpenCacheFile(path);
+}
+
+// --- Summaries and statistics ------------------------------------------------
+
+void TMainForm::BuildSummary(SummaryOf which, TableModel& model) {
+  const SummaryRun run = SummaryRunFor(which);
+  model.BeginReset();
+  ProgBar->SetPosLo(run.startPosition);
+  ProgBar->SetPosHi(run.startPosition);
+  ProgBar->SetColor1(run.color1);
+  ProgBar->SetColor2(run.color2);
+  model.ClearHeaderImages();
+  summaries_.Build(tracks_, which, [this](int position) { ProgBar->SetPosHi(position); });
+  model.EndReset();
+  SetStatusText(run.statusPanel,
+                QString::fromStdString(run.statusPrefix) + QString::number(summaries_.Table(which).RowCount()));
+}
+
+void TMainForm::BuildAlbumSummary() { BuildSummary(SummaryOf::Albums, *AlbumModel); }
+void TMainForm::BuildArtistSummary() { BuildSummary(SummaryOf::Artists, *ArtistModel); }
+void TMainForm::BuildGenreSummary() { BuildSummary(SummaryOf::Genres, *GenreModel); }
+
+void TMainForm::BuildStatistics() {
+  const auto texts = StatisticsTexts(tracks_);
+  for (std::size_t i = 0; i < texts.size(); ++i) statisticsLabels_[i]->SetText(FromCp1252(texts[i]));
+}
+
+// --- Sorting -------------------------------------------------------------------
+
+void TMainForm::TrackListViewColumnClick(int column) {
+  BusyCursor busy;
+  busy.Set();
+  SortByColumn(*TrackModel, column);
+}
+void TMainForm::AlbumListViewColumnClick(int column) {
+  BusyCursor busy;
+  busy.Set();
+  SortByColumn(*AlbumModel, column);
+}
+void TMainForm::ArtistListViewColumnClick(int column) {
+  BusyCursor busy;
+  busy.Set();
+  SortByColumn(*ArtistModel, column);
+}
+void TMainForm::GenreListViewColumnClick(int column) {
+  BusyCursor busy;
+  busy.Set();
+  SortByColumn(*GenreModel, column);
+}
+
+void TMainForm::SortByColumn(TableModel& model, int column) {
+  if (column < 0 || column >= model.columnCount()) return;
+  const bool descending = model.HeaderImage(column) == kAscending;
+  model.ClearHeaderImages();
+  model.SetHeaderImage(column, descending ? kDescendingRunning : kAscendingRunning);
+  // Paints the grey arrow before the sort holds the window; clicks wait.
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  const int sortCode = SortCodeOf(column, descending);
+  auto& table = const_cast<TextTable&>(model.Table());
+  std::unordered_map<int, int> places;
+  model.Reorder([&] { SortRows(table, model.PageOf(), sortCode); },
+                [&](int oldRow) {
+                  // Only the selected and current rows come here: one pass each.
+                  auto [it, added] = places.try_emplace(oldRow, 0);
+                  if (added)
+                    it->second = SortedPlaceOf(table, model.PageOf(), sortCode, static_cast<std::size_t>(oldRow));
+                  return it->second;
+                });
+  model.SetHeaderImage(column, descending ? kDescendingDone : kAscending);
+}
+
+// --- Exports -----------------------------------------------------------------
+
+void TMainForm::ExportSBClick() { RunExport(false); }
+void TMainForm::HTMLSBClick() { RunExport(true); }
+
+void TMainForm::RunExport(bool html) {
+  const int pageIndex = PageControl->currentIndex();
+  TableModel* model = ModelOfPage(pageIndex);
+  if (!model) return;  // the buttons are off on the other pages
+  BusyCursor busy;
+  const bool remember = html ? HTMLPathCheckBox->isChecked() : TxtPathCheckBox->isChecked();
+  std::string& folder = html ? htmlFolder_ : txtFolder_;
+  const FileDialogSetup setup =
+      html ? FileDialogSetup{FromLocal(remember ? folder : programFolder_), QStringLiteral("htm"),
+                             QStringLiteral("NJB.htm"), QStringLiteral("HTML files (*.htm)|*.htm")}
+           : FileDialogSetup{FromLocal(remember ? folder : programFolder_), QStringLiteral("txt"),
+                             QStringLiteral("NJB.txt"), QStringLiteral("Textfiles (*.txt)|*.txt")};
+  const std::optional<QString> chosen = dialogs_.SaveFile(this, setup);
+  if (!chosen) return;
+  const std::string path = ToLocal(*chosen);
+  folder = FolderOf(path);  // remembered even when the overwrite is declined
+  if (QFileInfo::exists(*chosen)) {
+    dialogs_.Beep();
+    if (!dialogs_.ConfirmOverwrite(this, OverwriteQuestion(*chosen))) return;
+  }
+  busy.Set();
+  ProgBar->SetPosLo(0);
+  ProgBar->SetPosHi(0);
+  ProgBar->SetColor1(clRed);
+  ProgBar->SetColor2(clLime);
+  const auto progress = [this](int percent) { ProgBar->SetPosHi(percent); };
+  const Status written = html ? WriteHtmlExport(path, model->Table(), model->PageOf(), tags_, progress)
+                              : WriteTextExport(path, model->Table(), model->ColumnList(), progress);
+  ProgBar->SetPosLo(0);
+  ProgBar->SetPosHi(0);
+  busy.Restore();
+  if (!written) dialogs_.Error(this, QString::fromStdString(written.message()));
+}
+
+// --- Pages, status bar, Info, Help, Exit -------------------------------------------
+
+TableModel* TMainForm::ModelOfPage(int pageIndex) const {
+  switch (pageIndex) {
+    case kTrackPage: return TrackModel;
+    case kAlbumPage: return AlbumModel;
+    case kArtistPage: return ArtistModel;
+    case kGenrePage: return GenreModel;
+    default: return nullptr;
+  }
+}
+
+QTableView* TMainForm::ViewOfPage(int pageIndex) const {
+  switch (pageIndex) {
+    case kTrackPage: return TrackListView;
+    case kAlbumPage: return AlbumListView;
+    case kArtistPage: return ArtistListView;
+    case kGenrePage: return GenreListView;
+    default: return nullptr;
+  }
+}
+
+void TMainForm::PageControlChange() {
+  if (PageControl->currentIndex() >= kStatisticPage) {
+    ExportSB->setEnabled(false);
+    HTMLSB->setEnabled(false);
+  } else if (tracks_.RowCount() >= 1) {
+    ExportSB->setEnabled(true);
+    HTMLSB->setEnabled(true);
+  }
+}
+
+QString TMainForm::StatusText(int panel) const { return StatusPanels.at(static_cast<std::size_t>(panel))->text(); }
+
+void TMainForm::SetStatusText(int panel, const QString& text) {
+  StatusPanels.at(static_cast<std::size_t>(panel))->setText(text);
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == StatusBar && event->type() == QEvent::Resize) {
+    LayoutStatusPanels();
+    StatusBarResize();
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void TMainForm::StatusBarResize() {
+  const int w = 4 * kStatusPanelWidth;
+  ProgBar->setGeometry(w + 4, 4, StatusBar->width() - w - 20, StatusBar->height() - 6);
+}
+
+void TMainForm::InfoSBClick() {
+  if (!infoForm_) {
+    infoForm_ = new TInfoForm(dialogs_, this);
+    infoForm_->SetProgramFolder(FromLocal(programFolder_));
+  }
+  infoForm_->exec();
+}
+
+void TMainForm::HelpSBClick() {
+  ShowHelp(dialogs_, this, FromLocal(programFolder_), ApplicationHelpFile(), kHelpContext);
+}
+
+void TMainForm::ExitSBClick() { close(); }
+
+// --- Settings page ----------------------------------------------------------------
+
+void TMainForm::SetActivePage(QWidget* page) {
+  ++programmaticPageChange_;
+  PageControl->setCurrentWidget(page);
+  --programmaticPageChange_;
+}
+
+void TMainForm::ShowCatalogueTabs(bool show) {
+  ++programmaticPageChange_;
+  for (int page = kTrackPage; page <= kStatisticPage; ++page) PageControl->setTabVisible(page, show);
+  --programmaticPageChange_;
+}
+
+void TMainForm::SettingsSBClick() {
+  FillEdits(*host_, tags_);
+  SettingsSB->setEnabled(false);
+  previousPage_ = PageControl->currentWidget();
+  ShowCatalogueTabs(false);
+  SetActivePage(SettingsTabSheet);
+  SettingsTabSheetShow();
+  PageControlChange();
+  TABLEEdit->setFocus();
+}
+
+void TMainForm::SettingsTabSheetShow() { savedChecks_ = SaveChecks(*host_); }
+
+void TMainForm::DefaultHBitBtnClick() { ApplyDefaultSettings(*host_); }
+
+void TMainForm::OKHBitBtnClick() {
+  if (Status s = WriteHtmlSection(SettingsFilePath(programFolder_), TagsFromEdits(*host_)); !s) {
+    dialogs_.Error(this, QString::fromStdString(s.message()));
+    return;
+  }
+  ShowCatalogueTabs(true);
+  SetActivePage(previousPage_);
+  tags_ = TagsFromEdits(*host_);
+  PageControlChange();
+  SettingsSB->setEnabled(true);
+}
+
+void TMainForm::AbortHBitBtnClick() {
+  RestoreChecks(*host_, savedChecks_);
+  ShowCatalogueTabs(true);
+  SetActivePage(previousPage_);
+  PageControlChange();
+  SettingsSB->setEnabled(true);
+}
+
+void TMainForm::PressSettingsButton() {
+  if (PageControl->currentWidget() != SettingsTabSheet) return;
+  QWidget* focus = QApplication::focusWidget();
+  for (THBitBtn* button : {DefaultHBitBtn, OKHBitBtn, AbortHBitBtn})
+    if (focus == button) {
+      button->click();
+      return;
+    }
+  OKHBitBtn->click();
+}
+
+}  // namespace quenlor::app

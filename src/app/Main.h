@@ -1,0 +1,227 @@
+// The main window: toolbar, the five catalogue pages and the tab-less
+// settings page, the status bar with the progress bar. It owns the track
+// table, the summary tables, the folders and the HTML tags; its handlers are
+// thin and leave the work to the core.
+#pragma once
+
+#include <QWidget>
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/Views.h"
+#include "catalogue/TrackTable.h"
+#include "export/Writers.h"
+#include "platform/Registry.h"
+#include "platform/Status.h"
+#include "settings/Settings.h"
+
+class QCheckBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QScrollArea;
+class QSizeGrip;
+class QTabWidget;
+class QTableView;
+class QToolButton;
+
+namespace quenlor {
+class TProgBar;
+class THBitBtn;
+}  // namespace quenlor
+
+namespace quenlor::app {
+
+class Dialogs;
+class TInfoForm;
+class TableModel;
+class TabLabel;
+
+// Page indexes of PageControl.
+enum PageIndex : int {
+  kTrackPage = 0,
+  kAlbumPage,
+  kArtistPage,
+  kGenrePage,
+  kStatisticPage,
+  kSettingsPage,
+};
+
+class TMainForm : public QWidget {
+  Q_OBJECT
+ public:
+  // `dialogs` must outlive the window.
+  explicit TMainForm(Dialogs& dialogs, QWidget* parent = nullptr);
+  ~TMainForm() override;
+
+  // Start-up wiring, before the window is first shown.
+  void SetInfoForm(TInfoForm* infoForm) { infoForm_ = infoForm; }
+  void SetRegistryReader(std::unique_ptr<RegistryReader> registry);
+  // Takes ProgramFolder from here instead of the executable's folder (it
+  // must end in the separator).
+  void OverrideProgramFolder(std::string folder) { programFolderOverride_ = std::move(folder); }
+
+  // Handlers, as the window's events and buttons run them.
+  void FormActivate();  // once per run
+  void FormDestroy();
+  void LoadSBClick();
+  // The Open command from its step 2 on, for a chosen or dropped file.
+  void OpenCacheFile(const QString& path);
+  void BuildAlbumSummary();
+  void BuildArtistSummary();
+  void BuildGenreSummary();
+  void BuildStatistics();
+  void TrackListViewColumnClick(int column);
+  void AlbumListViewColumnClick(int column);
+  void ArtistListViewColumnClick(int column);
+  void GenreListViewColumnClick(int column);
+  void SortByColumn(TableModel& model, int column);
+  void ExportSBClick();
+  void HTMLSBClick();
+  void PageControlChange();
+  void StatusBarResize();
+  void InfoSBClick();
+  void HelpSBClick();
+  void ExitSBClick();
+  void LocateCacheFolder();
+  void SettingsSBClick();
+  void SettingsTabSheetShow();
+  void DefaultHBitBtnClick();
+  void OKHBitBtnClick();
+  void AbortHBitBtnClick();
+  void ShowCatalogueTabs(bool show);
+
+  // State.
+  const std::string& ProgramFolder() const { return programFolder_; }
+  const std::string& OpenFolder() const { return openFolder_; }
+  const std::string& TxtFolder() const { return txtFolder_; }
+  const std::string& HtmlFolder() const { return htmlFolder_; }
+  const HtmlTags& Tags() const { return tags_; }
+  const TrackTable& Tracks() const { return tracks_; }
+  const TextTable& Summary(SummaryOf which) { return summaries_.Table(which); }
+  QWidget* PreviousPage() const { return previousPage_; }
+  const SavedChecks& SavedCheckStates() const { return savedChecks_; }
+  bool Activated() const { return activated_; }
+
+  TableModel* ModelOfPage(int pageIndex) const;
+  QTableView* ViewOfPage(int pageIndex) const;
+  QString StatusText(int panel) const;
+  TabLabel* StatisticsLabel(int index) const { return statisticsLabels_.at(static_cast<std::size_t>(index)); }
+
+  // The window's controls, named as the form names them.
+  QFrame* ToolbarPanel = nullptr;
+  QFrame* Tool1Panel = nullptr;
+  QFrame* Tool2Panel = nullptr;
+  QFrame* Tool3Panel = nullptr;
+  QFrame* ToolMPanel = nullptr;
+  QFrame* ToolR2Panel = nullptr;
+  QFrame* ToolR1Panel = nullptr;
+  QToolButton* LoadSB = nullptr;
+  QToolButton* ExportSB = nullptr;
+  QToolButton* HTMLSB = nullptr;
+  QToolButton* SettingsSB = nullptr;
+  QToolButton* InfoSB = nullptr;
+  QToolButton* HelpSB = nullptr;
+  QToolButton* ExitSB = nullptr;
+
+  QTabWidget* PageControl = nullptr;
+  QWidget* TrackTabSheet = nullptr;
+  QWidget* AlbumTabSheet = nullptr;
+  QWidget* ArtistTabSheet = nullptr;
+  QWidget* GenreTabSheet = nullptr;
+  QWidget* StatisticTabSheet = nullptr;
+  QWidget* SettingsTabSheet = nullptr;
+  QTableView* TrackListView = nullptr;
+  QTableView* AlbumListView = nullptr;
+  QTableView* ArtistListView = nullptr;
+  QTableView* GenreListView = nullptr;
+  TableModel* TrackModel = nullptr;
+  TableModel* AlbumModel = nullptr;
+  TableModel* ArtistModel = nullptr;
+  TableModel* GenreModel = nullptr;
+  QScrollArea* ScrollBox2 = nullptr;  // statistics
+  QScrollArea* ScrollBox1 = nullptr;  // settings
+
+  QGroupBox* HTMLGroupBox = nullptr;
+  QLabel* TABLELabel = nullptr;
+  QLabel* THLabel = nullptr;
+  QLabel* TRLabel = nullptr;
+  QLabel* TDLabel = nullptr;
+  QLineEdit* TABLEEdit = nullptr;
+  QLineEdit* THEdit = nullptr;
+  QLineEdit* TREdit = nullptr;
+  QLineEdit* TDEdit = nullptr;
+  QGroupBox* WindowGroupBox = nullptr;
+  QCheckBox* PosCheckBox = nullptr;
+  QCheckBox* ColCheckBox = nullptr;
+  QGroupBox* PathGroupBox = nullptr;
+  QCheckBox* TxtPathCheckBox = nullptr;
+  QCheckBox* HTMLPathCheckBox = nullptr;
+  THBitBtn* DefaultHBitBtn = nullptr;
+  THBitBtn* OKHBitBtn = nullptr;
+  THBitBtn* AbortHBitBtn = nullptr;
+
+  QWidget* StatusBar = nullptr;
+  std::array<QLabel*, 5> StatusPanels{};
+  QSizeGrip* SizeGrip = nullptr;
+  TProgBar* ProgBar = nullptr;
+
+  static constexpr int kStatusPanelWidth = 80;
+  static constexpr int kStatusBarHeight = 19;
+
+ protected:
+  void changeEvent(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  class Host;
+  friend class Host;
+
+  void FormCreate();
+  void CreateToolbar();
+  void CreatePages();
+  QTableView* CreateListView(QWidget* page, TableModel* model);
+  void CreateStatisticsPage();
+  void CreateSettingsPage();
+  void CreateStatusBar();
+  void LayoutStatusPanels();
+  void ApplyFonts();
+
+  Status ReadCacheFile(const std::string& path);
+  void FinishOpen();
+  void BuildSummary(SummaryOf which, TableModel& model);
+  void SetTablesVisible(bool visible);
+  void RunExport(bool html);
+  void SetActivePage(QWidget* page);
+  void SetStatusText(int panel, const QString& text);
+  void PressSettingsButton();
+
+  Dialogs& dialogs_;
+  std::unique_ptr<Host> host_;
+  TInfoForm* infoForm_ = nullptr;
+  std::unique_ptr<RegistryReader> registry_;
+  std::optional<std::string> programFolderOverride_;
+
+  std::string programFolder_;
+  std::string openFolder_;
+  std::string htmlFolder_;
+  std::string txtFolder_;
+  QWidget* previousPage_ = nullptr;
+  HtmlTags tags_;
+  SavedChecks savedChecks_{true, true, true, true};
+  TrackTable tracks_;
+  SummaryTables summaries_;
+
+  std::array<TabLabel*, kStatisticsLabels> statisticsLabels_{};
+  bool activated_ = false;
+  bool destroyed_ = false;
+  int programmaticPageChange_ = 0;
+};
+
+}  // namespace quenlor::app

@@ -1,0 +1,377 @@
+// The main window's composition: toolbar, pages, status bar.
+#include <QCheckBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QSizeGrip>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "app/Main.h"
+#include "app/Pictures.h"
+#include "app/TabLabel.h"
+#include "app/TableModel.h"
+#include "controls/HBitBtn.h"
+#include "controls/ProgBar.h"
+
+namespace quenlor::app {
+
+namespace {
+
+constexpr int kToolbarHeight = 32;
+constexpr int kToolButtonSize = 24;
+constexpr int kPageBorder = 8;
+
+QFrame* RaisedPanel(QWidget* parent, const char* name, int width) {
+  auto* panel = new QFrame(parent);
+  panel->setObjectName(QString::fromLatin1(name));
+  panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  panel->setLineWidth(1);
+  panel->setFixedHeight(kToolbarHeight);
+  if (width > 0) panel->setFixedWidth(width);
+  return panel;
+}
+
+QToolButton* ToolButton(QFrame* panel, const char* name, int left, const char* hint, Picture picture,
+                        bool withDisabledImage) {
+  auto* button = new QToolButton(panel);
+  button->setObjectName(QString::fromLatin1(name));
+  button->setAutoRaise(true);
+  button->setFocusPolicy(Qt::NoFocus);
+  button->setGeometry(left, 4, kToolButtonSize, kToolButtonSize);
+  button->setIconSize(QSize(16, 16));
+  button->setIcon(ToolIcon(picture, withDisabledImage));
+  button->setToolTip(QString::fromLatin1(hint));
+  return button;
+}
+
+QWidget* PageWithBorder(const char* name) {
+  auto* page = new QWidget;
+  page->setObjectName(QString::fromLatin1(name));
+  auto* layout = new QVBoxLayout(page);
+  layout->setContentsMargins(kPageBorder, kPageBorder, kPageBorder, kPageBorder);
+  return page;
+}
+
+QScrollArea* ScrollBox(QWidget* page, const char* name, QSize contentSize) {
+  auto* box = new QScrollArea(page);
+  box->setObjectName(QString::fromLatin1(name));
+  box->setWidgetResizable(false);
+  auto* content = new QWidget;
+  content->setObjectName(QString::fromLatin1(name) + QStringLiteral("Content"));
+  content->setFixedSize(contentSize);
+  box->setWidget(content);
+  page->layout()->addWidget(box);
+  return box;
+}
+
+QGroupBox* GroupBox(QWidget* parent, const char* name, const char* caption, QRect geometry) {
+  auto* box = new QGroupBox(QString::fromLatin1(caption), parent);
+  box->setObjectName(QString::fromLatin1(name));
+  box->setGeometry(geometry);
+  return box;
+}
+
+// The statistics page: eleven group boxes, 443 wide at 10 from the left,
+// labels at 8 from the box's left edge and 20, 40, 60 from its top.
+struct StatisticsBox {
+  const char* name;
+  const char* caption;
+  int top;
+  int height;
+  std::initializer_list<int> labels;  // indexes into StatisticsLabelNames()
+};
+
+}  // namespace
+
+void TMainForm::CreateToolbar() {
+  ToolbarPanel = new QFrame(this);
+  ToolbarPanel->setObjectName(QStringLiteral("ToolbarPanel"));
+  ToolbarPanel->setFrameStyle(QFrame::NoFrame);
+  ToolbarPanel->setFixedHeight(kToolbarHeight);
+  auto* row = new QHBoxLayout(ToolbarPanel);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(0);
+
+  Tool1Panel = RaisedPanel(ToolbarPanel, "Tool1Panel", 40);
+  Tool2Panel = RaisedPanel(ToolbarPanel, "Tool2Panel", 70);
+  Tool3Panel = RaisedPanel(ToolbarPanel, "Tool3Panel", 40);
+  ToolMPanel = RaisedPanel(ToolbarPanel, "ToolMPanel", 0);
+  ToolR2Panel = RaisedPanel(ToolbarPanel, "ToolR2Panel", 70);
+  ToolR1Panel = RaisedPanel(ToolbarPanel, "ToolR1Panel", 40);
+  for (QFrame* panel : {Tool1Panel, Tool2Panel, Tool3Panel}) row->addWidget(panel);
+  row->addWidget(ToolMPanel, 1);
+  row->addWidget(ToolR2Panel);
+  row->addWidget(ToolR1Panel);
+
+  LoadSB = ToolButton(Tool1Panel, "LoadSB", 8, "Open", Picture::OpenFolder, true);
+  ExportSB = ToolButton(Tool2Panel, "ExportSB", 8, "Export to TXT", Picture::ExportTxt, true);
+  HTMLSB = ToolButton(Tool2Panel, "HTMLSB", 38, "Export to HTML", Picture::ExportHtm, true);
+  SettingsSB = ToolButton(Tool3Panel, "SettingsSB", 8, "Settings", Picture::Tools, true);
+  InfoSB = ToolButton(ToolR2Panel, "InfoSB", 8, "Info", Picture::Info, false);
+  HelpSB = ToolButton(ToolR2Panel, "HelpSB", 38, "Help", Picture::Ambulance, false);
+  ExitSB = ToolButton(ToolR1Panel, "ExitSB", 8, "Exit Program", Picture::OpenDoor, false);
+  ExportSB->setEnabled(false);
+  HTMLSB->setEnabled(false);
+
+  connect(LoadSB, &QToolButton::clicked, this, [this] { LoadSBClick(); });
+  connect(ExportSB, &QToolButton::clicked, this, [this] { ExportSBClick(); });
+  connect(HTMLSB, &QToolButton::clicked, this, [this] { HTMLSBClick(); });
+  connect(SettingsSB, &QToolButton::clicked, this, [this] { SettingsSBClick(); });
+  connect(InfoSB, &QToolButton::clicked, this, [this] { InfoSBClick(); });
+  connect(HelpSB, &QToolButton::clicked, this, [this] { HelpSBClick(); });
+  connect(ExitSB, &QToolButton::clicked, this, [this] { ExitSBClick(); });
+}
+
+QTableView* TMainForm::CreateListView(QWidget* page, TableModel* model) {
+  auto* view = new QTableView(page);
+  view->setModel(model);
+  view->setShowGrid(true);
+  view->setSelectionBehavior(QAbstractItemView::SelectRows);
+  view->setSelectionMode(QAbstractItemView::SingleSelection);
+  view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  view->setSortingEnabled(false);  // the header click sorts the core table itself
+  view->setWordWrap(false);
+  view->setCornerButtonEnabled(false);
+  view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+  view->verticalHeader()->hide();
+  // Fixed, uniform row heights: the view never measures rows, so a catalogue
+  // of 100,000 tracks shows at once.
+  view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  QHeaderView* header = view->horizontalHeader();
+  header->setSectionsClickable(true);
+  header->setSortIndicatorShown(false);
+  header->setHighlightSections(false);
+  header->setStretchLastSection(false);
+  header->setSectionsMovable(false);
+  header->setSectionResizeMode(QHeaderView::Interactive);
+  header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  const auto columns = model->ColumnList();
+  for (std::size_t c = 0; c < columns.size(); ++c) header->resizeSection(static_cast<int>(c), columns[c].width);
+  page->layout()->addWidget(view);
+  return view;
+}
+
+void TMainForm::CreatePages() {
+  PageControl = new QTabWidget(this);
+  PageControl->setObjectName(QStringLiteral("PageControl"));
+  PageControl->setDocumentMode(false);
+  PageControl->tabBar()->setExpanding(false);
+
+  TrackTabSheet = PageWithBorder("TrackTabSheet");
+  AlbumTabSheet = PageWithBorder("AlbumTabSheet");
+  ArtistTabSheet = PageWithBorder("ArtistTabSheet");
+  GenreTabSheet = PageWithBorder("GenreTabSheet");
+  StatisticTabSheet = PageWithBorder("StatisticTabSheet");
+  SettingsTabSheet = PageWithBorder("SettingsTabSheet");
+
+  TrackModel = new TableModel(tracks_, Page::Tracks, this);
+  AlbumModel = new TableModel(summaries_.Table(SummaryOf::Albums), Page::Albums, this);
+  ArtistModel = new TableModel(summaries_.Table(SummaryOf::Artists), Page::Artists, this);
+  GenreModel = new TableModel(summaries_.Table(SummaryOf::Genres), Page::Genres, this);
+  TrackListView = CreateListView(TrackTabSheet, TrackModel);
+  AlbumListView = CreateListView(AlbumTabSheet, AlbumModel);
+  ArtistListView = CreateListView(ArtistTabSheet, ArtistModel);
+  GenreListView = CreateListView(GenreTabSheet, GenreModel);
+  TrackListView->setObjectName(QStringLiteral("TrackListView"));
+  AlbumListView->setObjectName(QStringLiteral("AlbumListView"));
+  ArtistListView->setObjectName(QStringLiteral("ArtistListView"));
+  GenreListView->setObjectName(QStringLiteral("GenreListView"));
+  connect(TrackListView->horizontalHeader(), &QHeaderView::sectionClicked, this,
+          [this](int c) { TrackListViewColumnClick(c); });
+  connect(AlbumListView->horizontalHeader(), &QHeaderView::sectionClicked, this,
+          [this](int c) { AlbumListViewColumnClick(c); });
+  connect(ArtistListView->horizontalHeader(), &QHeaderView::sectionClicked, this,
+          [this](int c) { ArtistListViewColumnClick(c); });
+  connect(GenreListView->horizontalHeader(), &QHeaderView::sectionClicked, this,
+          [this](int c) { GenreListViewColumnClick(c); });
+
+  CreateStatisticsPage();
+  CreateSettingsPage();
+
+  PageControl->addTab(TrackTabSheet, QStringLiteral("All Tracks"));
+  PageControl->addTab(AlbumTabSheet, QStringLiteral("Albums"));
+  PageControl->addTab(ArtistTabSheet, QStringLiteral("Artists"));
+  PageControl->addTab(GenreTabSheet, QStringLiteral("Genres"));
+  PageControl->addTab(StatisticTabSheet, QStringLiteral("Statistics"));
+  PageControl->addTab(SettingsTabSheet, QString());
+  PageControl->setTabVisible(kSettingsPage, false);
+  PageControl->setCurrentIndex(kTrackPage);
+  connect(PageControl, &QTabWidget::currentChanged, this, [this](int) {
+    if (programmaticPageChange_ == 0) PageControlChange();
+  });
+}
+
+void TMainForm::CreateStatisticsPage() {
+  ScrollBox2 = ScrollBox(StatisticTabSheet, "ScrollBox2", QSize(463, 663));
+  QWidget* content = ScrollBox2->widget();
+  const StatisticsBox boxes[] = {
+      {"CodecGroupBox", " Codecs ", 8, 67, {1, 2}},
+      {"AlbumGroupBox", " Album Tag ", 78, 47, {0}},
+      {"TitleGroupBox", " Title Tag ", 128, 47, {3}},
+      {"ArtistGroupBox", " Artist Tag ", 178, 47, {4}},
+      {"GenreGroupBox", " Genre Tag ", 228, 47, {5}},
+      {"TrackGroupBox", " Track Number  ", 278, 47, {6}},
+      {"LengthGroupBox", " Track Length (Time)  ", 328, 67, {7, 8}},
+      {"SizeGroupBox", " Filesize ", 398, 67, {9, 10}},
+      {"YearGroupBox", " Year Tag ", 468, 47, {11}},
+      {"FileNameGroupBox", " Filename ", 518, 47, {12}},
+      {"TotalGroupBox", " Total ", 568, 87, {14, 15, 13}},
+  };
+  const auto& names = StatisticsLabelNames();
+  for (const StatisticsBox& b : boxes) {
+    QGroupBox* box = GroupBox(content, b.name, b.caption, QRect(10, b.top, 443, b.height));
+    int top = 20;
+    for (int index : b.labels) {
+      auto* label = new TabLabel(box);
+      label->setObjectName(QString::fromStdString(names[static_cast<std::size_t>(index)]));
+      label->move(8, top);
+      label->SetText(QString());
+      statisticsLabels_[static_cast<std::size_t>(index)] = label;
+      top += 20;
+    }
+  }
+}
+
+void TMainForm::CreateSettingsPage() {
+  ScrollBox1 = ScrollBox(SettingsTabSheet, "ScrollBox1", QSize(463, 345));
+  QWidget* content = ScrollBox1->widget();
+
+  HTMLGroupBox = GroupBox(content, "HTMLGroupBox", " HTML ", QRect(10, 8, 443, 137));
+  struct TagRow {
+    const char* labelName;
+    const char* caption;
+    const char* editName;
+    const char* text;
+    QLabel** label;
+    QLineEdit** edit;
+  };
+  const TagRow rows[] = {
+      {"TABLELabel", "<TABLE>", "TABLEEdit", "<TABLE Border=1>", &TABLELabel, &TABLEEdit},
+      {"THLabel", "<TH>", "THEdit", "<TH>", &THLabel, &THEdit},
+      {"TRLabel", "<TR>", "TREdit", "<TR>", &TRLabel, &TREdit},
+      {"TDLabel", "<TD>", "TDEdit", "<TD>", &TDLabel, &TDEdit},
+  };
+  int top = 24;
+  for (const TagRow& r : rows) {
+    auto* label = new QLabel(QString::fromLatin1(r.caption), HTMLGroupBox);
+    label->setObjectName(QString::fromLatin1(r.labelName));
+    label->setTextFormat(Qt::PlainText);
+    label->setGeometry(16, top, 72, 21);
+    auto* edit = new QLineEdit(QString::fromLatin1(r.text), HTMLGroupBox);
+    edit->setObjectName(QString::fromLatin1(r.editName));
+    edit->setGeometry(96, top, 330, 21);
+    label->setBuddy(edit);
+    *r.label = label;
+    *r.edit = edit;
+    top += 27;
+  }
+
+  WindowGroupBox = GroupBox(content, "WindowGroupBox", " Window ", QRect(10, 153, 443, 67));
+  PosCheckBox = new QCheckBox(QStringLiteral("Remember last window position and size"), WindowGroupBox);
+  ColCheckBox = new QCheckBox(QStringLiteral("Remember columns width"), WindowGroupBox);
+  PathGroupBox = GroupBox(content, "PathGroupBox", " Path ", QRect(10, 228, 443, 67));
+  TxtPathCheckBox = new QCheckBox(QStringLiteral("Remember last path of TXT-export"), PathGroupBox);
+  HTMLPathCheckBox = new QCheckBox(QStringLiteral("Remember last path of HTML-export"), PathGroupBox);
+  const std::pair<QCheckBox*, const char*> boxes[] = {{PosCheckBox, "PosCheckBox"},
+                                                      {ColCheckBox, "ColCheckBox"},
+                                                      {TxtPathCheckBox, "TxtPathCheckBox"},
+                                                      {HTMLPathCheckBox, "HTMLPathCheckBox"}};
+  for (std::size_t i = 0; i < 4; ++i) {
+    QCheckBox* box = boxes[i].first;
+    box->setObjectName(QString::fromLatin1(boxes[i].second));
+    box->setChecked(true);
+    box->setGeometry(16, i % 2 == 0 ? 20 : 42, 410, 20);
+  }
+
+  struct ButtonDef {
+    THBitBtn** button;
+    const char* name;
+    const char* caption;
+    Glyph glyph;
+    int left;
+  };
+  const ButtonDef buttons[] = {{&DefaultHBitBtn, "DefaultHBitBtn", "&Default", Glyph::Default, 10},
+                               {&OKHBitBtn, "OKHBitBtn", "&OK", Glyph::Tick, 163},
+                               {&AbortHBitBtn, "AbortHBitBtn", "&Abort", Glyph::Abort, 316}};
+  for (const ButtonDef& b : buttons) {
+    auto* button = new THBitBtn(QString::fromLatin1(b.caption), content);
+    button->setObjectName(QString::fromLatin1(b.name));
+    const QImage glyph = DrawGlyph(b.glyph);
+    button->SetGlyph(QPixmap::fromImage(glyph), QPixmap::fromImage(OutlineOf(glyph)));
+    button->SetColorNormal(clWindowText);
+    button->SetColorHighlight(clBlue);
+    button->setGeometry(b.left, 308, 137, 25);
+    *b.button = button;
+  }
+  OKHBitBtn->setDefault(true);
+  connect(DefaultHBitBtn, &QPushButton::clicked, this, [this] { DefaultHBitBtnClick(); });
+  connect(OKHBitBtn, &QPushButton::clicked, this, [this] { OKHBitBtnClick(); });
+  connect(AbortHBitBtn, &QPushButton::clicked, this, [this] { AbortHBitBtnClick(); });
+
+  // Enter is OK on this page, as in a dialog; on a focused button of the page
+  // it presses that button.
+  for (QKeySequence key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
+    auto* shortcut = new QShortcut(key, SettingsTabSheet);
+    shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(shortcut, &QShortcut::activated, this, [this] { PressSettingsButton(); });
+  }
+}
+
+void TMainForm::CreateStatusBar() {
+  StatusBar = new QWidget(this);
+  StatusBar->setObjectName(QStringLiteral("StatusBar"));
+  StatusBar->setFixedHeight(kStatusBarHeight);
+  for (std::size_t i = 0; i < StatusPanels.size(); ++i) {
+    auto* panel = new QLabel(StatusBar);
+    panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    panel->setLineWidth(1);
+    panel->setTextFormat(Qt::PlainText);
+    panel->setAlignment((i < 4 ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
+    StatusPanels[i] = panel;
+  }
+  SizeGrip = new QSizeGrip(StatusBar);
+  SizeGrip->setObjectName(QStringLiteral("SizeGrip"));
+
+  ProgBar = new TProgBar(StatusBar);
+  ProgBar->setObjectName(QStringLiteral("ProgBar"));
+  ProgBar->SetShowLabel(false);
+  ProgBar->SetLabelExtension(QStringLiteral(" %"));
+  ProgBar->SetMin(0);
+  ProgBar->SetMax(100);
+  ProgBar->SetPosLo(0);
+  ProgBar->SetPosHi(100);
+  ProgBar->SetColor1(clYellow);
+  ProgBar->SetColor2(clLime);
+  ProgBar->SetBackColor(clBtnFace);
+  ProgBar->SetBlockSize(8);
+  ProgBar->SetBlockLine(2);
+  ProgBar->SetHorizontal(true);
+  ProgBar->SetBlocks3D(true);
+  ProgBar->raise();
+  StatusBar->installEventFilter(this);
+}
+
+void TMainForm::LayoutStatusPanels() {
+  const int height = StatusBar->height();
+  const int grip = SizeGrip->sizeHint().width();
+  int left = 0;
+  for (std::size_t i = 0; i < 4; ++i) {
+    StatusPanels[i]->setGeometry(left, 2, kStatusPanelWidth - 2, height - 2);
+    left += kStatusPanelWidth;
+  }
+  StatusPanels[4]->setGeometry(left, 2, std::max(50, StatusBar->width() - left - grip), height - 2);
+  SizeGrip->setGeometry(StatusBar->width() - grip, height - std::min(height, SizeGrip->sizeHint().height()),
+                        grip, std::min(height, SizeGrip->sizeHint().height()));
+}
+
+}  // namespace quenlor::app

@@ -1,0 +1,97 @@
+#include "app/TableModel.h"
+
+#include "app/Cp1252.h"
+#include "app/Pictures.h"
+
+namespace quenlor::app {
+
+TableModel::TableModel(const TextTable& table, Page page, QObject* parent)
+    : QAbstractTableModel(parent),
+      table_(&table),
+      page_(page),
+      columns_(Columns(page)),
+      headerImages_(columns_.size(), kNoImage) {}
+
+int TableModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(table_->RowCount());
+}
+
+int TableModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(columns_.size());
+}
+
+namespace {
+Qt::Alignment AlignmentOf(const ColumnInfo& column) {
+  return (column.align == Align::Center ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter;
+}
+}  // namespace
+
+QVariant TableModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount()) return {};
+  switch (role) {
+    case Qt::DisplayRole:
+    case Qt::ToolTipRole:
+      return FromCp1252(table_->Text(static_cast<std::size_t>(index.row()), index.column()));
+    case Qt::TextAlignmentRole:
+      return QVariant::fromValue(AlignmentOf(columns_[static_cast<std::size_t>(index.column())]));
+    default:
+      return {};
+  }
+}
+
+QVariant TableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || section < 0 || section >= columnCount()) return {};
+  const ColumnInfo& column = columns_[static_cast<std::size_t>(section)];
+  switch (role) {
+    case Qt::DisplayRole:
+      return FromCp1252(column.caption);
+    case Qt::TextAlignmentRole:
+      return QVariant::fromValue(AlignmentOf(column));
+    case Qt::DecorationRole: {
+      const int image = headerImages_[static_cast<std::size_t>(section)];
+      if (image < 0 || image >= kHeaderImageCount) return {};
+      return HeaderArrow(image);
+    }
+    default:
+      return {};
+  }
+}
+
+Qt::ItemFlags TableModel::flags(const QModelIndex& index) const {
+  if (!index.isValid()) return Qt::NoItemFlags;
+  return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+}
+
+int TableModel::HeaderImage(int column) const {
+  if (column < 0 || column >= columnCount()) return kNoImage;
+  return headerImages_[static_cast<std::size_t>(column)];
+}
+
+void TableModel::SetHeaderImage(int column, int image) {
+  if (column < 0 || column >= columnCount()) return;
+  int& stored = headerImages_[static_cast<std::size_t>(column)];
+  if (stored == image) return;
+  stored = image;
+  emit headerDataChanged(Qt::Horizontal, column, column);
+}
+
+void TableModel::ClearHeaderImages() {
+  for (int c = 0; c < columnCount(); ++c) SetHeaderImage(c, kNoImage);
+}
+
+void TableModel::Reorder(const std::function<void()>& reorder, const std::function<int(int oldRow)>& newRowOf) {
+  emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+  const QModelIndexList before = persistentIndexList();
+  // The new places are worked out on the old order, before it changes.
+  QModelIndexList after;
+  after.reserve(before.size());
+  for (const QModelIndex& index : before) {
+    const int row = newRowOf ? newRowOf(index.row()) : -1;
+    after.append(row >= 0 ? createIndex(row, index.column()) : QModelIndex());
+  }
+  reorder();
+  changePersistentIndexList(before, after);
+  emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+}  // namespace quenlor::app
