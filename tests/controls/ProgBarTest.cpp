@@ -414,6 +414,8 @@ struct LabelCase {
     QString text;
 };
 
+std::ostream& operator<<(std::ostream& os, const LabelCase& c) { return os << c.name; }
+
 class ProgBarLabel : public ::testing::TestWithParam<LabelCase> {};
 
 TEST_P(ProgBarLabel, IsCentredOverTheBarWithoutBackground)
