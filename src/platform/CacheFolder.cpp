@@ -51,7 +51,9 @@ std::string FirstCacheEntry(const std::string& folder) {
 
 }  // namespace
 
-std::string FolderOf(const std::string& path) { return FolderPart(path, kSeparators); }
+std::string FolderOf(const std::string& path) {
+  return FolderPart(path, kSeparators);
+}
 
 std::string ProgramFolderOf(const std::string& executablePath) {
   if (executablePath.empty()) return {};

@@ -7,6 +7,8 @@ Status SystemRegistry::ReadDefaultValue(const std::string& /*key*/, std::string&
   return Status::Ok();
 }
 
-std::unique_ptr<RegistryReader> CreateSystemRegistry() { return std::make_unique<SystemRegistry>(); }
+std::unique_ptr<RegistryReader> CreateSystemRegistry() {
+  return std::make_unique<SystemRegistry>();
+}
 
 }  // namespace quenlor

@@ -15,7 +15,9 @@ namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
 
 std::string_view Trimmed(std::string_view text) {
   std::size_t begin = 0, end = text.size();
@@ -24,7 +26,9 @@ std::string_view Trimmed(std::string_view text) {
   return text.substr(begin, end - begin);
 }
 
-bool IsBlankLine(std::string_view text) { return Trimmed(text).empty(); }
+bool IsBlankLine(std::string_view text) {
+  return Trimmed(text).empty();
+}
 
 std::string Lowered(std::string_view text) {
   std::string out(text);
@@ -44,7 +48,9 @@ bool HeaderName(std::string_view text, std::string_view& name) {
   return true;
 }
 
-std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
+std::string Quoted(const std::string& path) {
+  return "\"" + path + "\"";
+}
 
 std::string WriteError(const std::string& path, const std::string& reason) {
   return "Cannot write " + Quoted(path) + ": " + reason;
@@ -63,7 +69,9 @@ std::string_view LineBreakFree(std::string_view value) {
   return cut == std::string_view::npos ? value : value.substr(0, cut);
 }
 
-bool Terminated(const std::string& end) { return end.find('\n') != std::string::npos; }
+bool Terminated(const std::string& end) {
+  return end.find('\n') != std::string::npos;
+}
 
 bool WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -84,10 +92,14 @@ bool ParseDigits(std::string_view digits, int base, std::uint64_t limit, std::ui
   value = 0;
   for (char c : digits) {
     int d;
-    if (c >= '0' && c <= '9') d = c - '0';
-    else if (base == 16 && c >= 'a' && c <= 'f') d = c - 'a' + 10;
-    else if (base == 16 && c >= 'A' && c <= 'F') d = c - 'A' + 10;
-    else return false;
+    if (c >= '0' && c <= '9')
+      d = c - '0';
+    else if (base == 16 && c >= 'a' && c <= 'f')
+      d = c - 'a' + 10;
+    else if (base == 16 && c >= 'A' && c <= 'F')
+      d = c - 'A' + 10;
+    else
+      return false;
     value = value * base + d;
     if (value > limit) return false;
   }
@@ -325,7 +337,8 @@ Status ProfileFile::Save() const {
   for (int attempt = 0; fd < 0; ++attempt) {
     temp = folder + "." + name + "." + std::to_string(::getpid()) + "." + std::to_string(attempt) + ".tmp";
     fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && (errno != EEXIST || attempt == 100)) return Status::Error(WriteError(path_, SystemErrorText(errno)));
+    if (fd < 0 && (errno != EEXIST || attempt == 100))
+      return Status::Error(WriteError(path_, SystemErrorText(errno)));
   }
   auto fail = [&](int error) {
     if (fd >= 0) ::close(fd);

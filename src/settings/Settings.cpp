@@ -12,15 +12,21 @@ constexpr SettingsCheck kChecks[] = {SettingsCheck::Pos, SettingsCheck::Col, Set
 
 std::string_view ColumnPrefix(Page page) {
   switch (page) {
-    case Page::Tracks: return "Tr";
-    case Page::Albums: return "Al";
-    case Page::Artists: return "Ar";
-    case Page::Genres: return "Ge";
+    case Page::Tracks:
+      return "Tr";
+    case Page::Albums:
+      return "Al";
+    case Page::Artists:
+      return "Ar";
+    case Page::Genres:
+      return "Ge";
   }
   return {};
 }
 
-std::string ColumnKey(Page page, int column) { return std::string(ColumnPrefix(page)) + std::to_string(column); }
+std::string ColumnKey(Page page, int column) {
+  return std::string(ColumnPrefix(page)) + std::to_string(column);
+}
 
 }  // namespace
 
@@ -76,9 +82,12 @@ bool ReadSettings(const std::string& iniPath, const std::string& programFolder, 
     host.SetChecked(SettingsCheck::TxtPath, file.ReadBool("Path", "Remember TXT", true));
 
     if (host.Checked(SettingsCheck::Pos)) {
-      if (int v = file.ReadInteger("Window", "Left", kNoWindowValue); v != kNoWindowValue) host.SetWindowLeft(v);
-      if (int v = file.ReadInteger("Window", "Top", kNoWindowValue); v != kNoWindowValue) host.SetWindowTop(v);
-      if (int v = file.ReadInteger("Window", "Width", kNoWindowValue); v != kNoWindowValue) host.SetWindowWidth(v);
+      if (int v = file.ReadInteger("Window", "Left", kNoWindowValue); v != kNoWindowValue)
+        host.SetWindowLeft(v);
+      if (int v = file.ReadInteger("Window", "Top", kNoWindowValue); v != kNoWindowValue)
+        host.SetWindowTop(v);
+      if (int v = file.ReadInteger("Window", "Width", kNoWindowValue); v != kNoWindowValue)
+        host.SetWindowWidth(v);
       if (int v = file.ReadInteger("Window", "Height", kNoWindowValue); v != kNoWindowValue)
         host.SetWindowHeight(v);
     }

@@ -25,7 +25,9 @@ class FakeRegistry : public RegistryReader {
   bool textType_;
 };
 
-void MakeFolder(const std::string& path) { ASSERT_TRUE(std::filesystem::create_directories(path)) << path; }
+void MakeFolder(const std::string& path) {
+  ASSERT_TRUE(std::filesystem::create_directories(path)) << path;
+}
 
 TEST(LocateCacheFolder, RegisteredPlayerPath) {
   TempFolder t;
@@ -67,8 +69,8 @@ TEST(LocateCacheFolder, RegisteredPlayerPath) {
     std::string openFolder = "/before/";
     LocateCacheFolder(registry, prog, openFolder);
     EXPECT_EQ(openFolder, c.expected);
-    EXPECT_EQ(registry.keys,
-              std::vector<std::string>{"Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Ctplay2.Exe"});
+    EXPECT_EQ(registry.keys, std::vector<std::string>{
+                                 "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Ctplay2.Exe"});
   }
 }
 

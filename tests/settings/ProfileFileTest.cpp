@@ -68,7 +68,8 @@ TEST(ProfileFile, CutsValuesTo2047Bytes) {
       {std::string(5000, 'c'), std::string(2047, 'c')},
       {"   " + a2047 + "  ", a2047},  // blanks go first, then the cut
   };
-  for (const Case& c : cases) EXPECT_EQ(Parsed("[S]\nK=" + c.value + "\n").ReadString("S", "K", ""), c.expected);
+  for (const Case& c : cases)
+    EXPECT_EQ(Parsed("[S]\nK=" + c.value + "\n").ReadString("S", "K", ""), c.expected);
 }
 
 TEST(ProfileFile, ReadsIntegers) {
@@ -76,14 +77,16 @@ TEST(ProfileFile, ReadsIntegers) {
     const char* text;
     int expected;
   } cases[] = {
-      {"12", 12},          {"-12", -12},        {"+5", 5},           {"007", 7},
-      {" 42 ", 42},        {"0x1F", 31},        {"0X1f", 31},        {"0x10", 16},
-      {"0x0", 0},          {"0xFFFFFFFF", -1},  {"0x7FFFFFFF", INT_MAX},
-      {"2147483647", INT_MAX},                  {"-2147483648", INT_MIN},
-      {"0x", 77},          {"0X", 77},          {"0x100000000", 77}, {"0xG", 77},
-      {"-0x10", 77},       {"$10", 77},         {"2147483648", 77},  {"-2147483649", 77},
-      {"12a", 77},         {"1.5", 77},         {"abc", 77},         {"", 77},
-      {"-", 77},           {"1 2", 77},
+      // clang-format off
+      {"12", 12},         {"-12", -12},        {"+5", 5},           {"007", 7},
+      {" 42 ", 42},       {"0x1F", 31},        {"0X1f", 31},        {"0x10", 16},
+      {"0x0", 0},         {"0xFFFFFFFF", -1},  {"0x7FFFFFFF", INT_MAX},
+      {"2147483647", INT_MAX},                 {"-2147483648", INT_MIN},
+      {"0x", 77},         {"0X", 77},          {"0x100000000", 77}, {"0xG", 77},
+      {"-0x10", 77},      {"$10", 77},         {"2147483648", 77},  {"-2147483649", 77},
+      {"12a", 77},        {"1.5", 77},         {"abc", 77},         {"", 77},
+      {"-", 77},          {"1 2", 77},
+      // clang-format on
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -97,8 +100,8 @@ TEST(ProfileFile, ReadsBooleansAsIntegers) {
     const char* text;
     bool defaultValue, expected;
   } cases[] = {
-      {"1", false, true},   {"0", true, false},   {"2", false, true},    {"-1", false, true},
-      {"0x0", true, false}, {"yes", true, true},  {"yes", false, false}, {"", true, true},
+      {"1", false, true},   {"0", true, false},  {"2", false, true},    {"-1", false, true},
+      {"0x0", true, false}, {"yes", true, true}, {"yes", false, false}, {"", true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -151,7 +154,9 @@ TEST(ProfileFile, WrittenValuesReadBack) {
   file.WriteBool("W", "Remember", false);
   file.WriteBool("P", "Remember TXT", true);
   file.WriteString("P", "TD", "  <TD class=x>\t");
-  EXPECT_EQ(file.Text(), "[W]\r\nLeft=-250\r\nTop=0\r\nRemember=0\r\n\r\n[P]\r\nRemember TXT=1\r\nTD=  <TD class=x>\t\r\n");
+  EXPECT_EQ(
+      file.Text(),
+      "[W]\r\nLeft=-250\r\nTop=0\r\nRemember=0\r\n\r\n[P]\r\nRemember TXT=1\r\nTD=  <TD class=x>\t\r\n");
   EXPECT_EQ(file.ReadInteger("w", "left", 5), -250);
   EXPECT_EQ(file.ReadInteger("W", "Top", 5), 0);
   EXPECT_FALSE(file.ReadBool("W", "Remember", true));

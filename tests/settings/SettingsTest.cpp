@@ -135,7 +135,8 @@ TEST(ReadSettings, AppliesEveryStoredValue) {
   EXPECT_TRUE(r.found);
   EXPECT_EQ(host.beeps, 0);
   EXPECT_TRUE(host.warnings.empty());
-  EXPECT_EQ(host.edits, (std::array<std::string, 4>{"<TABLE Border=3 class=\"t\">", "<TH bgcolor=red>", "", "<TD>"}));
+  EXPECT_EQ(host.edits,
+            (std::array<std::string, 4>{"<TABLE Border=3 class=\"t\">", "<TH bgcolor=red>", "", "<TD>"}));
   EXPECT_EQ(r.tags.TableTag, "<TABLE Border=3 class=\"t\">");
   EXPECT_EQ(r.tags.HeaderCellTag, "<TH bgcolor=red>");
   EXPECT_EQ(r.tags.RowTag, "");
@@ -163,8 +164,8 @@ TEST(ReadSettings, WindowBoundsAndKeepingTheWindowOnTheScreen) {
       {"Left=975\n", 50, {0, 50, 512, 482}},  // more than 1024 - 50
       {"Left=974\n", 50, {974, 50, 512, 482}},
       {"Left=-100\nWidth=600\n", 50, {-100, 50, 600, 482}},
-      {"Left=-432\n", 50, {-432, 50, 512, 482}},  // 80 pixels visible
-      {"Left=-433\n", 50, {0, 50, 512, 482}},     // 79
+      {"Left=-432\n", 50, {-432, 50, 512, 482}},          // 80 pixels visible
+      {"Left=-433\n", 50, {0, 50, 512, 482}},             // 79
       {"Left=-310\nWidth=100\n", 50, {0, 50, 380, 482}},  // the minimum width counts
       {"Height=150\n", 50, {100, 50, 512, 200}},
       {"Width=abc\nHeight=\nTop=1.5\n", 50, {100, 50, 512, 482}},
@@ -271,7 +272,8 @@ TEST(WriteSettingsAtEnd, AnUnwritableFileIsReportedAndKept) {
   Status status = WriteSettingsAtEnd(folder / "Quenlor.ini", host, "/t/", "/h/");
   EXPECT_EQ(status.message(), "Cannot write \"" + (folder / "Quenlor.ini") + "\": it is a folder");
   status = WriteHtmlSection(folder / "sub/Quenlor.ini", HtmlTags{});
-  EXPECT_EQ(status.message(), "Cannot write \"" + (folder / "sub/Quenlor.ini") + "\": " + std::strerror(ENOENT));
+  EXPECT_EQ(status.message(),
+            "Cannot write \"" + (folder / "sub/Quenlor.ini") + "\": " + std::strerror(ENOENT));
   EXPECT_EQ(folder.Names(), std::vector<std::string>{"Quenlor.ini"});
 }
 
@@ -286,14 +288,16 @@ TEST(Settings, TwoRunsRoundTrip) {
   first.widths[Page::Genres][5] = 7;
   ASSERT_TRUE(WriteSettingsAtEnd(ini, first, "/txt/", "/html/").ok());
   ASSERT_TRUE(WriteHtmlSection(ini, {" <TABLE Border=2> ", "<TH>", "<TR>", "\t<TD>"}).ok());
-  EXPECT_NE(ReadBytes(ini).find("\r\n\r\n[HTML]\r\nTABLE= <TABLE Border=2> \r\nTH=<TH>\r\nTR=<TR>\r\nTD=\t<TD>\r\n"),
+  EXPECT_NE(ReadBytes(ini).find(
+                "\r\n\r\n[HTML]\r\nTABLE= <TABLE Border=2> \r\nTH=<TH>\r\nTR=<TR>\r\nTD=\t<TD>\r\n"),
             std::string::npos);
 
   FakeHost second;
   ReadResult r = Read(folder, second, "/prog/", "/prog/");
   EXPECT_TRUE(r.found);
   EXPECT_EQ(second.checks, first.checks);
-  EXPECT_EQ((std::array{second.left, second.top, second.width, second.height}), (std::array{-200, 30, 700, 500}));
+  EXPECT_EQ((std::array{second.left, second.top, second.width, second.height}),
+            (std::array{-200, 30, 700, 500}));
   Widths tracks = first.widths[Page::Tracks];
   tracks[0] = 100;  // stored as 0: back at its design width
   EXPECT_EQ(second.widths[Page::Tracks], tracks);
