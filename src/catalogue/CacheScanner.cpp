@@ -2,8 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <charconv>
 #include <cstring>
 #include <memory>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace quenlor {
 
@@ -19,9 +25,16 @@ constexpr std::int64_t kReadBlock = 4 << 20;
 int Find(const char* data, int from, int end, std::string_view needle) {
   const int L = static_cast<int>(needle.size());
   if (from < 0) from = 0;
-  if (end - from < L) return -1;
-  const void* hit = memmem(data + from, static_cast<std::size_t>(end - from), needle.data(), needle.size());
-  return hit ? static_cast<int>(static_cast<const char*>(hit) - data) : -1;
+  // memchr for the first byte, then compare: the hit is usually within a
+  // few bytes, where memmem's set-up would dominate.
+  for (int last = end - L; from <= last;) {
+    const void* first = std::memchr(data + from, needle[0], static_cast<std::size_t>(last - from + 1));
+    if (!first) return -1;
+    const int at = static_cast<int>(static_cast<const char*>(first) - data);
+    if (std::memcmp(data + at + 1, needle.data() + 1, needle.size() - 1) == 0) return at;
+    from = at + 1;
+  }
+  return -1;
 }
 
 auto Byte(const char* w, int i) { return static_cast<unsigned char>(w[i]); }
@@ -88,23 +101,110 @@ std::int64_t KilobytesHalfEven(std::int64_t size) {
 
 int PercentOf(std::int64_t part, std::int64_t whole) {
   if (whole == 0) return 0;
+  // The program's figure is trunc(part / whole * 100) in extended precision.
+  // Its rounding error is far below 1 / whole, so it can differ from the
+  // exact quotient only when that is a whole number; only then is the
+  // floating-point expression worth evaluating.
+  const __int128 scaled = static_cast<__int128>(part) * 100;
+  if (whole > 0 && part >= 0 && scaled % whole != 0) return static_cast<int>(scaled / whole);
   const long double ratio = static_cast<long double>(part) / static_cast<long double>(whole);
   return static_cast<int>(ratio * 100.0L);
 }
 
-void MakeTrackRow(const char* w, int n, int a, int recordEnd, TrackTable& table) {
-  // Each tag is searched afresh from the record's start and must lie wholly
-  // inside the record; its value starts one byte after the tag.
-  auto valueStart = [&](std::string_view tag) {
-    int t = Find(w, a, recordEnd, tag);
-    return t < 0 ? -1 : t + static_cast<int>(tag.size()) + 1;
+namespace {
+
+// The tags in the order their fields are filled, after "CODEC".
+enum Tag { kTitle, kAlbum, kGenre, kArtist, kLength, kSize, kTrackNumber, kYear, kFname, kTagCount };
+constexpr std::string_view kTags[kTagCount] = {"TITLE",  "ALBUM",  "GENRE", "ARTIST", "LENGTH",
+                                               "E SIZE", "CK NUM", "YEAR",  "FNAME"};
+
+// Where each tag first stands inside one record, or -1.
+struct TagPositions {
+  int at[kTagCount];
+};
+
+bool At(const char* w, int i, int end, std::string_view tag) {
+  return i + static_cast<int>(tag.size()) <= end && std::memcmp(w + i, tag.data(), tag.size()) == 0;
+}
+
+// One pass over the record that starts with "CODEC" at `a`: notes the first
+// position of every tag and returns the index of the next "CODEC" (the
+// record's end), or -1 when the record runs to `end`. No tag can overlap the
+// next "CODEC" (none ends in a beginning of it), so a tag found before that
+// point lies wholly inside the record, as the field rules require. This
+// replaces ten searches per record by one walk over its bytes.
+int FindTagsAndNextRecord(const char* w, int a, int end, TagPositions& tags) {
+  std::fill(std::begin(tags.at), std::end(tags.at), -1);
+  unsigned missing = (1u << kTagCount) - 1;
+  auto note = [&](Tag tag, int i) {
+    if ((missing >> tag & 1u) && At(w, i, end, kTags[tag])) {
+      tags.at[tag] = i;
+      missing &= ~(1u << tag);
+    }
   };
-  auto text = [&](std::string_view tag, std::string_view absent) {
+  // Looks at position i; true when the next record starts there.
+  auto check = [&](int i) __attribute__((always_inline)) {
+    switch (w[i]) {
+      case 'C':
+        if (At(w, i, end, kCodec)) return true;
+        note(kTrackNumber, i);
+        break;
+      case 'T': note(kTitle, i); break;
+      case 'A':
+        note(kAlbum, i);
+        note(kArtist, i);
+        break;
+      case 'G': note(kGenre, i); break;
+      case 'L': note(kLength, i); break;
+      case 'E': note(kSize, i); break;
+      case 'Y': note(kYear, i); break;
+      case 'F': note(kFname, i); break;
+      default: break;
+    }
+    return false;
+  };
+  int i = a + 1;
+#if defined(__SSE2__)
+  // Sixteen bytes at a time: only bytes that can begin a tag are looked at
+  // one by one, and most of a record's bytes cannot.
+  const __m128i c = _mm_set1_epi8('C'), t = _mm_set1_epi8('T'), al = _mm_set1_epi8('A'), g = _mm_set1_epi8('G'),
+                l = _mm_set1_epi8('L'), e = _mm_set1_epi8('E'), y = _mm_set1_epi8('Y'), f = _mm_set1_epi8('F');
+  for (; i + 16 <= end && missing != 0; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + i));
+    const __m128i hit = _mm_or_si128(
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, c), _mm_cmpeq_epi8(v, t)),
+                     _mm_or_si128(_mm_cmpeq_epi8(v, al), _mm_cmpeq_epi8(v, g))),
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, l), _mm_cmpeq_epi8(v, e)),
+                     _mm_or_si128(_mm_cmpeq_epi8(v, y), _mm_cmpeq_epi8(v, f))));
+    for (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hit)); mask != 0; mask &= mask - 1) {
+      const int at = i + std::countr_zero(mask);
+      if (check(at)) return at;
+    }
+  }
+#endif
+  for (; i < end && missing != 0; ++i)
+    if (check(i)) return i;
+  return Find(w, i, end, kCodec);
+}
+
+// Decimal digits of `value` into `buf`, returned as a view of it.
+std::string_view Decimal(char (&buf)[24], std::int64_t value) {
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+  return {buf, static_cast<std::size_t>(end - buf)};
+}
+
+// Makes one row from the record at `a` whose tags `tags` located; field
+// values may run on up to window[n - 1]. Appends the row to `table` and adds
+// the length and size to its totals.
+void MakeTrackRow(const char* w, int n, int a, const TagPositions& tags, TrackTable& table) {
+  auto valueStart = [&](Tag tag) {
+    return tags.at[tag] < 0 ? -1 : tags.at[tag] + static_cast<int>(kTags[tag].size()) + 1;
+  };
+  auto text = [&](int v, std::string_view absent) {
     std::string_view value;
-    int v = valueStart(tag);
     return v >= 0 && TextValue(w, n, v, value) ? value : absent;
   };
-  auto number = [&](std::string_view tag, NumberKind kind, std::int32_t& value) {
+  auto number = [&](Tag tag, NumberKind kind, std::int32_t& value) {
     int v = valueStart(tag);
     return v >= 0 && NumberValue(w, n, v, kind, value);
   };
@@ -112,49 +212,39 @@ void MakeTrackRow(const char* w, int n, int a, int recordEnd, TrackTable& table)
   std::array<std::string_view, kTrackCellCount + 1> texts;
   auto cell = [&](int k) -> std::string_view& { return texts[k + 1]; };
 
-  cell(kCodecCell) = text("CODEC", kNone);
-  cell(kTitleCell) = text("TITLE", kNone);
-  texts[0] = text("ALBUM", kNone);
-  cell(kGenreCell) = text("GENRE", kNone);
-  cell(kArtistCell) = text("ARTIST", kNone);
+  cell(kCodecCell) = text(a + static_cast<int>(kCodec.size()) + 1, kNone);
+  cell(kTitleCell) = text(valueStart(kTitle), kNone);
+  texts[0] = text(valueStart(kAlbum), kNone);
+  cell(kGenreCell) = text(valueStart(kGenre), kNone);
+  cell(kArtistCell) = text(valueStart(kArtist), kNone);
 
   std::int32_t length = 0, size = 0, trackNumber = 0, year = 0;
-  std::string lengthText, sizeText, trackText, bitrateText, yearText;
+  char lengthText[8], sizeText[24], trackText[24], bitrateText[24], yearText[24];
 
-  const bool hasLength = number("LENGTH", NumberKind::Length, length);
+  const bool hasLength = number(kLength, NumberKind::Length, length);
   if (hasLength) {
-    lengthText = DurationText(length);
+    WriteDuration(lengthText, length);
     table.TotalSeconds += length;
   }
-  cell(kLengthCell) = hasLength ? std::string_view(lengthText) : kNone;
+  cell(kLengthCell) = hasLength ? std::string_view(lengthText, sizeof lengthText) : kNone;
 
-  const bool hasSize = number("E SIZE", NumberKind::Size, size);
+  const bool hasSize = number(kSize, NumberKind::Size, size);
   if (hasSize) table.TotalBytes += size;
-  sizeText = DecimalText(hasSize ? KilobytesHalfEven(size) : 0);
-  cell(kFilesizeCell) = sizeText;
+  cell(kFilesizeCell) = Decimal(sizeText, hasSize ? KilobytesHalfEven(size) : 0);
 
-  if (number("CK NUM", NumberKind::TrackNumber, trackNumber)) {
-    trackText = DecimalText(trackNumber);
-    cell(kTrackCell) = trackText;
-  } else {
-    cell(kTrackCell) = kNone;
-  }
-  if (number("YEAR", NumberKind::Year, year)) {
-    yearText = DecimalText(year);
-    cell(kYearCell) = yearText;
-  } else {
-    cell(kYearCell) = kNone;
-  }
-  cell(kFilenameCell) = text("FNAME", kUnknown);
+  cell(kTrackCell) = number(kTrackNumber, NumberKind::TrackNumber, trackNumber) ? Decimal(trackText, trackNumber) : kNone;
+  cell(kYearCell) = number(kYear, NumberKind::Year, year) ? Decimal(yearText, year) : kNone;
+  cell(kFilenameCell) = text(valueStart(kFname), kUnknown);
 
   // trunc(size / d / 125); both values are below 2^24, so integer division
   // gives the same whole number as the floating-point quotient.
   const std::int64_t divisor = !hasLength ? 99999999 : (length == 0 ? 1 : length);
-  bitrateText = DecimalText((hasSize ? size : 0) / (divisor * 125));
-  cell(kBitrateCell) = bitrateText;
+  cell(kBitrateCell) = Decimal(bitrateText, (hasSize ? size : 0) / (divisor * 125));
 
   table.AppendRow(texts);
 }
+
+}  // namespace
 
 Status ScanCacheFile(const InputFile& file, std::int64_t size, TrackTable& table, const ProgressFn& progress) {
   auto report = [&](std::int64_t position) {
@@ -193,14 +283,15 @@ Status ScanCacheFile(const InputFile& file, std::int64_t size, TrackTable& table
       continue;
     }
 
-    const int b = Find(w, a + 1, n, kCodec);
+    TagPositions tags;
+    const int b = FindTagsAndNextRecord(w, a, n, tags);
     int e;
     if (b >= 0) {
       e = b - 1;
-      if (b - a >= 50) MakeTrackRow(w, n, a, b, table);
+      if (b - a >= 50) MakeTrackRow(w, n, a, tags, table);
     } else {
       e = n;
-      MakeTrackRow(w, n, a, n, table);
+      MakeTrackRow(w, n, a, tags, table);
     }
 
     if (!lastWindow) {

@@ -19,11 +19,6 @@ using ProgressFn = std::function<void(int percent)>;
 // The window of the scan: at most this many bytes are looked at together.
 inline constexpr int kScanWindow = 1024;
 
-// Makes one row from the record that starts at window[a] ("CODEC") and ends
-// before window[recordEnd]; field values may run on up to window[n - 1].
-// Appends the row to `table` and adds the length and size to its totals.
-void MakeTrackRow(const char* window, int n, int a, int recordEnd, TrackTable& table);
-
 // Scans an open file of `size` bytes, appending one row per record to `table`
 // and growing its totals (neither is reset here). Calls `progress` after every
 // window. A read failure ends the scan with its error; rows made until then

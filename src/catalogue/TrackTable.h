@@ -55,6 +55,8 @@ class TrackRow {
 // "HH:mm:ss" of a number of seconds taken as a time of day: whole days are
 // dropped, so 90061 seconds read "01:01:01".
 std::string DurationText(std::int64_t seconds);
+// The same eight characters written to `out`.
+void WriteDuration(char (&out)[8], std::int64_t seconds);
 
 // Appends the decimal text of `value` (optional minus, no grouping) to `out`.
 void AppendDecimal(std::string& out, std::int64_t value);
