@@ -1,5 +1,6 @@
 // The cache scan with row decoding over arbitrary bytes: no crash, no read
-// outside the window, and the table's invariants hold.
+// outside the window, and the same rows, totals and progress as the plain
+// reading of the rules in tests/catalogue/ReferenceScan.h.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -7,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "../tests/catalogue/ReferenceScan.h"
 #include "catalogue/CacheScanner.h"
 
 using namespace quenlor;
@@ -15,12 +17,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const int fd = memfd_create("cache.njb", 0);
   if (ftruncate(fd, 0) != 0 || (size && pwrite(fd, data, size, 0) != static_cast<ssize_t>(size))) std::abort();
   TrackTable table;
-  int last = -1;
-  Status s = LoadCacheFile("/proc/self/fd/" + std::to_string(fd), table, [&](int p) {
-    if (p < last || p < 0 || p > 100) std::abort();  // progress only moves forward, within 0..100
-    last = p;
-  });
+  std::vector<int> progress;
+  Status s = LoadCacheFile("/proc/self/fd/" + std::to_string(fd), table, [&](int p) { progress.push_back(p); });
   if (!s) std::abort();
+  const reference::Rows expected =
+      reference::Scan(std::string_view(reinterpret_cast<const char*>(data), size));
+  if (table.RowCount() != expected.rows.size() || table.TotalSeconds != expected.totalSeconds ||
+      table.TotalBytes != expected.totalBytes || progress != expected.progress)
+    std::abort();
+  for (std::size_t r = 0; r < table.RowCount(); ++r)
+    for (int c = 0; c < table.ColumnCount(); ++c)
+      if (table.Text(r, c) != expected.rows[r][c]) std::abort();
   for (std::size_t r = 0; r < table.RowCount(); ++r) {
     for (int c = 0; c < table.ColumnCount(); ++c)
       if (table.Text(r, c).empty() || table.Text(r, c).size() > 256) std::abort();

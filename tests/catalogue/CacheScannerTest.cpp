@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "ReferenceScan.h"
 #include "ScanFixtures.h"
 
 namespace quenlor::testing {
@@ -268,6 +269,42 @@ TEST(CacheScanner, FileChangingDuringTheScan) {
     TrackTable table;
     EXPECT_TRUE(ScanCacheFile(file, size, table, {}).ok());
     EXPECT_EQ(table.RowCount(), 40000u);
+  }
+}
+
+}  // namespace
+}  // namespace quenlor::testing
+
+namespace quenlor::testing {
+namespace {
+
+// The scan against a plain reading of the rules, on generated catalogues cut
+// and damaged in many ways.
+TEST(CacheScanner, AgreesWithAPlainReadingOfTheRules) {
+  std::uint64_t state = 12345;
+  auto next = [&] { return state = state * 6364136223846793005ULL + 1442695040888963407ULL, state >> 33; };
+  const std::string clean = gencache::GenerateBytes({.seed = 5, .tracks = 400});
+  for (int round = 0; round < 60; ++round) {
+    std::string bytes = clean.substr(0, next() % clean.size());
+    const int damage = static_cast<int>(next() % 40);
+    for (int k = 0; k < damage && !bytes.empty(); ++k) {
+      const std::size_t at = next() % bytes.size();
+      switch (next() % 4) {
+        case 0: bytes[at] = static_cast<char>(next()); break;      // flip a byte
+        case 1: bytes.erase(at, next() % 300); break;             // cut a stretch
+        case 2: bytes.insert(at, std::string(next() % 1500, static_cast<char>(next() % 3))); break;  // long runs
+        case 3: bytes.insert(at, "CODEC"); break;                  // stray record starts
+      }
+    }
+    SCOPED_TRACE(round);
+    const reference::Rows expected = reference::Scan(bytes);
+    ScanResult r = ScanBytes(bytes);
+    ASSERT_TRUE(r.status.ok());
+    ASSERT_EQ(r.table.RowCount(), expected.rows.size());
+    for (std::size_t i = 0; i < expected.rows.size(); ++i) ASSERT_EQ(RowTexts(r.table, i), expected.rows[i]) << i;
+    EXPECT_EQ(r.table.TotalSeconds, expected.totalSeconds);
+    EXPECT_EQ(r.table.TotalBytes, expected.totalBytes);
+    EXPECT_EQ(r.progress, expected.progress);
   }
 }
 
