@@ -1,0 +1,246 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QSizeGrip>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolButton>
+#include <QToolTip>
+
+#include "AppTestSupport.h"
+#include "app/TabLabel.h"
+#include "app/TableModel.h"
+#include "controls/HBitBtn.h"
+#include "controls/ProgBar.h"
+
+namespace quenlor::app {
+namespace {
+
+using testing::WindowUnderTest;
+
+TEST(LayoutTest, ToolbarButtonsSitInTheirPanelsWithHintsAndStartStates) {
+  WindowUnderTest w;
+  TMainForm& f = *w.form;
+  EXPECT_EQ(f.objectName(), "MainForm");
+  EXPECT_EQ(f.windowTitle(), " Quenlor");
+  struct Case {
+    QToolButton* button;
+    QFrame* panel;
+    const char* name;
+    int left;
+    const char* hint;
+    bool enabled;
+  } cases[] = {
+      {f.LoadSB, f.Tool1Panel, "LoadSB", 8, "Open", true},
+      {f.ExportSB, f.Tool2Panel, "ExportSB", 8, "Export to TXT", false},
+      {f.HTMLSB, f.Tool2Panel, "HTMLSB", 38, "Export to HTML", false},
+      {f.SettingsSB, f.Tool3Panel, "SettingsSB", 8, "Settings", true},
+      {f.InfoSB, f.ToolR2Panel, "InfoSB", 8, "Info", true},
+      {f.HelpSB, f.ToolR2Panel, "HelpSB", 38, "Help", true},
+      {f.ExitSB, f.ToolR1Panel, "ExitSB", 8, "Exit Program", true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.button->objectName(), c.name);
+    EXPECT_EQ(c.button->parentWidget(), c.panel) << c.name;
+    EXPECT_EQ(c.button->geometry(), QRect(c.left, 4, 24, 24)) << c.name;
+    EXPECT_EQ(c.button->toolTip(), c.hint) << c.name;
+    EXPECT_EQ(c.button->isEnabled(), c.enabled) << c.name;
+    EXPECT_TRUE(c.button->autoRaise()) << c.name;
+    EXPECT_FALSE(c.button->icon().isNull()) << c.name;
+  }
+  // Left panels first, the middle one fills, the right ones end at the edge.
+  EXPECT_EQ(f.Tool1Panel->geometry(), QRect(0, 0, 40, 32));
+  EXPECT_EQ(f.Tool2Panel->geometry(), QRect(40, 0, 70, 32));
+  EXPECT_EQ(f.Tool3Panel->geometry(), QRect(110, 0, 40, 32));
+  EXPECT_EQ(f.ToolR1Panel->geometry().right(), f.ToolbarPanel->width() - 1);
+  EXPECT_EQ(f.ToolR1Panel->width(), 40);
+  EXPECT_EQ(f.ToolR2Panel->geometry().right() + 1, f.ToolR1Panel->x());
+  EXPECT_EQ(f.ToolMPanel->x(), 150);
+  EXPECT_EQ(f.ToolMPanel->geometry().right() + 1, f.ToolR2Panel->x());
+  EXPECT_EQ(QToolTip::palette().color(QPalette::ToolTipBase), QColor(0, 255, 0));
+}
+
+TEST(LayoutTest, PagesTablesAndTheirColumns) {
+  WindowUnderTest w;
+  TMainForm& f = *w.form;
+  const char* captions[] = {"All Tracks", "Albums", "Artists", "Genres", "Statistics"};
+  ASSERT_EQ(f.PageControl->count(), 6);
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(f.PageControl->tabText(i), captions[i]);
+    EXPECT_TRUE(f.PageControl->isTabVisible(i));
+  }
+  EXPECT_FALSE(f.PageControl->isTabVisible(kSettingsPage));
+  EXPECT_EQ(f.PageControl->widget(kSettingsPage), f.SettingsTabSheet);
+  EXPECT_EQ(f.PageControl->currentIndex(), kTrackPage);
+
+  struct Column {
+    const char* caption;
+    int width;
+    bool centred;
+  };
+  const std::vector<std::vector<Column>> tables = {
+      {{"Album", 100, false}, {"Title", 100, false}, {"Artist", 100, false}, {"Genre", 60, true},
+       {"Track", 50, true}, {"Length", 60, true}, {"Filesize [kB]", 90, true}, {"Codec", 60, true},
+       {"Bitrate [kb/s] ", 90, true}, {"Year", 60, true}, {"Filename", 100, false}},
+      {{"Album", 100, false}, {"Artist", 100, false}, {"Genre", 60, true}, {"Tracks", 60, true},
+       {"Length", 70, true}, {"Filesize [kB]", 90, true}},
+      {{"Artist", 100, false}, {"Album", 100, false}, {"Genre", 60, true}, {"Tracks", 60, true},
+       {"Length", 60, true}, {"Filesize [kB]", 90, true}},
+      {{"Genre", 100, false}, {"Artist", 100, false}, {"Album", 100, false}, {"Tracks", 60, true},
+       {"Length", 60, true}, {"Filesize [kB]", 90, true}},
+  };
+  for (int page = 0; page < 4; ++page) {
+    QTableView* view = f.ViewOfPage(page);
+    TableModel* model = f.ModelOfPage(page);
+    ASSERT_EQ(model->columnCount(), static_cast<int>(tables[page].size()));
+    EXPECT_EQ(view->selectionBehavior(), QAbstractItemView::SelectRows);
+    EXPECT_EQ(view->selectionMode(), QAbstractItemView::SingleSelection);
+    EXPECT_EQ(view->editTriggers(), QAbstractItemView::NoEditTriggers);
+    EXPECT_TRUE(view->showGrid());
+    EXPECT_TRUE(view->horizontalHeader()->sectionsClickable());
+    EXPECT_EQ(view->verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
+    for (int c = 0; c < model->columnCount(); ++c) {
+      const Column& expected = tables[page][static_cast<std::size_t>(c)];
+      EXPECT_EQ(model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(), expected.caption);
+      EXPECT_EQ(view->horizontalHeader()->sectionSize(c), expected.width) << page << "/" << c;
+      const auto align = model->headerData(c, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>();
+      EXPECT_EQ(bool(align & Qt::AlignHCenter), expected.centred) << page << "/" << c;
+      EXPECT_FALSE(model->headerData(c, Qt::Horizontal, Qt::DecorationRole).isValid());
+    }
+  }
+}
+
+TEST(LayoutTest, StatusBarPanelsAndTheProgressBarFollowTheWidth) {
+  WindowUnderTest w;
+  TMainForm& f = *w.form;
+  EXPECT_EQ(f.StatusBar->height(), 19);
+  EXPECT_TRUE(f.SizeGrip->isVisible());
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(f.StatusText(i), "");
+  EXPECT_EQ(f.ProgBar->parentWidget(), f.StatusBar);
+  EXPECT_EQ(f.ProgBar->PosLo(), 0);
+  EXPECT_EQ(f.ProgBar->PosHi(), 0);
+  EXPECT_EQ(f.ProgBar->Color1(), clYellow);
+  EXPECT_EQ(f.ProgBar->Color2(), clLime);
+  EXPECT_EQ(f.ProgBar->BackColor(), clBtnFace);
+  EXPECT_EQ(f.ProgBar->BlockSize(), 8);
+  EXPECT_EQ(f.ProgBar->BlockLine(), 2);
+  EXPECT_TRUE(f.ProgBar->Blocks3D());
+  EXPECT_FALSE(f.ProgBar->ShowLabel());
+  // Left W + 4 = 324, top 4, height 19 - 6, width client width - 320 - 20.
+  for (int width : {504, 700, 372}) {
+    f.resize(width, f.height());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(f.StatusBar->width(), width);
+    EXPECT_EQ(f.ProgBar->geometry(), QRect(324, 4, width - 340, 13)) << width;
+    EXPECT_GT(f.ProgBar->width(), 0);
+  }
+  EXPECT_EQ(f.minimumSize(), QSize(372, 173));
+}
+
+TEST(LayoutTest, FontsFollowTheScreenResolution) {
+  WindowUnderTest w;
+  const int dpi = w.form->logicalDpiY();
+  EXPECT_EQ(w.form->font().pointSize(), 960 / dpi);
+  EXPECT_EQ(w.form->StatusBar->font().pointSize(), 864 / dpi);
+  EXPECT_EQ(w.form->ProgBar->font().pointSize(), 8);
+  if (dpi == 96) {
+    EXPECT_EQ(w.form->font().pointSize(), 10);
+    EXPECT_EQ(w.form->StatusBar->font().pointSize(), 9);
+  }
+}
+
+TEST(LayoutTest, StatisticsPageHoldsElevenBoxesAndSixteenEmptyLabels) {
+  WindowUnderTest w;
+  TMainForm& f = *w.form;
+  QWidget* content = f.ScrollBox2->widget();
+  const auto boxes = content->findChildren<QGroupBox*>(QString(), Qt::FindDirectChildrenOnly);
+  ASSERT_EQ(boxes.size(), 11);
+  struct Box {
+    const char* caption;
+    int top, height;
+    std::vector<const char*> labels;
+  } expected[] = {
+      {" Codecs ", 8, 67, {"CodecLabel", "Codec2Label"}},
+      {" Album Tag ", 78, 47, {"AlbumsLabel"}},
+      {" Title Tag ", 128, 47, {"TitleLabel"}},
+      {" Artist Tag ", 178, 47, {"ArtistLabel"}},
+      {" Genre Tag ", 228, 47, {"GenreLabel"}},
+      {" Track Number  ", 278, 47, {"TrackLabel"}},
+      {" Track Length (Time)  ", 328, 67, {"LengthLabel", "Length2Label"}},
+      {" Filesize ", 398, 67, {"SizeLabel", "Size2Label"}},
+      {" Year Tag ", 468, 47, {"YearLabel"}},
+      {" Filename ", 518, 47, {"FileNameLabel"}},
+      {" Total ", 568, 87, {"TotLengthLabel", "TotSizeLabel", "BitrateLabel"}},
+  };
+  for (const Box& b : expected) {
+    QGroupBox* box = nullptr;
+    for (QGroupBox* candidate : boxes)
+      if (candidate->title() == b.caption) box = candidate;
+    ASSERT_NE(box, nullptr) << b.caption;
+    EXPECT_EQ(box->geometry(), QRect(10, b.top, 443, b.height)) << b.caption;
+    int top = 20;
+    for (const char* name : b.labels) {
+      auto* label = box->findChild<TabLabel*>(name);
+      ASSERT_NE(label, nullptr) << name;
+      EXPECT_EQ(label->pos(), QPoint(8, top)) << name;
+      EXPECT_EQ(label->text(), "") << name;
+      top += 20;
+    }
+  }
+}
+
+TEST(LayoutTest, TabLabelExpandsTabsToTheStandardStops) {
+  testing::EnsureApplication();
+  TabLabel label;
+  label.SetText(QStringLiteral("a\tb"));
+  const int stop = 8 * label.fontMetrics().averageCharWidth();
+  EXPECT_EQ(label.TabStop(), stop);
+  // "a" ends before the first stop, so "b" starts there.
+  // Advances are rounded per glyph, so allow a pixel.
+  EXPECT_NEAR(label.width(), stop + label.fontMetrics().horizontalAdvance(QLatin1Char('b')), 1);
+  label.SetText(QStringLiteral("Size: \t\t2.9"));
+  EXPECT_NEAR(label.width(), 2 * stop + label.fontMetrics().horizontalAdvance(QStringLiteral("2.9")), 1);
+  // Text that passes a stop moves on to the next one.
+  label.SetText(QStringLiteral("Average Bitrate: \t0.3"));
+  const int before = label.fontMetrics().horizontalAdvance(QStringLiteral("Average Bitrate: "));
+  EXPECT_NEAR(label.width(), (before / stop + 1) * stop + label.fontMetrics().horizontalAdvance(QStringLiteral("0.3")), 1);
+}
+
+TEST(LayoutTest, SettingsPageHasItsControlsAtDesignValues) {
+  WindowUnderTest w;
+  TMainForm& f = *w.form;
+  EXPECT_EQ(f.HTMLGroupBox->title(), " HTML ");
+  EXPECT_EQ(f.WindowGroupBox->title(), " Window ");
+  EXPECT_EQ(f.PathGroupBox->title(), " Path ");
+  const std::pair<QLabel*, const char*> labels[] = {
+      {f.TABLELabel, "<TABLE>"}, {f.THLabel, "<TH>"}, {f.TRLabel, "<TR>"}, {f.TDLabel, "<TD>"}};
+  for (auto [label, text] : labels) EXPECT_EQ(label->text(), text);
+  const std::pair<QLineEdit*, const char*> edits[] = {
+      {f.TABLEEdit, "<TABLE Border=1>"}, {f.THEdit, "<TH>"}, {f.TREdit, "<TR>"}, {f.TDEdit, "<TD>"}};
+  for (auto [edit, text] : edits) EXPECT_EQ(edit->text(), text);
+  const std::pair<QCheckBox*, const char*> boxes[] = {
+      {f.PosCheckBox, "Remember last window position and size"},
+      {f.ColCheckBox, "Remember columns width"},
+      {f.TxtPathCheckBox, "Remember last path of TXT-export"},
+      {f.HTMLPathCheckBox, "Remember last path of HTML-export"}};
+  for (auto [box, text] : boxes) {
+    EXPECT_EQ(box->text(), text);
+    EXPECT_TRUE(box->isChecked());
+  }
+  const std::pair<THBitBtn*, const char*> buttons[] = {
+      {f.DefaultHBitBtn, "&Default"}, {f.OKHBitBtn, "&OK"}, {f.AbortHBitBtn, "&Abort"}};
+  for (auto [button, text] : buttons) {
+    EXPECT_EQ(button->text(), text);
+    EXPECT_EQ(button->ColorNormal(), clWindowText);
+    EXPECT_EQ(button->ColorHighlight(), clBlue);
+  }
+  EXPECT_TRUE(f.OKHBitBtn->isDefault());
+}
+
+}  // namespace
+}  // namespace quenlor::app

@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include "AppTestSupport.h"
+#include "app/Pictures.h"
+
+namespace quenlor::app {
+namespace {
+
+struct Shape {
+  int opaque = 0;
+  int widestRow = -1;
+  double red = 0, green = 0, blue = 0;  // mean over the opaque pixels
+};
+
+Shape ShapeOf(const QImage& source) {
+  const QImage image = source.convertToFormat(QImage::Format_ARGB32);
+  Shape s;
+  int widest = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    int width = 0;
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb p = image.pixel(x, y);
+      if (qAlpha(p) < 200) continue;
+      ++width;
+      ++s.opaque;
+      s.red += qRed(p);
+      s.green += qGreen(p);
+      s.blue += qBlue(p);
+    }
+    if (width > widest) {
+      widest = width;
+      s.widestRow = y;
+    }
+  }
+  if (s.opaque > 0) {
+    s.red /= s.opaque;
+    s.green /= s.opaque;
+    s.blue /= s.opaque;
+  }
+  return s;
+}
+
+TEST(PicturesTest, HeaderArrowsPointAndAreColouredByTheirIndex) {
+  testing::EnsureApplication();
+  enum Colour { Green, Grey, Red };
+  struct Case {
+    int index;
+    bool up;
+    Colour colour;
+  } cases[] = {{0, true, Green}, {1, true, Grey}, {2, false, Red}, {3, false, Grey}};
+  for (const Case& c : cases) {
+    const QImage arrow = DrawHeaderArrow(c.index);
+    ASSERT_EQ(arrow.size(), QSize(16, 16));
+    const Shape s = ShapeOf(arrow);
+    ASSERT_GT(s.opaque, 30) << c.index;
+    // The head is the widest part of an arrow: upper half for up, lower for down.
+    if (c.up)
+      EXPECT_LT(s.widestRow, 8) << c.index;
+    else
+      EXPECT_GE(s.widestRow, 8) << c.index;
+    switch (c.colour) {
+      case Green: EXPECT_GT(s.green, s.red + 60) << c.index; break;
+      case Red: EXPECT_GT(s.red, s.green + 60) << c.index; break;
+      case Grey:
+        EXPECT_NEAR(s.red, s.green, 8) << c.index;
+        EXPECT_NEAR(s.green, s.blue, 8) << c.index;
+        break;
+    }
+    // Transparent around the arrow.
+    EXPECT_EQ(qAlpha(arrow.pixel(0, 0)), 0);
+  }
+  EXPECT_TRUE(DrawHeaderArrow(-1).isNull() || ShapeOf(DrawHeaderArrow(-1)).opaque == 0);
+}
+
+TEST(PicturesTest, DisabledImagesAreGreyOutlinesOfThePictures) {
+  testing::EnsureApplication();
+  for (Picture p : {Picture::OpenFolder, Picture::ExportTxt, Picture::ExportHtm, Picture::Tools, Picture::Info,
+                    Picture::Ambulance, Picture::OpenDoor}) {
+    const QImage image = DrawPicture(p);
+    ASSERT_EQ(image.size(), QSize(16, 16));
+    const QImage outline = OutlineOf(image).convertToFormat(QImage::Format_ARGB32);
+    const QImage source = image.convertToFormat(QImage::Format_ARGB32);
+    int grey = 0, interior = 0;
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x) {
+        const QRgb o = outline.pixel(x, y);
+        if (qAlpha(o) == 0) {
+          if (qAlpha(source.pixel(x, y)) >= 128) ++interior;
+          continue;
+        }
+        ++grey;
+        EXPECT_EQ(o, qRgb(128, 128, 128));
+        EXPECT_GE(qAlpha(source.pixel(x, y)), 128) << "outline only where the picture is";
+      }
+    EXPECT_GT(grey, 10) << static_cast<int>(p);
+  }
+  // A filled square keeps only its border.
+  QImage square(6, 6, QImage::Format_ARGB32);
+  square.fill(Qt::red);
+  const QImage outline = OutlineOf(square);
+  EXPECT_EQ(qAlpha(outline.pixel(0, 0)), 255);
+  EXPECT_EQ(qAlpha(outline.pixel(5, 3)), 255);
+  EXPECT_EQ(qAlpha(outline.pixel(2, 2)), 0);
+}
+
+TEST(PicturesTest, ToolIconsCarryTheirDisabledImage) {
+  testing::EnsureApplication();
+  const QImage folder = DrawPicture(Picture::OpenFolder);
+  const QIcon twoImages = ToolIcon(Picture::OpenFolder, true);
+  const QIcon oneImage = ToolIcon(Picture::OpenFolder, false);
+  EXPECT_EQ(twoImages.pixmap(16, 16, QIcon::Disabled).toImage().convertToFormat(QImage::Format_ARGB32),
+            OutlineOf(folder).convertToFormat(QImage::Format_ARGB32));
+  EXPECT_EQ(twoImages.pixmap(16, 16, QIcon::Normal).toImage().convertToFormat(QImage::Format_ARGB32),
+            folder.convertToFormat(QImage::Format_ARGB32));
+  EXPECT_EQ(oneImage.pixmap(16, 16, QIcon::Disabled).toImage().convertToFormat(QImage::Format_ARGB32),
+            folder.convertToFormat(QImage::Format_ARGB32));
+}
+
+TEST(PicturesTest, InfoIsAYellowLetterOnABlueDisc) {
+  testing::EnsureApplication();
+  const QImage info = DrawPicture(Picture::Info).convertToFormat(QImage::Format_ARGB32);
+  const QRgb disc = info.pixel(3, 8);
+  const QRgb letter = info.pixel(8, 9);
+  EXPECT_GT(qBlue(disc), qRed(disc) + 100);
+  EXPECT_GT(qRed(letter), 200);
+  EXPECT_GT(qGreen(letter), 180);
+  EXPECT_LT(qBlue(letter), 80);
+}
+
+TEST(PicturesTest, GlyphsAndPlayerHaveTheirSizes) {
+  testing::EnsureApplication();
+  for (Glyph g : {Glyph::Tick, Glyph::Default, Glyph::Abort}) {
+    const QImage glyph = DrawGlyph(g);
+    EXPECT_EQ(glyph.size(), QSize(18, 18));
+    EXPECT_GT(ShapeOf(glyph).opaque, 15);
+  }
+  const Shape tick = ShapeOf(DrawGlyph(Glyph::Tick));
+  EXPECT_GT(tick.green, tick.red + 60);
+  const QImage player = DrawPlayer();
+  EXPECT_EQ(player.size(), QSize(60, 60));
+  EXPECT_GT(ShapeOf(player).opaque, 900);
+}
+
+}  // namespace
+}  // namespace quenlor::app
