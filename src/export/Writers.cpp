@@ -1,97 +1,92 @@
 #include "export/Writers.h"
 
+#include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string>
 
 #include "platform/File.h"
+#include "views/RowProgress.h"
 
 namespace quenlor {
 
 namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
-// Lines are gathered in a buffer of about this size before each write, so a
-// large table costs few writes and no allocation per cell.
-constexpr std::size_t kBatch = 1 << 20;
+// Lines are gathered in a buffer of about this size before each write: few
+// calls per table, no allocation per cell, and a buffer that stays in the
+// processor's cache.
+constexpr std::size_t kBatch = 1 << 16;
 
-// A buffered writer that keeps the first error and drops everything after it.
+// The output file, keeping the first error; later writes are dropped.
 class ExportSink {
  public:
-  explicit ExportSink(const std::string& path) {
-    status_ = file_.Create(path);
-    buffer_.reserve(kBatch + 4096);
-  }
-
-  std::string& Buffer() { return buffer_; }
+  explicit ExportSink(const std::string& path) : status_(file_.Create(path)) {}
   bool Ok() const { return status_.ok(); }
 
-  // False once writing has failed: the rest would be lost anyway.
-  bool MaybeFlush() {
-    if (buffer_.size() >= kBatch) Flush();
+  bool Write(std::string_view bytes) {
+    if (status_ && !bytes.empty()) status_ = file_.Write(bytes);
     return status_.ok();
   }
 
-  // Writes what is left and closes the file, which happens whatever failed.
+  // Closes the file, which happens whatever failed before.
   Status Finish() {
-    Flush();
     Status closed = file_.Close();
     return status_ ? closed : status_;
   }
 
  private:
-  void Flush() {
-    if (status_) status_ = file_.Write(buffer_);
-    buffer_.clear();
-  }
-
   OutputFile file_;
   Status status_;
-  std::string buffer_;
 };
 
-// Reports trunc(i / n * 100) after row i, leaving out repeats of the last
-// value so that a caller repainting per value stays cheap.
-class RowProgress {
- public:
-  RowProgress(const ProgressFn& progress, std::size_t rows) : progress_(progress), rows_(rows) {}
-  void AfterRow(std::size_t i) {
-    if (!progress_) return;
-    const int percent = PercentOf(static_cast<std::int64_t>(i), static_cast<std::int64_t>(rows_));
-    if (percent != last_) {
-      last_ = percent;
-      progress_(percent);
-    }
+// Copies a cell into the line buffer. Cells are mostly short, and a library
+// call per cell would cost more than the copy: up to sixteen bytes move as
+// two overlapping fixed-size loads and stores within the text's own bytes.
+char* PutText(char* p, std::string_view text) {
+  const char* s = text.data();
+  const std::size_t n = text.size();
+  if (n >= 8 && n <= 16) {
+    std::uint64_t head, tail;
+    std::memcpy(&head, s, 8);
+    std::memcpy(&tail, s + n - 8, 8);
+    std::memcpy(p, &head, 8);
+    std::memcpy(p + n - 8, &tail, 8);
+  } else if (n >= 4 && n < 8) {
+    std::uint32_t head, tail;
+    std::memcpy(&head, s, 4);
+    std::memcpy(&tail, s + n - 4, 4);
+    std::memcpy(p, &head, 4);
+    std::memcpy(p + n - 4, &tail, 4);
+  } else if (n > 0 && n < 4) {
+    p[0] = s[0];
+    p[n / 2] = s[n / 2];
+    p[n - 1] = s[n - 1];
+  } else if (n > 16) {
+    std::memcpy(p, s, n);
   }
-
- private:
-  const ProgressFn& progress_;
-  std::size_t rows_;
-  int last_ = -1;
-};
+  return p + n;
+}
 
 void AppendHtmlCellText(std::string& out, std::string_view text) {
   bool openSeen = false, closeSeen = false;
-  for (char c : text) {
-    switch (c) {
-      case '<':
-        if (openSeen) {
-          out += "&lt;";
-        } else {
-          out += '[';
-          openSeen = true;
-        }
-        break;
-      case '>':
-        if (closeSeen) {
-          out += "&gt;";
-        } else {
-          out += ']';
-          closeSeen = true;
-        }
-        break;
-      case '&': out += "&amp;"; break;
-      default: out += c;
+  std::size_t from = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c != '<' && c != '>' && c != '&') continue;
+    out.append(text.data() + from, i - from);
+    from = i + 1;
+    if (c == '<') {
+      out += openSeen ? "&lt;" : "[";
+      openSeen = true;
+    } else if (c == '>') {
+      out += closeSeen ? "&gt;" : "]";
+      closeSeen = true;
+    } else {
+      out += "&amp;";
     }
   }
+  out.append(text.data() + from, text.size() - from);
 }
 
 }  // namespace
@@ -124,28 +119,41 @@ Status WriteTextExport(const std::string& path, const TextTable& table, std::spa
                        const ProgressFn& progress) {
   ExportSink sink(path);
   if (!sink.Ok()) return sink.Finish();
-  std::string& out = sink.Buffer();
+
+  std::string header;
   for (std::size_t c = 0; c < columns.size(); ++c) {
-    if (c > 0) out += '\t';
-    out += columns[c].caption;
+    if (c > 0) header += '\t';
+    header += columns[c].caption;
   }
-  out += kLineEnd;
+  header += kLineEnd;
+  sink.Write(header);
+
+  // Every row has the cell count of the first one: a TextTable's rows all
+  // have ColumnCount() texts. Lines go into a plain buffer with room for the
+  // longest possible line beyond the batch, so no append checks or grows it.
+  const auto cells = static_cast<std::size_t>(table.ColumnCount());
+  const std::size_t longestLine = cells * (TextTable::kMaxCellLength + 1) + kLineEnd.size();
+  const auto buffer = std::make_unique_for_overwrite<char[]>(kBatch + longestLine);
+  std::size_t used = 0;
 
   const std::size_t n = table.RowCount();
-  // Every row has the cell count of the first one: a TextTable's rows all
-  // have ColumnCount() texts.
-  const int cells = table.ColumnCount();
   RowProgress rowProgress(progress, n);
   for (std::size_t i = 0; i < n; ++i) {
-    out += table.Text(i, 0);
-    for (int c = 1; c < cells; ++c) {
-      out += '\t';
-      out += table.Text(i, c);
+    char* p = buffer.get() + used;
+    for (std::size_t c = 0; c < cells; ++c) {
+      if (c > 0) *p++ = '\t';
+      p = PutText(p, table.Text(i, static_cast<int>(c)));
     }
-    out += kLineEnd;
-    if (!sink.MaybeFlush()) break;
+    *p++ = '\r';
+    *p++ = '\n';
+    used = static_cast<std::size_t>(p - buffer.get());
+    if (used >= kBatch) {
+      if (!sink.Write({buffer.get(), used})) break;
+      used = 0;
+    }
     rowProgress.AfterRow(i);
   }
+  sink.Write({buffer.get(), used});
   return sink.Finish();
 }
 
@@ -153,7 +161,8 @@ Status WriteHtmlExport(const std::string& path, const TextTable& table, Page pag
                        const ProgressFn& progress) {
   ExportSink sink(path);
   if (!sink.Ok()) return sink.Finish();
-  std::string& out = sink.Buffer();
+  std::string out;
+  out.reserve(kBatch + 4096);
   out += HtmlTitleLine(page);
   out += kLineEnd;
   out += "<body>";
@@ -181,13 +190,17 @@ Status WriteHtmlExport(const std::string& path, const TextTable& table, Page pag
     }
     out += "</tr>";
     out += kLineEnd;
-    if (!sink.MaybeFlush()) break;
+    if (out.size() >= kBatch) {
+      if (!sink.Write(out)) break;
+      out.clear();
+    }
     rowProgress.AfterRow(i);
   }
   out += "</table>";
   out += kLineEnd;
   out += "</body></html>";
   out += kLineEnd;
+  sink.Write(out);
   return sink.Finish();
 }
 

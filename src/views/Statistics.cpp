@@ -1,5 +1,6 @@
 #include "views/Statistics.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace quenlor {
@@ -56,11 +57,12 @@ bool ContainsLowered(std::string_view text, std::string_view lowered) {
   return false;
 }
 
+bool IsBlank(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) <= 32; });
+}
+
 bool IsUnknown(std::string_view text, std::string_view extraUnknown) {
-  bool blank = true;
-  for (char c : text)
-    if (static_cast<unsigned char>(c) > 32) blank = false;
-  return blank || EqualsLowered(text, "<unknown>") || EqualsLowered(text, "(none)") ||
+  return IsBlank(text) || EqualsLowered(text, "<unknown>") || EqualsLowered(text, "(none)") ||
          (!extraUnknown.empty() && text == extraUnknown);
 }
 

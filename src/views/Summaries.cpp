@@ -1,13 +1,13 @@
 #include "views/Summaries.h"
 
 #include <array>
-#include <limits>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "catalogue/CacheScanner.h"
 #include "views/CellValues.h"
+#include "views/RowProgress.h"
+#include "views/TextIndex.h"
 
 namespace quenlor {
 
@@ -29,62 +29,11 @@ constexpr SummaryParams kGenreParams{Page::Genres, kGenreColumn, kArtistColumn, 
 // then reads "<Various>" for good; the length sum carries whole days the way
 // adding one track at a time does, since every track adds less than a day.
 struct Group {
-  std::string_view key;
   std::string_view other0, other1;
   std::size_t firstTrack;
   std::uint64_t tracks;
   std::int64_t seconds;
   std::uint64_t kilobytes;  // unsigned: a hostile table may overflow, and wrapping is defined
-};
-
-// Open addressing from the key bytes to the group, beside the groups' vector
-// that keeps first-occurrence order.
-class GroupIndex {
- public:
-  explicit GroupIndex(std::size_t expected) {
-    std::size_t size = 64;
-    while (size < expected * 2) size *= 2;
-    slots_.assign(size, kEmpty);
-    hashes_.assign(size, 0);
-  }
-
-  // The group of `key`, or kEmpty after reserving its slot for `newGroup`.
-  std::uint32_t FindOrInsert(std::string_view key, const std::vector<Group>& groups, std::uint32_t newGroup) {
-    if ((count_ + 1) * 2 > slots_.size()) Grow();
-    const std::size_t hash = std::hash<std::string_view>{}(key);
-    const std::size_t mask = slots_.size() - 1;
-    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-      if (slots_[i] == kEmpty) {
-        slots_[i] = newGroup;
-        hashes_[i] = hash;
-        ++count_;
-        return kEmpty;
-      }
-      if (hashes_[i] == hash && groups[slots_[i]].key == key) return slots_[i];
-    }
-  }
-
-  static constexpr std::uint32_t kEmpty = std::numeric_limits<std::uint32_t>::max();
-
- private:
-  void Grow() {
-    std::vector<std::uint32_t> oldSlots(slots_.size() * 2, kEmpty);
-    std::vector<std::size_t> oldHashes(slots_.size() * 2, 0);
-    oldSlots.swap(slots_);
-    oldHashes.swap(hashes_);
-    const std::size_t mask = slots_.size() - 1;
-    for (std::size_t j = 0; j < oldSlots.size(); ++j) {
-      if (oldSlots[j] == kEmpty) continue;
-      std::size_t i = oldHashes[j] & mask;
-      while (slots_[i] != kEmpty) i = (i + 1) & mask;
-      slots_[i] = oldSlots[j];
-      hashes_[i] = oldHashes[j];
-    }
-  }
-
-  std::vector<std::uint32_t> slots_;
-  std::vector<std::size_t> hashes_;
-  std::size_t count_ = 0;
 };
 
 std::int64_t TrackSeconds(std::string_view lengthText) {
@@ -109,48 +58,40 @@ void BuildSummary(const TrackTable& tracks, SummaryKind kind, SummaryTable& out,
   const SummaryParams& params = SummaryParamsFor(kind);
   out.Clear();
   const std::size_t n = tracks.RowCount();
-  if (n > GroupIndex::kEmpty) throw std::length_error("BuildSummary: too many tracks");
 
+  // The index numbers the keys in first-occurrence order: a key's number
+  // is its group's place in `groups` and in the table.
   std::vector<Group> groups;
-  GroupIndex index(n < 1024 ? n : n / 8);
-  int lastPosition = -1;
+  TextIndex keys(n < 1024 ? n : n / 8);
+  RowProgress rowProgress(progress, n, params.countsDown);
 
   for (std::size_t i = 0; i < n; ++i) {
-    const std::string_view key = tracks.Text(i, params.keyColumn);
     const std::string_view other0 = tracks.Text(i, params.otherColumn0);
     const std::string_view other1 = tracks.Text(i, params.otherColumn1);
     const std::int64_t kilobytes = ParseIntegerCell(tracks.Cell(i, kFilesizeCell));
     const std::int64_t seconds = TrackSeconds(tracks.Cell(i, kLengthCell));
 
-    const auto next = static_cast<std::uint32_t>(groups.size());
-    const std::uint32_t found = index.FindOrInsert(key, groups, next);
-    if (found == GroupIndex::kEmpty) {
-      groups.push_back({key, other0, other1, i, 1, seconds, static_cast<std::uint64_t>(kilobytes)});
+    const TextIndex::Found key = keys.Insert(tracks.Text(i, params.keyColumn));
+    if (key.added) {
+      groups.push_back({other0, other1, i, 1, seconds, static_cast<std::uint64_t>(kilobytes)});
     } else {
-      Group& g = groups[found];
+      Group& g = groups[key.id];
       if (g.other0 != other0) g.other0 = kVarious;
       if (g.other1 != other1) g.other1 = kVarious;
       ++g.tracks;
       g.seconds += seconds;
       g.kilobytes += static_cast<std::uint64_t>(kilobytes);
     }
-
-    if (progress) {
-      const int percent = PercentOf(static_cast<std::int64_t>(i), static_cast<std::int64_t>(n));
-      const int position = params.countsDown ? 100 - percent : percent;
-      if (position != lastPosition) {
-        progress(position);
-        lastPosition = position;
-      }
-    }
+    rowProgress.AfterRow(i);
   }
 
   out.Reserve(groups.size());
   std::string tracksText, lengthText, sizeText;
-  for (const Group& g : groups) {
+  for (std::uint32_t id = 0; id < groups.size(); ++id) {
+    const Group& g = groups[id];
     tracksText.clear();
     AppendDecimal(tracksText, static_cast<std::int64_t>(g.tracks));
-    std::array<std::string_view, 6> row{g.key, g.other0, g.other1, tracksText, {}, {}};
+    std::array<std::string_view, 6> row{keys.Text(id), g.other0, g.other1, tracksText, {}, {}};
     if (g.tracks == 1) {
       // A group of one track shows that track's own texts, placeholder and all.
       row[4] = tracks.Cell(g.firstTrack, kLengthCell);

@@ -130,23 +130,27 @@ TEST(Sorting, TablesWithoutRowsOrColumnsStayAsTheyAre) {
   EXPECT_EQ(Captions(two), (std::vector<std::string>{"a", "b"}));
 }
 
-// Texts that share long beginnings, differ in case only, hold high or zero
-// bytes, or are numbers of every form, so that a sort on short key prefixes
-// has to fall back on the full texts.
+// Texts that share long beginnings, differ in case only, hold high bytes
+// (some equal to capitals but for the top bit), zero bytes, or are numbers
+// of every form.
 TextTable RandomTable(int columns, std::uint32_t seed) {
   std::mt19937 random(seed);
   auto pick = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
-  const std::vector<std::string> words = {"",          "a",         "A",          "ab",        "abba",
-                                          "Abba",      "ABBA",      "abba ",      "Zappa",     "(none)",
-                                          "<Unknown>", "<Various>", "\xC9t\xE9",  "\xE9",      "long prefix",
-                                          "Long Prefix", "long prefiy", "ab\0"s,    "ab\0c"s,    "9",
-                                          "10",        "-1",        "0",          "007",       "4294967296",
-                                          "1 d.00:00:05", "23:00:00"};
+  const std::vector<std::string> words = {
+      "",       "a",         "A",           "ab",       "abba",      "Abba",         "ABBA",
+      "abba ",  "Zappa",     "(none)",      "<Unknown>", "<Various>", "\xC9t\xE9",     "\xE9",
+      "@",      "[",         "`",           "{",        "Z",         "z",            "\xC1",
+      "\xDA",   "\xE1",      "\xFA",        "ab\0"s,    "ab\0c"s,    "9",            "10",
+      "-1",     "0",         "007",         "4294967296", "-9223372036854775808", "9223372036854775807",
+      "1 d.00:00:05", "23:00:00"};
+  // Many texts share a beginning longer than eight bytes, so runs that agree
+  // there are large enough to be sorted again by their later bytes.
+  const std::vector<std::string> beginnings = {"", "", "", "Long prefix shared ", "long PREFIX shared by more "};
   TextTable table(columns);
-  for (int r = 0; r < 1500; ++r) {
+  for (int r = 0; r < 3000; ++r) {
     std::vector<std::string> texts;
     for (int c = 0; c < columns; ++c) {
-      std::string text = words[pick(words.size())];
+      std::string text = beginnings[pick(beginnings.size())] + words[pick(words.size())];
       if (pick(3) == 0) text += words[pick(words.size())];
       texts.push_back(text);
     }

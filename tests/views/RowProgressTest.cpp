@@ -1,0 +1,37 @@
+#include "views/RowProgress.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "catalogue/CacheScanner.h"
+
+namespace quenlor::testing {
+namespace {
+
+// RowProgress looks at PercentOf only near the rows where it can change; what
+// it reports must be what asking after every row and dropping repeats gives.
+TEST(RowProgress, SameAsAskingAfterEveryRow) {
+  std::vector<std::size_t> counts;
+  for (std::size_t n = 1; n <= 700; ++n) counts.push_back(n);
+  counts.insert(counts.end(), {1000, 4096, 99991, 100000, 123457});
+  for (std::size_t n : counts) {
+    for (bool down : {false, true}) {
+      std::vector<int> expected;
+      for (std::size_t i = 0; i < n; ++i) {
+        const int percent = PercentOf(static_cast<std::int64_t>(i), static_cast<std::int64_t>(n));
+        const int position = down ? 100 - percent : percent;
+        if (expected.empty() || expected.back() != position) expected.push_back(position);
+      }
+      std::vector<int> seen;
+      const std::function<void(int)> report = [&](int p) { seen.push_back(p); };
+      RowProgress progress(report, n, down);
+      for (std::size_t i = 0; i < n; ++i) progress.AfterRow(i);
+      ASSERT_EQ(seen, expected) << n << (down ? " down" : " up");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quenlor::testing
