@@ -153,6 +153,9 @@ QTableView* TMainForm::CreateListView(QWidget* page, TableModel* model) {
   header->setStretchLastSection(false);
   header->setSectionsMovable(false);
   header->setSectionResizeMode(QHeaderView::Interactive);
+  // Any width a user drags to or the settings file holds, 0 included, stands
+  // as it is.
+  header->setMinimumSectionSize(0);
   header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   const auto columns = model->ColumnList();
   for (std::size_t c = 0; c < columns.size(); ++c) header->resizeSection(static_cast<int>(c), columns[c].width);

@@ -1,0 +1,361 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+#include "AppTestSupport.h"
+#include "controls/HBitBtn.h"
+
+namespace quenlor::app {
+namespace {
+
+using testing::ReadBytes;
+using testing::TempDir;
+using testing::WindowUnderTest;
+
+const std::vector<int> kDesignWidths[] = {
+    {100, 100, 100, 60, 50, 60, 90, 60, 90, 60, 100},
+    {100, 100, 60, 60, 70, 90},
+    {100, 100, 60, 60, 60, 90},
+    {100, 100, 100, 60, 60, 90},
+};
+const char* const kPrefixes[] = {"Tr", "Al", "Ar", "Ge"};
+
+std::vector<std::string> NonBlankLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find("\r\n", start);
+    if (end == std::string::npos) end = text.size();
+    if (end > start) lines.push_back(text.substr(start, end - start));
+    start = end + 2;
+  }
+  return lines;
+}
+
+std::vector<int> Widths(const TMainForm& f, int page) {
+  std::vector<int> out;
+  const QHeaderView* header = f.ViewOfPage(page)->horizontalHeader();
+  for (int c = 0; c < header->count(); ++c) out.push_back(header->sectionSize(c));
+  return out;
+}
+
+QRect Bounds(const TMainForm& f) { return f.frameGeometry(); }
+
+// Where a shown window stands when no settings apply.
+QRect DesignBounds() {
+  WindowUnderTest w;
+  return Bounds(*w.form);
+}
+
+// A window in `folder` whose Quenlor.ini holds `ini` (nothing written when
+// `ini` is empty).
+std::unique_ptr<WindowUnderTest> WindowWithSettings(const TempDir& folder, const std::string& ini) {
+  if (!ini.empty()) folder.Write("Quenlor.ini", ini);
+  return std::make_unique<WindowUnderTest>(folder.Folder());
+}
+
+TEST(SettingsTest, AFirstRunWarnsUsesTheDesignAndWritesAllButTheHtmlSection) {
+  TempDir program;
+  auto w = WindowWithSettings(program, "");
+  TMainForm& f = *w->form;
+  ASSERT_GE(w->dialogs.log.size(), 2u);
+  EXPECT_EQ(w->dialogs.log[0], "beep");
+  EXPECT_EQ(w->dialogs.log[1], "warning");
+  ASSERT_EQ(w->dialogs.warnings.size(), 1u);
+  EXPECT_EQ(w->dialogs.warnings[0], QStringLiteral("\"Quenlor.ini\" not found !\n\r\rUsing defaults."));
+  EXPECT_EQ(f.Tags().TableTag, "<TABLE Border=1>");
+  EXPECT_EQ(f.Tags().HeaderCellTag, "<TH>");
+  EXPECT_EQ(f.Tags().RowTag, "<TR>");
+  EXPECT_EQ(f.Tags().CellTag, "<TD>");
+  EXPECT_EQ(f.TxtFolder(), program.Folder());
+  EXPECT_EQ(f.HtmlFolder(), program.Folder());
+  for (int page = 0; page < 4; ++page) EXPECT_EQ(Widths(f, page), kDesignWidths[page]);
+
+  const QRect bounds = Bounds(f);
+  w.reset();
+  std::vector<std::string> expected = {
+      "[Window]",
+      "Remember=1",
+      "Left=" + std::to_string(bounds.x()),
+      "Top=" + std::to_string(bounds.y()),
+      "Width=" + std::to_string(bounds.width()),
+      "Height=" + std::to_string(bounds.height()),
+      "[Path]",
+      "Remember TXT=1",
+      "Remember HTML=1",
+      "TXT=" + program.Folder(),
+      "HTML=" + program.Folder(),
+      "[Columns]",
+      "Remember=1",
+  };
+  for (int page = 0; page < 4; ++page)
+    for (std::size_t c = 0; c < kDesignWidths[page].size(); ++c)
+      expected.push_back(kPrefixes[page] + std::to_string(c) + "=" + std::to_string(kDesignWidths[page][c]));
+  const std::string written = ReadBytes(program.File("Quenlor.ini"));
+  EXPECT_EQ(NonBlankLines(written), expected);
+  EXPECT_EQ(written.find('\n'), written.find("\r\n") + 1) << "lines end in CR LF";
+}
+
+TEST(SettingsTest, BoundsWidthsAndFoldersComeBackAtTheNextRun) {
+  TempDir program, txt, html;
+  QRect bounds;
+  {
+    auto w = WindowWithSettings(program, "");
+    TMainForm& f = *w->form;
+    f.move(120, 60);
+    f.resize(600, 420);
+    f.TrackListView->horizontalHeader()->resizeSection(3, 77);
+    f.AlbumListView->horizontalHeader()->resizeSection(5, 33);
+    f.GenreListView->horizontalHeader()->resizeSection(0, 150);
+    w->Open(program.Write("t.njb", testing::ThreeTrackFile()));
+    w->dialogs.saveAnswers.push_back(QString::fromStdString(txt.File("x.txt")));
+    f.ExportSB->click();
+    w->dialogs.saveAnswers.push_back(QString::fromStdString(html.File("x.htm")));
+    f.HTMLSB->click();
+    bounds = Bounds(f);
+    ASSERT_EQ(bounds.topLeft(), QPoint(120, 60));
+  }
+  auto w = WindowWithSettings(program, "");
+  TMainForm& f = *w->form;
+  EXPECT_TRUE(w->dialogs.warnings.empty());
+  EXPECT_EQ(Bounds(f), bounds);
+  std::vector<int> tracks = kDesignWidths[0];
+  tracks[3] = 77;
+  std::vector<int> albums = kDesignWidths[1];
+  albums[5] = 33;
+  std::vector<int> genres = kDesignWidths[3];
+  genres[0] = 150;
+  EXPECT_EQ(Widths(f, kTrackPage), tracks);
+  EXPECT_EQ(Widths(f, kAlbumPage), albums);
+  EXPECT_EQ(Widths(f, kArtistPage), kDesignWidths[2]);
+  EXPECT_EQ(Widths(f, kGenrePage), genres);
+  EXPECT_EQ(f.TxtFolder(), txt.Folder());
+  EXPECT_EQ(f.HtmlFolder(), html.Folder());
+  // The export dialogs start there.
+  w->Open(program.File("t.njb"));
+  w->dialogs.saveAnswers.push_back(std::nullopt);
+  f.ExportSB->click();
+  EXPECT_EQ(w->dialogs.saveSetups.back().initialFolder.toStdString(), txt.Folder());
+}
+
+TEST(SettingsTest, UntickedBoxesAreStoredButTheirValuesAreNotReadBack) {
+  TempDir program, txt;
+  TMainForm* first = nullptr;
+  {
+    auto w = WindowWithSettings(program, "");
+    first = w->form.get();
+    first->move(150, 70);
+    first->TrackListView->horizontalHeader()->resizeSection(0, 140);
+    for (QCheckBox* box : {first->PosCheckBox, first->ColCheckBox, first->TxtPathCheckBox, first->HTMLPathCheckBox})
+      box->setChecked(false);
+    w->Open(program.Write("t.njb", testing::ThreeTrackFile()));
+    w->dialogs.saveAnswers.push_back(QString::fromStdString(txt.File("x.txt")));
+    first->ExportSB->click();
+  }
+  const std::string ini = ReadBytes(program.File("Quenlor.ini"));
+  for (const char* line : {"Remember=0", "Remember TXT=0", "Remember HTML=0", "Left=150", "Top=70", "Tr0=140"})
+    EXPECT_NE(ini.find(std::string(line) + "\r\n"), std::string::npos) << line;
+  EXPECT_NE(ini.find("TXT=" + txt.Folder() + "\r\n"), std::string::npos);
+
+  const QRect design = DesignBounds();
+  auto w = WindowWithSettings(program, "");
+  TMainForm& f = *w->form;
+  for (QCheckBox* box : {f.PosCheckBox, f.ColCheckBox, f.TxtPathCheckBox, f.HTMLPathCheckBox})
+    EXPECT_FALSE(box->isChecked());
+  EXPECT_EQ(Bounds(f), design);
+  EXPECT_EQ(Widths(f, kTrackPage), kDesignWidths[0]);
+  EXPECT_EQ(f.TxtFolder(), program.Folder());
+  EXPECT_EQ(f.HtmlFolder(), program.Folder());
+  w.reset();
+  // This run's folder, the program's, replaces the stored one.
+  EXPECT_NE(ReadBytes(program.File("Quenlor.ini")).find("TXT=" + program.Folder() + "\r\n"), std::string::npos);
+}
+
+TEST(SettingsTest, WindowValuesAreAppliedOneByOneAndKeptOnTheScreen) {
+  const QRect design = DesignBounds();
+  const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+  WindowUnderTest probe;
+  const int frameWidth = probe.form->frameGeometry().width() - probe.form->width();
+  const int frameHeight = probe.form->frameGeometry().height() - probe.form->height();
+  const int minWidth = 372 + frameWidth, minHeight = 173 + frameHeight;  // the client's minimum plus the frame
+  ASSERT_GT(screen.width(), 700);
+  ASSERT_GT(screen.height(), 500);
+  struct Case {
+    const char* what;
+    std::string window;  // lines of the [Window] section
+    QRect expected;
+  } cases[] = {
+      {"all four", "Left=100\r\nTop=50\r\nWidth=600\r\nHeight=400\r\n", QRect(100, 50, 600, 400)},
+      {"-9999 and missing keys", "Left=-9999\r\nWidth=600\r\nHeight=-9999\r\n",
+       QRect(design.x(), design.y(), 600, design.height())},
+      {"hexadecimal and blanks", "Left = 0x64 \r\nTop=0X20\r\n", QRect(100, 32, design.width(), design.height())},
+      {"not numbers", "Left=abc\r\nTop=12px\r\nWidth=\r\n", design},
+      {"below the minimum size", "Width=100\r\nHeight=50\r\n", QRect(design.x(), design.y(), minWidth, minHeight)},
+      {"negative top", "Left=10\r\nTop=-5\r\n", QRect(10, 0, design.width(), design.height())},
+      {"top below the screen", "Top=" + std::to_string(screen.height() - 49) + "\r\n",
+       QRect(design.x(), 0, design.width(), design.height())},
+      {"top just on the screen", "Top=" + std::to_string(screen.height() - 50) + "\r\n",
+       QRect(design.x(), screen.height() - 50, design.width(), design.height())},
+      {"negative left still showing 80", "Left=-520\r\nWidth=600\r\n", QRect(-520, design.y(), 600, design.height())},
+      {"negative left showing less", "Left=-521\r\nWidth=600\r\n", QRect(0, design.y(), 600, design.height())},
+      {"left past the screen", "Left=" + std::to_string(screen.width() - 49) + "\r\n",
+       QRect(0, design.y(), design.width(), design.height())},
+      {"box unticked", "Remember=0\r\nLeft=100\r\nTop=50\r\nWidth=600\r\nHeight=400\r\n", design},
+  };
+  for (const Case& c : cases) {
+    TempDir program;
+    auto w = WindowWithSettings(program, "[Window]\r\n" + c.window);
+    EXPECT_EQ(Bounds(*w->form), c.expected) << c.what;
+  }
+}
+
+TEST(SettingsTest, ColumnWidthsByKeyWithZeroAndNegativesKeepingTheirWidth) {
+  TempDir program;
+  auto w = WindowWithSettings(program,
+                              "[columns]\r\nTR0=0\r\nTr1=-5\r\nTr2=0x20\r\nTr10=250\r\nAl0=abc\r\nAl1=44\r\n"
+                              "Ar5=91\r\nGe5=7\r\nGe6=99\r\n");
+  std::vector<std::vector<int>> expected(std::begin(kDesignWidths), std::end(kDesignWidths));
+  expected[0][2] = 32;
+  expected[0][10] = 250;
+  expected[1][1] = 44;
+  expected[2][5] = 91;
+  expected[3][5] = 7;
+  for (int page = 0; page < 4; ++page) EXPECT_EQ(Widths(*w->form, page), expected[static_cast<std::size_t>(page)]) << page;
+  // A column dragged to 0 is stored as 0 and comes back at its design width.
+  w->form->ArtistListView->horizontalHeader()->resizeSection(1, 0);
+  const int stored = w->form->ArtistListView->horizontalHeader()->sectionSize(1);
+  w.reset();
+  EXPECT_NE(ReadBytes(program.File("Quenlor.ini")).find("Ar1=" + std::to_string(stored) + "\r\n"), std::string::npos);
+  ASSERT_EQ(stored, 0);
+  auto again = WindowWithSettings(program, "");
+  EXPECT_EQ(Widths(*again->form, kArtistPage)[1], 100);
+}
+
+TEST(SettingsTest, TheSettingsPageOpensAloneAndOkOrAbortLeaveIt) {
+  TempDir program;
+  auto w = WindowWithSettings(program, "");
+  TMainForm& f = *w->form;
+  w->Open(program.Write("t.njb", testing::ThreeTrackFile()));
+  f.PageControl->setCurrentIndex(kAlbumPage);
+  ASSERT_TRUE(f.ExportSB->isEnabled());
+
+  for (bool ok : {true, false}) {
+    f.SettingsSB->click();
+    EXPECT_EQ(f.PageControl->currentWidget(), f.SettingsTabSheet);
+    for (int i = 0; i < f.PageControl->count(); ++i) EXPECT_FALSE(f.PageControl->isTabVisible(i)) << i;
+    EXPECT_FALSE(f.SettingsSB->isEnabled());
+    EXPECT_FALSE(f.ExportSB->isEnabled());
+    EXPECT_FALSE(f.HTMLSB->isEnabled());
+    EXPECT_TRUE(f.LoadSB->isEnabled());
+    EXPECT_EQ(f.PreviousPage(), f.AlbumTabSheet);
+    (ok ? f.OKHBitBtn : f.AbortHBitBtn)->click();
+    EXPECT_EQ(f.PageControl->currentWidget(), f.AlbumTabSheet) << ok;
+    for (int i = 0; i < 5; ++i) EXPECT_TRUE(f.PageControl->isTabVisible(i)) << i;
+    EXPECT_FALSE(f.PageControl->isTabVisible(kSettingsPage));
+    EXPECT_TRUE(f.SettingsSB->isEnabled());
+    EXPECT_TRUE(f.ExportSB->isEnabled());
+    EXPECT_TRUE(f.HTMLSB->isEnabled());
+  }
+
+  // Enter in an edit is OK.
+  f.SettingsSB->click();
+  f.TREdit->setText(QStringLiteral("<TR class=\"r\">"));
+  f.TREdit->setFocus();
+  QTest::keyClick(f.TREdit, Qt::Key_Return);
+  EXPECT_EQ(f.PageControl->currentWidget(), f.AlbumTabSheet);
+  EXPECT_EQ(f.Tags().RowTag, "<TR class=\"r\">");
+}
+
+TEST(SettingsTest, DefaultFillsThePageAbortUndoesTheBoxesOkAppliesAndWrites) {
+  TempDir program;
+  auto w = WindowWithSettings(program, "[HTML]\r\nTABLE=<TABLE x>\r\nTD=<TD y>\r\n[Window]\r\nRemember=0\r\n");
+  TMainForm& f = *w->form;
+  EXPECT_EQ(f.Tags().TableTag, "<TABLE x>");
+  EXPECT_EQ(f.Tags().CellTag, "<TD y>");
+  EXPECT_FALSE(f.PosCheckBox->isChecked());
+
+  // Default, then Abort: tags, boxes and file as they were.
+  f.SettingsSB->click();
+  f.DefaultHBitBtn->click();
+  EXPECT_EQ(f.TABLEEdit->text(), "<TABLE Border=1>");
+  EXPECT_EQ(f.TDEdit->text(), "<TD>");
+  EXPECT_TRUE(f.PosCheckBox->isChecked());
+  EXPECT_EQ(f.PageControl->currentWidget(), f.SettingsTabSheet);
+  EXPECT_EQ(f.Tags().TableTag, "<TABLE x>");
+  f.AbortHBitBtn->click();
+  EXPECT_FALSE(f.PosCheckBox->isChecked());
+  EXPECT_TRUE(f.ColCheckBox->isChecked());
+  EXPECT_EQ(f.Tags().TableTag, "<TABLE x>");
+  EXPECT_EQ(ReadBytes(program.File("Quenlor.ini")).find("<TABLE Border=1>"), std::string::npos);
+  // What was typed and aborted is gone when the page opens again.
+  f.SettingsSB->click();
+  EXPECT_EQ(f.TABLEEdit->text(), "<TABLE x>");
+
+  // Default, then OK: the defaults in force and in the file; the boxes ticked.
+  f.DefaultHBitBtn->click();
+  f.OKHBitBtn->click();
+  EXPECT_EQ(f.Tags().TableTag, "<TABLE Border=1>");
+  EXPECT_EQ(f.Tags().CellTag, "<TD>");
+  for (QCheckBox* box : {f.PosCheckBox, f.ColCheckBox, f.TxtPathCheckBox, f.HTMLPathCheckBox})
+    EXPECT_TRUE(box->isChecked());
+  const std::vector<std::string> lines = NonBlankLines(ReadBytes(program.File("Quenlor.ini")));
+  const std::vector<std::string> html(lines.begin(), lines.begin() + 5);
+  EXPECT_EQ(html, (std::vector<std::string>{"[HTML]", "TABLE=<TABLE Border=1>", "TD=<TD>", "TH=<TH>", "TR=<TR>"}));
+}
+
+TEST(SettingsTest, TagsAreStoredWithTheirBlanksAndReadBackWithout) {
+  TempDir program;
+  {
+    auto w = WindowWithSettings(program, "");
+    TMainForm& f = *w->form;
+    f.SettingsSB->click();
+    f.TREdit->setText(QStringLiteral("  <TR bgcolor=\"#eeeeee\"> "));
+    f.TDEdit->setText(QStringLiteral("<TD>\u00e9"));  // one Windows-1252 byte in the file
+    f.OKHBitBtn->click();
+    EXPECT_EQ(f.Tags().RowTag, "  <TR bgcolor=\"#eeeeee\"> ");
+    EXPECT_EQ(f.Tags().CellTag, "<TD>\xE9");
+    const std::string ini = ReadBytes(program.File("Quenlor.ini"));
+    EXPECT_NE(ini.find("TR=  <TR bgcolor=\"#eeeeee\"> \r\n"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("TD=<TD>\xE9\r\n"), std::string::npos) << ini;
+  }
+  auto w = WindowWithSettings(program, "");
+  EXPECT_EQ(w->form->Tags().RowTag, "<TR bgcolor=\"#eeeeee\">");
+  EXPECT_EQ(w->form->TREdit->text(), "<TR bgcolor=\"#eeeeee\">");
+  EXPECT_EQ(w->form->TDEdit->text(), QStringLiteral("<TD>\u00e9"));
+}
+
+TEST(SettingsTest, ASettingsFileThatCannotBeWrittenKeepsThePageOpenAndChangesNothing) {
+  TempDir program;
+  std::filesystem::create_directory(program.File("Quenlor.ini"));  // a folder of that name
+  auto w = WindowWithSettings(program, "");
+  TMainForm& f = *w->form;
+  const std::size_t errorsBefore = w->dialogs.errors.size();
+  f.SettingsSB->click();
+  f.TABLEEdit->setText(QStringLiteral("<TABLE new>"));
+  f.OKHBitBtn->click();
+  ASSERT_EQ(w->dialogs.errors.size(), errorsBefore + 1);
+  EXPECT_NE(w->dialogs.errors.back().indexOf(QStringLiteral("Quenlor.ini")), -1)
+      << w->dialogs.errors.back().toStdString();
+  EXPECT_EQ(f.PageControl->currentWidget(), f.SettingsTabSheet);
+  EXPECT_FALSE(f.SettingsSB->isEnabled());
+  EXPECT_FALSE(f.PageControl->isTabVisible(kTrackPage));
+  EXPECT_EQ(f.Tags().TableTag, "<TABLE Border=1>");
+  f.AbortHBitBtn->click();
+  EXPECT_EQ(f.PageControl->currentWidget(), f.TrackTabSheet);
+  EXPECT_TRUE(f.SettingsSB->isEnabled());
+  // The save at the end fails the same way and says so.
+  const std::size_t errorsAtEnd = w->dialogs.errors.size();
+  auto& dialogs = w->dialogs;
+  w->form.reset();
+  EXPECT_EQ(dialogs.errors.size(), errorsAtEnd + 1);
+  EXPECT_TRUE(std::filesystem::is_directory(program.File("Quenlor.ini")));
+}
+
+}  // namespace
+}  // namespace quenlor::app
