@@ -105,7 +105,8 @@ int PercentOf(std::int64_t part, std::int64_t whole) {
   // Its rounding error is far below 1 / whole, so it can differ from the
   // exact quotient only when that is a whole number; only then is the
   // floating-point expression worth evaluating.
-  const __int128 scaled = static_cast<__int128>(part) * 100;
+  __extension__ using Wide = __int128;
+  const Wide scaled = static_cast<Wide>(part) * 100;
   if (whole > 0 && part >= 0 && scaled % whole != 0) return static_cast<int>(scaled / whole);
   const long double ratio = static_cast<long double>(part) / static_cast<long double>(whole);
   return static_cast<int>(ratio * 100.0L);

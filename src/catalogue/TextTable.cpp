@@ -14,13 +14,6 @@ TextTable::TextTable(int columnCount) : columnCount_(columnCount) {
     throw std::invalid_argument("TextTable: column count out of range");
 }
 
-std::string_view TextTable::Text(std::size_t row, int column) const {
-  const RowRef& ref = rows_[row];
-  const char* p = ref.data;
-  for (int c = 0; c < column; ++c) p += ref.length[c];
-  return {p, ref.length[column]};
-}
-
 char* TextTable::Allocate(std::size_t bytes) {
   if (chunks_.empty() || chunkUsed_ + bytes > chunkSize_) {
     chunkSize_ = bytes > kChunkBytes ? bytes : kChunkBytes;

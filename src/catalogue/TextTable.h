@@ -29,7 +29,22 @@ class TextTable {
   bool Empty() const { return rows_.empty(); }
 
   // Column 0 is the caption, column c >= 1 is cell c - 1.
-  std::string_view Text(std::size_t row, int column) const;
+  std::string_view Text(std::size_t row, int column) const {
+    const RowRef& ref = rows_[row];
+    const char* p = ref.data;
+    for (int c = 0; c < column; ++c) p += ref.length[c];
+    return {p, ref.length[column]};
+  }
+  // Calls f(column, text) for every column of `row`, in order.
+  template <typename F>
+  void ForEachText(std::size_t row, F&& f) const {
+    const RowRef& ref = rows_[row];
+    const char* p = ref.data;
+    for (int c = 0; c < columnCount_; ++c) {
+      f(c, std::string_view(p, ref.length[c]));
+      p += ref.length[c];
+    }
+  }
   std::string_view Caption(std::size_t row) const { return Text(row, 0); }
   std::string_view Cell(std::size_t row, int cell) const { return Text(row, cell + 1); }
 

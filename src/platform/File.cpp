@@ -109,30 +109,30 @@ Status OutputFile::Create(const std::string& path) {
   return Status::Ok();
 }
 
-Status OutputFile::Flush() {
+Status OutputFile::WriteAll(std::string_view bytes) {
   std::size_t done = 0;
-  while (done < buffer_.size()) {
-    ssize_t put = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+  while (done < bytes.size()) {
+    ssize_t put = ::write(fd_, bytes.data() + done, bytes.size() - done);
     if (put < 0) {
       if (errno == EINTR) continue;
-      int err = errno;
-      buffer_.clear();
-      return Fail(err);
+      return Fail(errno);
     }
     done += static_cast<std::size_t>(put);
   }
-  buffer_.clear();
   return Status::Ok();
+}
+
+Status OutputFile::Flush() {
+  Status s = WriteAll(std::string_view(buffer_.data(), buffer_.size()));
+  buffer_.clear();
+  return s;
 }
 
 Status OutputFile::Write(std::string_view bytes) {
   if (fd_ < 0) return Status::Error("Cannot write " + Quoted(path_) + ": the file is not open");
   if (buffer_.size() + bytes.size() > kOutputBuffer) {
     if (Status s = Flush(); !s) return s;
-    if (bytes.size() > kOutputBuffer) {
-      buffer_.assign(bytes.begin(), bytes.end());
-      return Flush();
-    }
+    if (bytes.size() >= kOutputBuffer) return WriteAll(bytes);  // large blocks go out without a copy
   }
   buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
   return Status::Ok();

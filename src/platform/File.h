@@ -57,6 +57,7 @@ class OutputFile {
 
  private:
   Status Fail(int error);
+  Status WriteAll(std::string_view bytes);
   int fd_ = -1;
   bool ownsFd_ = false;
   std::string path_;
