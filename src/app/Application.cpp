@@ -1,7 +1,11 @@
 #include "app/Application.h"
 
+#include "app/Pictures.h"
+
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QIcon>
+#include <QPixmap>
 
 namespace quenlor::app {
 
@@ -20,6 +24,7 @@ void InitApplication() {
   // Not applicationDisplayName: Qt would append it to every window title.
   QCoreApplication::setApplicationName(QString::fromLatin1(kApplicationTitle));
   QGuiApplication::setDesktopFileName(QStringLiteral("quenlor"));
+  QGuiApplication::setWindowIcon(QIcon(QPixmap::fromImage(DrawPlayer())));
   Title() = QString::fromLatin1(kApplicationTitle);
   HelpFile() = QString::fromLatin1(kHelpFile);
 }

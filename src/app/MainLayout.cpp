@@ -121,6 +121,10 @@ void TMainForm::CreateToolbar() {
   ExitSB = ToolButton(ToolR1Panel, "ExitSB", 8, "Exit Program", Picture::OpenDoor, false);
   ExportSB->setEnabled(false);
   HTMLSB->setEnabled(false);
+  // The usual keys for the two commands a keyboard user looks for first.
+  connect(new QShortcut(QKeySequence::Open, this), &QShortcut::activated, LoadSB, &QToolButton::click);
+  connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this), &QShortcut::activated, ExitSB,
+          &QToolButton::click);
 
   connect(LoadSB, &QToolButton::clicked, this, [this] { LoadSBClick(); });
   connect(ExportSB, &QToolButton::clicked, this, [this] { ExportSBClick(); });

@@ -127,3 +127,21 @@ TEST(ExitTest, ExitClosesTheWindowWithoutAsking) {
 
 }  // namespace
 }  // namespace quenlor::app
+
+namespace quenlor::app {
+namespace {
+
+TEST(KeysTest, CtrlOOpensAndCtrlQEnds) {
+  testing::WindowUnderTest w;
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w.form.get()));
+  // Through the window, as the platform delivers keys, so shortcuts apply.
+  QWindow* window = w.form->windowHandle();
+  w.dialogs.openAnswers.push_back(std::nullopt);
+  QTest::keyClick(window, Qt::Key_O, Qt::ControlModifier);
+  EXPECT_EQ(w.dialogs.openSetups.size(), 1u);
+  QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier);
+  EXPECT_FALSE(w.form->isVisible());
+}
+
+}  // namespace
+}  // namespace quenlor::app
