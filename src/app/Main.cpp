@@ -16,6 +16,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
+#include <QTimer>
 #include <QToolTip>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -317,7 +318,9 @@ void TMainForm::dropEvent(QDropEvent* event) {
   const QString path = urls.first().toLocalFile();
   if (!path.endsWith(QStringLiteral(".njb"), Qt::CaseInsensitive)) return;
   event->acceptProposedAction();
-  OpenCacheFile(path);
+  // Not inside the drop: the program the file came from waits for the drop
+  // to finish, and a long load would hold it as well.
+  QTimer::singleShot(0, this, [this, path] { OpenCacheFile(path); });
 }
 
 // --- Summaries and statistics ------------------------------------------------

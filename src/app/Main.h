@@ -104,7 +104,6 @@ class TMainForm : public QWidget {
   const TextTable& Summary(SummaryOf which) { return summaries_.Table(which); }
   QWidget* PreviousPage() const { return previousPage_; }
   const SavedChecks& SavedCheckStates() const { return savedChecks_; }
-  bool Activated() const { return activated_; }
 
   TableModel* ModelOfPage(int pageIndex) const;
   QTableView* ViewOfPage(int pageIndex) const;

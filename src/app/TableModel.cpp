@@ -30,7 +30,6 @@ QVariant TableModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount()) return {};
   switch (role) {
     case Qt::DisplayRole:
-    case Qt::ToolTipRole:
       return FromCp1252(table_->Text(static_cast<std::size_t>(index.row()), index.column()));
     case Qt::TextAlignmentRole:
       return QVariant::fromValue(AlignmentOf(columns_[static_cast<std::size_t>(index.column())]));
