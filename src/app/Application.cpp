@@ -1,11 +1,11 @@
 #include "app/Application.h"
 
-#include "app/Pictures.h"
-
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QPixmap>
+
+#include "app/Pictures.h"
 
 namespace quenlor::app {
 
@@ -29,7 +29,11 @@ void InitApplication() {
   HelpFile() = QString::fromLatin1(kHelpFile);
 }
 
-QString ApplicationTitle() { return Title(); }
-QString ApplicationHelpFile() { return HelpFile(); }
+QString ApplicationTitle() {
+  return Title();
+}
+QString ApplicationHelpFile() {
+  return HelpFile();
+}
 
 }  // namespace quenlor::app

@@ -25,7 +25,8 @@ QString QtFilter(const QString& filter) {
   return description + QStringLiteral(" (") + pattern + QLatin1Char(')');
 }
 
-std::optional<QString> RunFileDialog(QWidget* parent, const FileDialogSetup& setup, QFileDialog::AcceptMode mode) {
+std::optional<QString> RunFileDialog(QWidget* parent, const FileDialogSetup& setup,
+                                     QFileDialog::AcceptMode mode) {
   QFileDialog dialog(parent);
   // Qt's own dialog on every desktop: it honours the default extension and
   // takes a typed name of a missing file the same way everywhere.
@@ -80,7 +81,8 @@ void ShowHelp(Dialogs& dialogs, QWidget* parent, const QString& programFolder, c
     }
   }
   if (found.isEmpty()) {
-    dialogs.Error(parent, QStringLiteral("Cannot find the help file \"%1\" (topic %2).").arg(helpFile).arg(context));
+    dialogs.Error(parent,
+                  QStringLiteral("Cannot find the help file \"%1\" (topic %2).").arg(helpFile).arg(context));
     return;
   }
   if (!dialogs.OpenDocument(found))
@@ -98,8 +100,8 @@ std::optional<QString> QtDialogs::SaveFile(QWidget* parent, const FileDialogSetu
 }
 
 bool QtDialogs::ConfirmOverwrite(QWidget* parent, const QString& message) {
-  QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), Displayed(message), QMessageBox::Yes | QMessageBox::No,
-                  parent);
+  QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), Displayed(message),
+                  QMessageBox::Yes | QMessageBox::No, parent);
   box.setDefaultButton(QMessageBox::Yes);
   // Escape and the close box both answer No.
   box.setEscapeButton(QMessageBox::No);
@@ -116,8 +118,12 @@ void QtDialogs::Error(QWidget* parent, const QString& message) {
   box.exec();
 }
 
-void QtDialogs::Beep() { QApplication::beep(); }
+void QtDialogs::Beep() {
+  QApplication::beep();
+}
 
-bool QtDialogs::OpenDocument(const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
+bool QtDialogs::OpenDocument(const QString& path) {
+  return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
 
 }  // namespace quenlor::app

@@ -67,7 +67,8 @@ TInfoForm::TInfoForm(Dialogs& dialogs, QWidget* parent)
 
 void TInfoForm::FormCreate() {
   QFont f = font();
-  f.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Sans Serif")});
+  f.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+                 QStringLiteral("Sans Serif")});
   f.setStyleHint(QFont::SansSerif);
   f.setPointSize(std::max(1, 960 / std::max(1, logicalDpiY())));
   setFont(f);
@@ -76,7 +77,9 @@ void TInfoForm::FormCreate() {
   Panel3->setText(QStringLiteral("quenlor@example.org"));
 }
 
-void TInfoForm::HBitBtn1Click() { accept(); }
+void TInfoForm::HBitBtn1Click() {
+  accept();
+}
 
 void TInfoForm::keyPressEvent(QKeyEvent* event) {
   switch (event->key()) {

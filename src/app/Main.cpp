@@ -15,8 +15,8 @@
 #include <QSizeGrip>
 #include <QTabWidget>
 #include <QTableView>
-#include <QToolButton>
 #include <QTimer>
+#include <QToolButton>
 #include <QToolTip>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -40,8 +40,12 @@ namespace {
 
 // Folders and file names are the file system's bytes; shown and handed to
 // Qt through its file-name encoding.
-QString FromLocal(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
-std::string ToLocal(const QString& path) { return QFile::encodeName(path).toStdString(); }
+QString FromLocal(const std::string& path) {
+  return QFile::decodeName(QByteArray::fromStdString(path));
+}
+std::string ToLocal(const QString& path) {
+  return QFile::encodeName(path).toStdString();
+}
 
 // The hourglass of one command, restored on every way out of it.
 class BusyCursor {
@@ -101,7 +105,9 @@ class TMainForm::Host : public SettingsHost {
 
   int ColumnCount(Page page) const override { return Header(page)->count(); }
   int ColumnWidth(Page page, int column) const override { return Header(page)->sectionSize(column); }
-  void SetColumnWidth(Page page, int column, int width) override { Header(page)->resizeSection(column, width); }
+  void SetColumnWidth(Page page, int column, int width) override {
+    Header(page)->resizeSection(column, width);
+  }
 
   int ScreenWidth() const override { return Screen().width(); }
   int ScreenHeight() const override { return Screen().height(); }
@@ -109,19 +115,27 @@ class TMainForm::Host : public SettingsHost {
  private:
   QLineEdit* Edit(TagEdit edit) const {
     switch (edit) {
-      case TagEdit::Table: return form_.TABLEEdit;
-      case TagEdit::HeaderCell: return form_.THEdit;
-      case TagEdit::Row: return form_.TREdit;
-      case TagEdit::Cell: return form_.TDEdit;
+      case TagEdit::Table:
+        return form_.TABLEEdit;
+      case TagEdit::HeaderCell:
+        return form_.THEdit;
+      case TagEdit::Row:
+        return form_.TREdit;
+      case TagEdit::Cell:
+        return form_.TDEdit;
     }
     return form_.TABLEEdit;
   }
   QCheckBox* Box(SettingsCheck box) const {
     switch (box) {
-      case SettingsCheck::Pos: return form_.PosCheckBox;
-      case SettingsCheck::Col: return form_.ColCheckBox;
-      case SettingsCheck::HtmlPath: return form_.HTMLPathCheckBox;
-      case SettingsCheck::TxtPath: return form_.TxtPathCheckBox;
+      case SettingsCheck::Pos:
+        return form_.PosCheckBox;
+      case SettingsCheck::Col:
+        return form_.ColCheckBox;
+      case SettingsCheck::HtmlPath:
+        return form_.HTMLPathCheckBox;
+      case SettingsCheck::TxtPath:
+        return form_.TxtPathCheckBox;
     }
     return form_.PosCheckBox;
   }
@@ -164,7 +178,9 @@ TMainForm::TMainForm(Dialogs& dialogs, QWidget* parent) : QWidget(parent), dialo
   FormCreate();
 }
 
-TMainForm::~TMainForm() { FormDestroy(); }
+TMainForm::~TMainForm() {
+  FormDestroy();
+}
 
 void TMainForm::FormCreate() {
   QPalette hints = QToolTip::palette();
@@ -198,7 +214,9 @@ void TMainForm::ApplyFonts() {
     ViewOfPage(page)->verticalHeader()->setDefaultSectionSize(rowHeight);
 }
 
-void TMainForm::SetRegistryReader(std::unique_ptr<RegistryReader> registry) { registry_ = std::move(registry); }
+void TMainForm::SetRegistryReader(std::unique_ptr<RegistryReader> registry) {
+  registry_ = std::move(registry);
+}
 
 void TMainForm::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
@@ -215,9 +233,8 @@ void TMainForm::showEvent(QShowEvent* event) {
 void TMainForm::FormActivate() {
   if (activated_) return;
   activated_ = true;
-  programFolder_ = programFolderOverride_
-                       ? *programFolderOverride_
-                       : ProgramFolderOf(ToLocal(QCoreApplication::applicationFilePath()));
+  programFolder_ = programFolderOverride_ ? *programFolderOverride_
+                                          : ProgramFolderOf(ToLocal(QCoreApplication::applicationFilePath()));
   txtFolder_ = programFolder_;
   htmlFolder_ = programFolder_;
   if (infoForm_) infoForm_->SetProgramFolder(FromLocal(programFolder_));
@@ -289,7 +306,8 @@ Status TMainForm::ReadCacheFile(const std::string& path) {
   if (Status s = file.Size(size); !s) return s;
   tracks_.ResetTotals();
   TrackModel->ClearHeaderImages();
-  const Status scanned = ScanCacheFile(file, size, tracks_, [this](int percent) { ProgBar->SetPosHi(percent); });
+  const Status scanned =
+      ScanCacheFile(file, size, tracks_, [this](int percent) { ProgBar->SetPosHi(percent); });
   const Status closed = file.Close();
   return scanned ? closed : scanned;
 }
@@ -335,13 +353,19 @@ void TMainForm::BuildSummary(SummaryOf which, TableModel& model) {
   model.ClearHeaderImages();
   summaries_.Build(tracks_, which, [this](int position) { ProgBar->SetPosHi(position); });
   model.EndReset();
-  SetStatusText(run.statusPanel,
-                QString::fromStdString(run.statusPrefix) + QString::number(summaries_.Table(which).RowCount()));
+  SetStatusText(run.statusPanel, QString::fromStdString(run.statusPrefix) +
+                                     QString::number(summaries_.Table(which).RowCount()));
 }
 
-void TMainForm::BuildAlbumSummary() { BuildSummary(SummaryOf::Albums, *AlbumModel); }
-void TMainForm::BuildArtistSummary() { BuildSummary(SummaryOf::Artists, *ArtistModel); }
-void TMainForm::BuildGenreSummary() { BuildSummary(SummaryOf::Genres, *GenreModel); }
+void TMainForm::BuildAlbumSummary() {
+  BuildSummary(SummaryOf::Albums, *AlbumModel);
+}
+void TMainForm::BuildArtistSummary() {
+  BuildSummary(SummaryOf::Artists, *ArtistModel);
+}
+void TMainForm::BuildGenreSummary() {
+  BuildSummary(SummaryOf::Genres, *GenreModel);
+}
 
 void TMainForm::BuildStatistics() {
   const auto texts = StatisticsTexts(tracks_);
@@ -386,7 +410,8 @@ void TMainForm::SortByColumn(TableModel& model, int column) {
                   // Only the selected and current rows come here: one pass each.
                   auto [it, added] = places.try_emplace(oldRow, 0);
                   if (added)
-                    it->second = SortedPlaceOf(table, model.PageOf(), sortCode, static_cast<std::size_t>(oldRow));
+                    it->second =
+                        SortedPlaceOf(table, model.PageOf(), sortCode, static_cast<std::size_t>(oldRow));
                   return it->second;
                 });
   model.SetHeaderImage(column, descending ? kDescendingDone : kAscending);
@@ -394,8 +419,12 @@ void TMainForm::SortByColumn(TableModel& model, int column) {
 
 // --- Exports -----------------------------------------------------------------
 
-void TMainForm::ExportSBClick() { RunExport(false); }
-void TMainForm::HTMLSBClick() { RunExport(true); }
+void TMainForm::ExportSBClick() {
+  RunExport(false);
+}
+void TMainForm::HTMLSBClick() {
+  RunExport(true);
+}
 
 void TMainForm::RunExport(bool html) {
   const int pageIndex = PageControl->currentIndex();
@@ -435,21 +464,31 @@ void TMainForm::RunExport(bool html) {
 
 TableModel* TMainForm::ModelOfPage(int pageIndex) const {
   switch (pageIndex) {
-    case kTrackPage: return TrackModel;
-    case kAlbumPage: return AlbumModel;
-    case kArtistPage: return ArtistModel;
-    case kGenrePage: return GenreModel;
-    default: return nullptr;
+    case kTrackPage:
+      return TrackModel;
+    case kAlbumPage:
+      return AlbumModel;
+    case kArtistPage:
+      return ArtistModel;
+    case kGenrePage:
+      return GenreModel;
+    default:
+      return nullptr;
   }
 }
 
 QTableView* TMainForm::ViewOfPage(int pageIndex) const {
   switch (pageIndex) {
-    case kTrackPage: return TrackListView;
-    case kAlbumPage: return AlbumListView;
-    case kArtistPage: return ArtistListView;
-    case kGenrePage: return GenreListView;
-    default: return nullptr;
+    case kTrackPage:
+      return TrackListView;
+    case kAlbumPage:
+      return AlbumListView;
+    case kArtistPage:
+      return ArtistListView;
+    case kGenrePage:
+      return GenreListView;
+    default:
+      return nullptr;
   }
 }
 
@@ -463,7 +502,9 @@ void TMainForm::PageControlChange() {
   }
 }
 
-QString TMainForm::StatusText(int panel) const { return StatusPanels.at(static_cast<std::size_t>(panel))->text(); }
+QString TMainForm::StatusText(int panel) const {
+  return StatusPanels.at(static_cast<std::size_t>(panel))->text();
+}
 
 void TMainForm::SetStatusText(int panel, const QString& text) {
   StatusPanels.at(static_cast<std::size_t>(panel))->setText(text);
@@ -494,7 +535,9 @@ void TMainForm::HelpSBClick() {
   ShowHelp(dialogs_, this, FromLocal(programFolder_), ApplicationHelpFile(), kHelpContext);
 }
 
-void TMainForm::ExitSBClick() { close(); }
+void TMainForm::ExitSBClick() {
+  close();
+}
 
 // --- Settings page ----------------------------------------------------------------
 
@@ -521,9 +564,13 @@ void TMainForm::SettingsSBClick() {
   TABLEEdit->setFocus();
 }
 
-void TMainForm::SettingsTabSheetShow() { savedChecks_ = SaveChecks(*host_); }
+void TMainForm::SettingsTabSheetShow() {
+  savedChecks_ = SaveChecks(*host_);
+}
 
-void TMainForm::DefaultHBitBtnClick() { ApplyDefaultSettings(*host_); }
+void TMainForm::DefaultHBitBtnClick() {
+  ApplyDefaultSettings(*host_);
+}
 
 void TMainForm::OKHBitBtnClick() {
   if (Status s = WriteHtmlSection(SettingsFilePath(programFolder_), TagsFromEdits(*host_)); !s) {

@@ -162,7 +162,8 @@ QTableView* TMainForm::CreateListView(QWidget* page, TableModel* model) {
   header->setMinimumSectionSize(0);
   header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   const auto columns = model->ColumnList();
-  for (std::size_t c = 0; c < columns.size(); ++c) header->resizeSection(static_cast<int>(c), columns[c].width);
+  for (std::size_t c = 0; c < columns.size(); ++c)
+    header->resizeSection(static_cast<int>(c), columns[c].width);
   page->layout()->addWidget(view);
   return view;
 }

@@ -72,8 +72,8 @@ QImage OpenFolderPicture() {
   const QColor edge(128, 96, 0);
   // Back of the folder with its tab.
   QPolygonF back;
-  back << QPointF(1.5, 3.5) << QPointF(5.5, 3.5) << QPointF(6.5, 4.5) << QPointF(12.5, 4.5) << QPointF(12.5, 13.5)
-       << QPointF(1.5, 13.5);
+  back << QPointF(1.5, 3.5) << QPointF(5.5, 3.5) << QPointF(6.5, 4.5) << QPointF(12.5, 4.5)
+       << QPointF(12.5, 13.5) << QPointF(1.5, 13.5);
   p.setPen(QPen(edge, 1));
   p.setBrush(QColor(230, 190, 40));
   p.drawPolygon(back);
@@ -131,7 +131,8 @@ QImage AmbulancePicture() {
   // Box body and the lower driver's cab.
   p.drawRect(QRectF(0.5, 4.5, 10, 7));
   QPolygonF cab;
-  cab << QPointF(10.5, 6.5) << QPointF(13.5, 6.5) << QPointF(15.5, 9) << QPointF(15.5, 11.5) << QPointF(10.5, 11.5);
+  cab << QPointF(10.5, 6.5) << QPointF(13.5, 6.5) << QPointF(15.5, 9) << QPointF(15.5, 11.5)
+      << QPointF(10.5, 11.5);
   p.drawPolygon(cab);
   p.setBrush(QColor(150, 200, 255));
   p.drawRect(QRectF(11.5, 7.5, 1.8, 1.8));  // window
@@ -172,13 +173,20 @@ QImage OpenDoorPicture() {
 
 QImage DrawPicture(Picture picture) {
   switch (picture) {
-    case Picture::OpenFolder: return OpenFolderPicture();
-    case Picture::ExportTxt: return ExportPicture(false);
-    case Picture::ExportHtm: return ExportPicture(true);
-    case Picture::Tools: return ToolsPicture();
-    case Picture::Info: return InfoPicture();
-    case Picture::Ambulance: return AmbulancePicture();
-    case Picture::OpenDoor: return OpenDoorPicture();
+    case Picture::OpenFolder:
+      return OpenFolderPicture();
+    case Picture::ExportTxt:
+      return ExportPicture(false);
+    case Picture::ExportHtm:
+      return ExportPicture(true);
+    case Picture::Tools:
+      return ToolsPicture();
+    case Picture::Info:
+      return InfoPicture();
+    case Picture::Ambulance:
+      return AmbulancePicture();
+    case Picture::OpenDoor:
+      return OpenDoorPicture();
   }
   return Blank(16);
 }

@@ -14,7 +14,7 @@ enum class Picture {
   ExportTxt,   // green arrow down over TXT
   ExportHtm,   // red arrow down over HTM
   Tools,
-  Info,        // yellow i on a blue disc
+  Info,  // yellow i on a blue disc
   Ambulance,
   OpenDoor,
 };

@@ -5,14 +5,18 @@
 
 namespace quenlor::app {
 
-TabLabel::TabLabel(QWidget* parent) : QLabel(parent) { setTextFormat(Qt::PlainText); }
+TabLabel::TabLabel(QWidget* parent) : QLabel(parent) {
+  setTextFormat(Qt::PlainText);
+}
 
 void TabLabel::SetText(const QString& text) {
   setText(text);
   resize(sizeHint());
 }
 
-int TabLabel::TabStop() const { return 8 * fontMetrics().averageCharWidth(); }
+int TabLabel::TabStop() const {
+  return 8 * fontMetrics().averageCharWidth();
+}
 
 QSize TabLabel::sizeHint() const {
   if (text().isEmpty()) return {0, fontMetrics().height()};

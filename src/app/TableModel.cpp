@@ -78,7 +78,8 @@ void TableModel::ClearHeaderImages() {
   for (int c = 0; c < columnCount(); ++c) SetHeaderImage(c, kNoImage);
 }
 
-void TableModel::Reorder(const std::function<void()>& reorder, const std::function<int(int oldRow)>& newRowOf) {
+void TableModel::Reorder(const std::function<void()>& reorder,
+                         const std::function<int(int oldRow)>& newRowOf) {
   emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
   const QModelIndexList before = persistentIndexList();
   // The new places are worked out on the old order, before it changes.

@@ -9,9 +9,12 @@ namespace quenlor::app {
 namespace {
 SummaryKind KindOf(SummaryOf which) {
   switch (which) {
-    case SummaryOf::Albums: return SummaryKind::Albums;
-    case SummaryOf::Artists: return SummaryKind::Artists;
-    case SummaryOf::Genres: return SummaryKind::Genres;
+    case SummaryOf::Albums:
+      return SummaryKind::Albums;
+    case SummaryOf::Artists:
+      return SummaryKind::Artists;
+    case SummaryOf::Genres:
+      return SummaryKind::Genres;
   }
   return SummaryKind::Albums;
 }
@@ -19,7 +22,8 @@ SummaryKind KindOf(SummaryOf which) {
 
 SummaryRun SummaryRunFor(SummaryOf which) {
   const SummaryParams& p = SummaryParamsFor(KindOf(which));
-  return {p.page, p.startPosition, p.countsDown, p.color1, p.color2, p.statusPanel, std::string(p.statusPrefix)};
+  return {
+      p.page, p.startPosition, p.countsDown, p.color1, p.color2, p.statusPanel, std::string(p.statusPrefix)};
 }
 
 struct SummaryTables::Impl {
@@ -31,14 +35,18 @@ SummaryTables::~SummaryTables() = default;
 
 TextTable& SummaryTables::Table(SummaryOf which) {
   switch (which) {
-    case SummaryOf::Albums: return impl_->albums;
-    case SummaryOf::Artists: return impl_->artists;
-    case SummaryOf::Genres: return impl_->genres;
+    case SummaryOf::Albums:
+      return impl_->albums;
+    case SummaryOf::Artists:
+      return impl_->artists;
+    case SummaryOf::Genres:
+      return impl_->genres;
   }
   return impl_->albums;
 }
 
-void SummaryTables::Build(const TrackTable& tracks, SummaryOf which, const std::function<void(int)>& progress) {
+void SummaryTables::Build(const TrackTable& tracks, SummaryOf which,
+                          const std::function<void(int)>& progress) {
   BuildSummary(tracks, KindOf(which), static_cast<SummaryTable&>(Table(which)), progress);
 }
 
@@ -58,12 +66,18 @@ std::array<std::string, kStatisticsLabels> StatisticsTexts(const TrackTable& tra
 
 namespace {
 using Comparer = int (*)(const TextTable&, std::size_t, std::size_t, int);
-Comparer ComparerOf(Page page) { return page == Page::Tracks ? &CompareTrackRows : &CompareSummaryRows; }
+Comparer ComparerOf(Page page) {
+  return page == Page::Tracks ? &CompareTrackRows : &CompareSummaryRows;
+}
 }  // namespace
 
-int SortCodeOf(int column, bool descending) { return column + (descending ? kDescending : 0); }
+int SortCodeOf(int column, bool descending) {
+  return column + (descending ? kDescending : 0);
+}
 
-void SortRows(TextTable& table, Page page, int sortCode) { SortTable(table, Columns(page), sortCode); }
+void SortRows(TextTable& table, Page page, int sortCode) {
+  SortTable(table, Columns(page), sortCode);
+}
 
 int SortedPlaceOf(const TextTable& table, Page page, int sortCode, std::size_t row) {
   // A stable sort puts the row after every row that compares below it and

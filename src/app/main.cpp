@@ -1,11 +1,12 @@
 // Start-up: the application's title and help file, the main window, the Info
 // dialog (hidden), then the event loop.
+#include "app/Main.h"
+
 #include <QApplication>
 
 #include "app/Application.h"
 #include "app/Dialogs.h"
 #include "app/Info.h"
-#include "app/Main.h"
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);

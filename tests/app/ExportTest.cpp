@@ -75,8 +75,10 @@ TEST_F(ExportTest, AlbumsAsTextAndGenresAsHtmlByteForByte) {
             "<html><head><TITLE>Content of NJB  -  Genres</TITLE></head>\r\n"
             "<body>\r\n"
             "<TABLE Border=1>\r\n"
-            "<TR><TH>Genre</th><TH>Artist</th><TH>Album</th><TH>Tracks</th><TH>Length</th><TH>Filesize [kB]</th></tr>\r\n"
-            "<TR><TD>Jazz</td><TD>[Various]</td><TD>Caf\xE9 Nights</td><TD>2</td><TD>01:04:06</td><TD>2932</td></tr>\r\n"
+            "<TR><TH>Genre</th><TH>Artist</th><TH>Album</th><TH>Tracks</th><TH>Length</th><TH>Filesize "
+            "[kB]</th></tr>\r\n"
+            "<TR><TD>Jazz</td><TD>[Various]</td><TD>Caf\xE9 "
+            "Nights</td><TD>2</td><TD>01:04:06</td><TD>2932</td></tr>\r\n"
             "<TR><TD>Rock</td><TD>Ann</td><TD>Zed</td><TD>1</td><TD>(none)</td><TD>1</td></tr>\r\n"
             "</table>\r\n"
             "</body></html>\r\n");
@@ -96,7 +98,7 @@ TEST_F(ExportTest, TheSaveDialogIsPreparedAfreshAndTheFolderRemembered) {
       {false, true, w.folder.File("b.txt"), elsewhere.Folder()},
       {true, true, elsewhere.File("c.htm"), program},  // the HTML folder is its own
       {true, true, w.folder.File("d.htm"), elsewhere.Folder()},
-      {false, false, elsewhere.File("e.txt"), program},  // box unticked: the program's folder
+      {false, false, elsewhere.File("e.txt"), program},           // box unticked: the program's folder
       {false, true, w.folder.File("f.txt"), elsewhere.Folder()},  // ... though the folder was kept
   };
   for (const Step& s : steps) {
@@ -196,7 +198,8 @@ TEST_F(ExportTest, AFileThatCannotBeWrittenIsReportedAndTheWindowRecovers) {
   w.dialogs.whileMessage = [&] { normalAtError = QApplication::overrideCursor() == nullptr; };
   Export(true, path);
   ASSERT_EQ(w.dialogs.errors.size(), 1u);
-  EXPECT_NE(w.dialogs.errors[0].toStdString().find("out.htm"), std::string::npos) << w.dialogs.errors[0].toStdString();
+  EXPECT_NE(w.dialogs.errors[0].toStdString().find("out.htm"), std::string::npos)
+      << w.dialogs.errors[0].toStdString();
   EXPECT_TRUE(normalAtError);
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   EXPECT_EQ(f.ProgBar->PosLo(), 0);
@@ -218,8 +221,8 @@ TEST(ExportButtonsTest, FollowThePageAndWhetherTracksWereRead) {
   }
   w.Open(w.folder.Write("three.njb", testing::ThreeTrackFile()));
   EXPECT_TRUE(enabled());
-  const std::pair<int, bool> walk[] = {{kStatisticPage, false}, {kGenrePage, true},   {kStatisticPage, false},
-                                       {kArtistPage, true},     {kAlbumPage, true},   {kTrackPage, true}};
+  const std::pair<int, bool> walk[] = {{kStatisticPage, false}, {kGenrePage, true}, {kStatisticPage, false},
+                                       {kArtistPage, true},     {kAlbumPage, true}, {kTrackPage, true}};
   for (auto [page, expected] : walk) {
     f.PageControl->setCurrentIndex(page);
     EXPECT_EQ(enabled(), expected) << page;

@@ -84,15 +84,35 @@ TEST(LayoutTest, PagesTablesAndTheirColumns) {
     bool centred;
   };
   const std::vector<std::vector<Column>> tables = {
-      {{"Album", 100, false}, {"Title", 100, false}, {"Artist", 100, false}, {"Genre", 60, true},
-       {"Track", 50, true}, {"Length", 60, true}, {"Filesize [kB]", 90, true}, {"Codec", 60, true},
-       {"Bitrate [kb/s] ", 90, true}, {"Year", 60, true}, {"Filename", 100, false}},
-      {{"Album", 100, false}, {"Artist", 100, false}, {"Genre", 60, true}, {"Tracks", 60, true},
-       {"Length", 70, true}, {"Filesize [kB]", 90, true}},
-      {{"Artist", 100, false}, {"Album", 100, false}, {"Genre", 60, true}, {"Tracks", 60, true},
-       {"Length", 60, true}, {"Filesize [kB]", 90, true}},
-      {{"Genre", 100, false}, {"Artist", 100, false}, {"Album", 100, false}, {"Tracks", 60, true},
-       {"Length", 60, true}, {"Filesize [kB]", 90, true}},
+      {{"Album", 100, false},
+       {"Title", 100, false},
+       {"Artist", 100, false},
+       {"Genre", 60, true},
+       {"Track", 50, true},
+       {"Length", 60, true},
+       {"Filesize [kB]", 90, true},
+       {"Codec", 60, true},
+       {"Bitrate [kb/s] ", 90, true},
+       {"Year", 60, true},
+       {"Filename", 100, false}},
+      {{"Album", 100, false},
+       {"Artist", 100, false},
+       {"Genre", 60, true},
+       {"Tracks", 60, true},
+       {"Length", 70, true},
+       {"Filesize [kB]", 90, true}},
+      {{"Artist", 100, false},
+       {"Album", 100, false},
+       {"Genre", 60, true},
+       {"Tracks", 60, true},
+       {"Length", 60, true},
+       {"Filesize [kB]", 90, true}},
+      {{"Genre", 100, false},
+       {"Artist", 100, false},
+       {"Album", 100, false},
+       {"Tracks", 60, true},
+       {"Length", 60, true},
+       {"Filesize [kB]", 90, true}},
   };
   for (int page = 0; page < 4; ++page) {
     QTableView* view = f.ViewOfPage(page);
@@ -208,7 +228,8 @@ TEST(LayoutTest, TabLabelExpandsTabsToTheStandardStops) {
   // Text that passes a stop moves on to the next one.
   label.SetText(QStringLiteral("Average Bitrate: \t0.3"));
   const int before = label.fontMetrics().horizontalAdvance(QStringLiteral("Average Bitrate: "));
-  EXPECT_NEAR(label.width(), (before / stop + 1) * stop + label.fontMetrics().horizontalAdvance(QStringLiteral("0.3")), 1);
+  EXPECT_NEAR(label.width(),
+              (before / stop + 1) * stop + label.fontMetrics().horizontalAdvance(QStringLiteral("0.3")), 1);
 }
 
 TEST(LayoutTest, SettingsPageHasItsControlsAtDesignValues) {

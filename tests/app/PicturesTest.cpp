@@ -59,8 +59,12 @@ TEST(PicturesTest, HeaderArrowsPointAndAreColouredByTheirIndex) {
     else
       EXPECT_GE(s.widestRow, 8) << c.index;
     switch (c.colour) {
-      case Green: EXPECT_GT(s.green, s.red + 60) << c.index; break;
-      case Red: EXPECT_GT(s.red, s.green + 60) << c.index; break;
+      case Green:
+        EXPECT_GT(s.green, s.red + 60) << c.index;
+        break;
+      case Red:
+        EXPECT_GT(s.red, s.green + 60) << c.index;
+        break;
       case Grey:
         EXPECT_NEAR(s.red, s.green, 8) << c.index;
         EXPECT_NEAR(s.green, s.blue, 8) << c.index;
@@ -74,8 +78,8 @@ TEST(PicturesTest, HeaderArrowsPointAndAreColouredByTheirIndex) {
 
 TEST(PicturesTest, DisabledImagesAreGreyOutlinesOfThePictures) {
   testing::EnsureApplication();
-  for (Picture p : {Picture::OpenFolder, Picture::ExportTxt, Picture::ExportHtm, Picture::Tools, Picture::Info,
-                    Picture::Ambulance, Picture::OpenDoor}) {
+  for (Picture p : {Picture::OpenFolder, Picture::ExportTxt, Picture::ExportHtm, Picture::Tools,
+                    Picture::Info, Picture::Ambulance, Picture::OpenDoor}) {
     const QImage image = DrawPicture(p);
     ASSERT_EQ(image.size(), QSize(16, 16));
     const QImage outline = OutlineOf(image).convertToFormat(QImage::Format_ARGB32);

@@ -45,7 +45,9 @@ std::vector<int> Widths(const TMainForm& f, int page) {
   return out;
 }
 
-QRect Bounds(const TMainForm& f) { return f.frameGeometry(); }
+QRect Bounds(const TMainForm& f) {
+  return f.frameGeometry();
+}
 
 // Where a shown window stands when no settings apply.
 QRect DesignBounds() {
@@ -152,14 +154,16 @@ TEST(SettingsTest, UntickedBoxesAreStoredButTheirValuesAreNotReadBack) {
     first = w->form.get();
     first->move(150, 70);
     first->TrackListView->horizontalHeader()->resizeSection(0, 140);
-    for (QCheckBox* box : {first->PosCheckBox, first->ColCheckBox, first->TxtPathCheckBox, first->HTMLPathCheckBox})
+    for (QCheckBox* box :
+         {first->PosCheckBox, first->ColCheckBox, first->TxtPathCheckBox, first->HTMLPathCheckBox})
       box->setChecked(false);
     w->Open(program.Write("t.njb", testing::ThreeTrackFile()));
     w->dialogs.saveAnswers.push_back(QString::fromStdString(txt.File("x.txt")));
     first->ExportSB->click();
   }
   const std::string ini = ReadBytes(program.File("Quenlor.ini"));
-  for (const char* line : {"Remember=0", "Remember TXT=0", "Remember HTML=0", "Left=150", "Top=70", "Tr0=140"})
+  for (const char* line :
+       {"Remember=0", "Remember TXT=0", "Remember HTML=0", "Left=150", "Top=70", "Tr0=140"})
     EXPECT_NE(ini.find(std::string(line) + "\r\n"), std::string::npos) << line;
   EXPECT_NE(ini.find("TXT=" + txt.Folder() + "\r\n"), std::string::npos);
 
@@ -174,7 +178,8 @@ TEST(SettingsTest, UntickedBoxesAreStoredButTheirValuesAreNotReadBack) {
   EXPECT_EQ(f.HtmlFolder(), program.Folder());
   w.reset();
   // This run's folder, the program's, replaces the stored one.
-  EXPECT_NE(ReadBytes(program.File("Quenlor.ini")).find("TXT=" + program.Folder() + "\r\n"), std::string::npos);
+  EXPECT_NE(ReadBytes(program.File("Quenlor.ini")).find("TXT=" + program.Folder() + "\r\n"),
+            std::string::npos);
 }
 
 TEST(SettingsTest, WindowValuesAreAppliedOneByOneAndKeptOnTheScreen) {
@@ -183,7 +188,8 @@ TEST(SettingsTest, WindowValuesAreAppliedOneByOneAndKeptOnTheScreen) {
   WindowUnderTest probe;
   const int frameWidth = probe.form->frameGeometry().width() - probe.form->width();
   const int frameHeight = probe.form->frameGeometry().height() - probe.form->height();
-  const int minWidth = 372 + frameWidth, minHeight = 173 + frameHeight;  // the client's minimum plus the frame
+  const int minWidth = 372 + frameWidth,
+            minHeight = 173 + frameHeight;  // the client's minimum plus the frame
   ASSERT_GT(screen.width(), 700);
   ASSERT_GT(screen.height(), 500);
   struct Case {
@@ -194,16 +200,20 @@ TEST(SettingsTest, WindowValuesAreAppliedOneByOneAndKeptOnTheScreen) {
       {"all four", "Left=100\r\nTop=50\r\nWidth=600\r\nHeight=400\r\n", QRect(100, 50, 600, 400)},
       {"-9999 and missing keys", "Left=-9999\r\nWidth=600\r\nHeight=-9999\r\n",
        QRect(design.x(), design.y(), 600, design.height())},
-      {"hexadecimal and blanks", "Left = 0x64 \r\nTop=0X20\r\n", QRect(100, 32, design.width(), design.height())},
+      {"hexadecimal and blanks", "Left = 0x64 \r\nTop=0X20\r\n",
+       QRect(100, 32, design.width(), design.height())},
       {"not numbers", "Left=abc\r\nTop=12px\r\nWidth=\r\n", design},
-      {"below the minimum size", "Width=100\r\nHeight=50\r\n", QRect(design.x(), design.y(), minWidth, minHeight)},
+      {"below the minimum size", "Width=100\r\nHeight=50\r\n",
+       QRect(design.x(), design.y(), minWidth, minHeight)},
       {"negative top", "Left=10\r\nTop=-5\r\n", QRect(10, 0, design.width(), design.height())},
       {"top below the screen", "Top=" + std::to_string(screen.height() - 49) + "\r\n",
        QRect(design.x(), 0, design.width(), design.height())},
       {"top just on the screen", "Top=" + std::to_string(screen.height() - 50) + "\r\n",
        QRect(design.x(), screen.height() - 50, design.width(), design.height())},
-      {"negative left still showing 80", "Left=-520\r\nWidth=600\r\n", QRect(-520, design.y(), 600, design.height())},
-      {"negative left showing less", "Left=-521\r\nWidth=600\r\n", QRect(0, design.y(), 600, design.height())},
+      {"negative left still showing 80", "Left=-520\r\nWidth=600\r\n",
+       QRect(-520, design.y(), 600, design.height())},
+      {"negative left showing less", "Left=-521\r\nWidth=600\r\n",
+       QRect(0, design.y(), 600, design.height())},
       {"left past the screen", "Left=" + std::to_string(screen.width() - 49) + "\r\n",
        QRect(0, design.y(), design.width(), design.height())},
       {"box unticked", "Remember=0\r\nLeft=100\r\nTop=50\r\nWidth=600\r\nHeight=400\r\n", design},
@@ -226,12 +236,14 @@ TEST(SettingsTest, ColumnWidthsByKeyWithZeroAndNegativesKeepingTheirWidth) {
   expected[1][1] = 44;
   expected[2][5] = 91;
   expected[3][5] = 7;
-  for (int page = 0; page < 4; ++page) EXPECT_EQ(Widths(*w->form, page), expected[static_cast<std::size_t>(page)]) << page;
+  for (int page = 0; page < 4; ++page)
+    EXPECT_EQ(Widths(*w->form, page), expected[static_cast<std::size_t>(page)]) << page;
   // A column dragged to 0 is stored as 0 and comes back at its design width.
   w->form->ArtistListView->horizontalHeader()->resizeSection(1, 0);
   const int stored = w->form->ArtistListView->horizontalHeader()->sectionSize(1);
   w.reset();
-  EXPECT_NE(ReadBytes(program.File("Quenlor.ini")).find("Ar1=" + std::to_string(stored) + "\r\n"), std::string::npos);
+  EXPECT_NE(ReadBytes(program.File("Quenlor.ini")).find("Ar1=" + std::to_string(stored) + "\r\n"),
+            std::string::npos);
   ASSERT_EQ(stored, 0);
   auto again = WindowWithSettings(program, "");
   EXPECT_EQ(Widths(*again->form, kArtistPage)[1], 100);
@@ -274,7 +286,8 @@ TEST(SettingsTest, TheSettingsPageOpensAloneAndOkOrAbortLeaveIt) {
 
 TEST(SettingsTest, DefaultFillsThePageAbortUndoesTheBoxesOkAppliesAndWrites) {
   TempDir program;
-  auto w = WindowWithSettings(program, "[HTML]\r\nTABLE=<TABLE x>\r\nTD=<TD y>\r\n[Window]\r\nRemember=0\r\n");
+  auto w =
+      WindowWithSettings(program, "[HTML]\r\nTABLE=<TABLE x>\r\nTD=<TD y>\r\n[Window]\r\nRemember=0\r\n");
   TMainForm& f = *w->form;
   EXPECT_EQ(f.Tags().TableTag, "<TABLE x>");
   EXPECT_EQ(f.Tags().CellTag, "<TD y>");
@@ -306,7 +319,8 @@ TEST(SettingsTest, DefaultFillsThePageAbortUndoesTheBoxesOkAppliesAndWrites) {
     EXPECT_TRUE(box->isChecked());
   const std::vector<std::string> lines = NonBlankLines(ReadBytes(program.File("Quenlor.ini")));
   const std::vector<std::string> html(lines.begin(), lines.begin() + 5);
-  EXPECT_EQ(html, (std::vector<std::string>{"[HTML]", "TABLE=<TABLE Border=1>", "TD=<TD>", "TH=<TH>", "TR=<TR>"}));
+  EXPECT_EQ(html,
+            (std::vector<std::string>{"[HTML]", "TABLE=<TABLE Border=1>", "TD=<TD>", "TH=<TH>", "TR=<TR>"}));
 }
 
 TEST(SettingsTest, TagsAreStoredWithTheirBlanksAndReadBackWithout) {

@@ -70,14 +70,14 @@ TEST(SortTest, HeaderClicksAlternateTheOrderAndMoveTheArrow) {
     std::vector<QString> titles;
     int image;
   } clicks[] = {
-      {1, {"(none)", "Alpha", "Beta"}, kAscending},        // Title, lowered text
-      {1, {"Beta", "Alpha", "(none)"}, kDescendingDone},   // again: descending
-      {1, {"(none)", "Alpha", "Beta"}, kAscending},        // third: ascending again
-      {6, {"(none)", "Beta", "Alpha"}, kAscending},        // Filesize as numbers: 1, 2, 2930
-      {8, {"(none)", "Beta", "Alpha"}, kAscending},        // Bitrate 0, 0, 129: equal rows keep their order
-      {8, {"Alpha", "(none)", "Beta"}, kDescendingDone},   // descending; the equal rows still keep it
-      {4, {"(none)", "Alpha", "Beta"}, kAscending},        // Track: "(none)" counts as 0
-      {0, {"Alpha", "Beta", "(none)"}, kAscending},        // Album: bytes, "Caf\xE9..." before "Zed"
+      {1, {"(none)", "Alpha", "Beta"}, kAscending},       // Title, lowered text
+      {1, {"Beta", "Alpha", "(none)"}, kDescendingDone},  // again: descending
+      {1, {"(none)", "Alpha", "Beta"}, kAscending},       // third: ascending again
+      {6, {"(none)", "Beta", "Alpha"}, kAscending},       // Filesize as numbers: 1, 2, 2930
+      {8, {"(none)", "Beta", "Alpha"}, kAscending},       // Bitrate 0, 0, 129: equal rows keep their order
+      {8, {"Alpha", "(none)", "Beta"}, kDescendingDone},  // descending; the equal rows still keep it
+      {4, {"(none)", "Alpha", "Beta"}, kAscending},       // Track: "(none)" counts as 0
+      {0, {"Alpha", "Beta", "(none)"}, kAscending},       // Album: bytes, "Caf\xE9..." before "Zed"
   };
   for (const Click& c : clicks) {
     ClickHeader(f.TrackListView, c.column);
