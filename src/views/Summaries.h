@@ -8,6 +8,7 @@
 #include "catalogue/Columns.h"
 #include "catalogue/TextTable.h"
 #include "catalogue/TrackTable.h"
+#include "platform/Colors.h"
 
 namespace quenlor {
 
@@ -20,10 +21,7 @@ class SummaryTable : public TextTable {
 
 enum class SummaryKind { Albums, Artists, Genres };
 
-// Colours: 32-bit, red in the low byte.
-using Color = std::uint32_t;
-inline constexpr Color clRed = 0x0000FF, clYellow = 0x00FFFF, clLime = 0x00FF00, clAqua = 0xFFFF00,
-                       clPurple = 0x800080, clBlue = 0xFF0000, clWhite = 0xFFFFFF;
+using Color = TColor;
 
 struct SummaryParams {
   Page page;
