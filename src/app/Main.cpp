@@ -20,7 +20,6 @@
 #include <QToolTip>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <unordered_map>
 
 #include "app/Application.h"
 #include "app/Cp1252.h"
@@ -30,6 +29,8 @@
 #include "app/TableModel.h"
 #include "catalogue/CacheScanner.h"
 #include "controls/HBitBtn.h"
+#include "views/Sorting.h"
+#include "views/Statistics.h"
 #include "controls/ProgBar.h"
 #include "platform/CacheFolder.h"
 #include "platform/File.h"
@@ -343,32 +344,34 @@ void TMainForm::dropEvent(QDropEvent* event) {
 
 // --- Summaries and statistics ------------------------------------------------
 
-void TMainForm::BuildSummary(SummaryOf which, TableModel& model) {
-  const SummaryRun run = SummaryRunFor(which);
+void TMainForm::BuildSummary(SummaryKind which, TableModel& model) {
+  const SummaryParams& run = SummaryParamsFor(which);
+  SummaryTable& table = summaries_[static_cast<std::size_t>(which)];
   model.BeginReset();
   ProgBar->SetPosLo(run.startPosition);
   ProgBar->SetPosHi(run.startPosition);
   ProgBar->SetColor1(run.color1);
   ProgBar->SetColor2(run.color2);
   model.ClearHeaderImages();
-  summaries_.Build(tracks_, which, [this](int position) { ProgBar->SetPosHi(position); });
+  quenlor::BuildSummary(tracks_, which, table, [this](int position) { ProgBar->SetPosHi(position); });
   model.EndReset();
-  SetStatusText(run.statusPanel, QString::fromStdString(run.statusPrefix) +
-                                     QString::number(summaries_.Table(which).RowCount()));
+  SetStatusText(run.statusPanel,
+                QString::fromLatin1(run.statusPrefix.data(), static_cast<qsizetype>(run.statusPrefix.size())) +
+                    QString::number(table.RowCount()));
 }
 
 void TMainForm::BuildAlbumSummary() {
-  BuildSummary(SummaryOf::Albums, *AlbumModel);
+  BuildSummary(SummaryKind::Albums, *AlbumModel);
 }
 void TMainForm::BuildArtistSummary() {
-  BuildSummary(SummaryOf::Artists, *ArtistModel);
+  BuildSummary(SummaryKind::Artists, *ArtistModel);
 }
 void TMainForm::BuildGenreSummary() {
-  BuildSummary(SummaryOf::Genres, *GenreModel);
+  BuildSummary(SummaryKind::Genres, *GenreModel);
 }
 
 void TMainForm::BuildStatistics() {
-  const auto texts = StatisticsTexts(tracks_);
+  const StatisticsTexts texts = BuildStatisticsTexts(tracks_);
   for (std::size_t i = 0; i < texts.size(); ++i) statisticsLabels_[i]->SetText(FromCp1252(texts[i]));
 }
 
@@ -402,18 +405,9 @@ void TMainForm::SortByColumn(TableModel& model, int column) {
   model.SetHeaderImage(column, descending ? kDescendingRunning : kAscendingRunning);
   // Paints the grey arrow before the sort holds the window; clicks wait.
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-  const int sortCode = SortCodeOf(column, descending);
+  const int sortCode = column + (descending ? kDescending : 0);
   auto& table = const_cast<TextTable&>(model.Table());
-  std::unordered_map<int, int> places;
-  model.Reorder([&] { SortRows(table, model.PageOf(), sortCode); },
-                [&](int oldRow) {
-                  // Only the selected and current rows come here: one pass each.
-                  auto [it, added] = places.try_emplace(oldRow, 0);
-                  if (added)
-                    it->second =
-                        SortedPlaceOf(table, model.PageOf(), sortCode, static_cast<std::size_t>(oldRow));
-                  return it->second;
-                });
+  model.Reorder([&] { return SortTable(table, Columns(model.PageOf()), sortCode); });
   model.SetHeaderImage(column, descending ? kDescendingDone : kAscending);
 }
 

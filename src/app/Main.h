@@ -10,7 +10,8 @@
 #include <optional>
 #include <string>
 
-#include "app/Views.h"
+#include "views/Statistics.h"
+#include "views/Summaries.h"
 #include "catalogue/TrackTable.h"
 #include "export/Writers.h"
 #include "platform/Registry.h"
@@ -101,7 +102,7 @@ class TMainForm : public QWidget {
   const std::string& HtmlFolder() const { return htmlFolder_; }
   const HtmlTags& Tags() const { return tags_; }
   const TrackTable& Tracks() const { return tracks_; }
-  const TextTable& Summary(SummaryOf which) { return summaries_.Table(which); }
+  const TextTable& Summary(SummaryKind which) const { return summaries_[static_cast<std::size_t>(which)]; }
   QWidget* PreviousPage() const { return previousPage_; }
   const SavedChecks& SavedCheckStates() const { return savedChecks_; }
 
@@ -194,7 +195,7 @@ class TMainForm : public QWidget {
 
   Status ReadCacheFile(const std::string& path);
   void FinishOpen();
-  void BuildSummary(SummaryOf which, TableModel& model);
+  void BuildSummary(SummaryKind which, TableModel& model);
   void SetTablesVisible(bool visible);
   void RunExport(bool html);
   void SetActivePage(QWidget* page);
@@ -215,9 +216,9 @@ class TMainForm : public QWidget {
   HtmlTags tags_;
   SavedChecks savedChecks_{true, true, true, true};
   TrackTable tracks_;
-  SummaryTables summaries_;
+  std::array<SummaryTable, 3> summaries_;  // by SummaryKind
 
-  std::array<TabLabel*, kStatisticsLabels> statisticsLabels_{};
+  std::array<TabLabel*, kStatisticsLabelCount> statisticsLabels_{};
   bool activated_ = false;
   bool destroyed_ = false;
   int programmaticPageChange_ = 0;

@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "app/Main.h"
+#include "views/Statistics.h"
 #include "app/Pictures.h"
 #include "app/TabLabel.h"
 #include "app/TableModel.h"
@@ -87,7 +88,7 @@ struct StatisticsBox {
   const char* caption;
   int top;
   int height;
-  std::initializer_list<int> labels;  // indexes into StatisticsLabelNames()
+  std::initializer_list<int> labels;  // indexes into kStatisticsLabelNames
 };
 
 }  // namespace
@@ -182,9 +183,9 @@ void TMainForm::CreatePages() {
   SettingsTabSheet = PageWithBorder("SettingsTabSheet");
 
   TrackModel = new TableModel(tracks_, Page::Tracks, this);
-  AlbumModel = new TableModel(summaries_.Table(SummaryOf::Albums), Page::Albums, this);
-  ArtistModel = new TableModel(summaries_.Table(SummaryOf::Artists), Page::Artists, this);
-  GenreModel = new TableModel(summaries_.Table(SummaryOf::Genres), Page::Genres, this);
+  AlbumModel = new TableModel(summaries_[static_cast<std::size_t>(SummaryKind::Albums)], Page::Albums, this);
+  ArtistModel = new TableModel(summaries_[static_cast<std::size_t>(SummaryKind::Artists)], Page::Artists, this);
+  GenreModel = new TableModel(summaries_[static_cast<std::size_t>(SummaryKind::Genres)], Page::Genres, this);
   TrackListView = CreateListView(TrackTabSheet, TrackModel);
   AlbumListView = CreateListView(AlbumTabSheet, AlbumModel);
   ArtistListView = CreateListView(ArtistTabSheet, ArtistModel);
@@ -234,13 +235,12 @@ void TMainForm::CreateStatisticsPage() {
       {"FileNameGroupBox", " Filename ", 518, 47, {12}},
       {"TotalGroupBox", " Total ", 568, 87, {14, 15, 13}},
   };
-  const auto& names = StatisticsLabelNames();
   for (const StatisticsBox& b : boxes) {
     QGroupBox* box = GroupBox(content, b.name, b.caption, QRect(10, b.top, 443, b.height));
     int top = 20;
     for (int index : b.labels) {
       auto* label = new TabLabel(box);
-      label->setObjectName(QString::fromStdString(names[static_cast<std::size_t>(index)]));
+      label->setObjectName(QString::fromLatin1(kStatisticsLabelNames[static_cast<std::size_t>(index)].data()));
       label->move(8, top);
       label->SetText(QString());
       statisticsLabels_[static_cast<std::size_t>(index)] = label;

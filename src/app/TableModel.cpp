@@ -78,19 +78,19 @@ void TableModel::ClearHeaderImages() {
   for (int c = 0; c < columnCount(); ++c) SetHeaderImage(c, kNoImage);
 }
 
-void TableModel::Reorder(const std::function<void()>& reorder,
-                         const std::function<int(int oldRow)>& newRowOf) {
+void TableModel::Reorder(const std::function<std::vector<std::uint32_t>()>& sort) {
   emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
   const QModelIndexList before = persistentIndexList();
-  // The new places are worked out on the old order, before it changes.
-  QModelIndexList after;
-  after.reserve(before.size());
-  for (const QModelIndex& index : before) {
-    const int row = newRowOf ? newRowOf(index.row()) : -1;
-    after.append(row >= 0 ? createIndex(row, index.column()) : QModelIndex());
+  const std::vector<std::uint32_t> order = sort();
+  if (!order.empty() && !before.isEmpty()) {
+    std::vector<std::uint32_t> placeOf(order.size());
+    for (std::uint32_t i = 0; i < order.size(); ++i) placeOf[order[i]] = i;
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const QModelIndex& index : before)
+      after.append(createIndex(static_cast<int>(placeOf[static_cast<std::size_t>(index.row())]), index.column()));
+    changePersistentIndexList(before, after);
   }
-  reorder();
-  changePersistentIndexList(before, after);
   emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 

@@ -48,7 +48,9 @@ class TableModel : public QAbstractTableModel {
   // `newRowOf` maps an old row to its new place, for the rows a view keeps
   // (selection, current row); it is called before `reorder`. Without it
   // those rows are dropped.
-  void Reorder(const std::function<void()>& reorder, const std::function<int(int oldRow)>& newRowOf);
+  // Runs `sort`, which reorders the table and returns the order it applied
+  // (the row now at i stood at order[i]); selections follow their rows.
+  void Reorder(const std::function<std::vector<std::uint32_t>()>& sort);
 
  private:
   const TextTable* table_;

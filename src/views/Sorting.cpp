@@ -201,20 +201,21 @@ int CompareSummaryRows(const TextTable& table, std::size_t row1, std::size_t row
   return CompareRows(Columns(Page::Albums), table, row1, row2, sortCode);
 }
 
-void SortTable(TextTable& table, std::span<const ColumnInfo> columns, int sortCode) {
-  if (sortCode < 0) return;
+std::vector<std::uint32_t> SortTable(TextTable& table, std::span<const ColumnInfo> columns, int sortCode) {
+  if (sortCode < 0) return {};
   const int column = sortCode % kDescending;
   const bool descending = sortCode >= kDescending;
-  if (column >= table.ColumnCount() || static_cast<std::size_t>(column) >= columns.size()) return;
+  if (column >= table.ColumnCount() || static_cast<std::size_t>(column) >= columns.size()) return {};
   const std::size_t n = table.RowCount();
-  if (n < 2) return;
+  if (n < 2) return {};
   if (n > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("SortTable: too many rows");
 
   const SortKind kind = columns[column].sort;
-  const std::vector<std::uint32_t> order =
+  std::vector<std::uint32_t> order =
       kind == SortKind::Number ? OrderByNumber(table, column, descending)
                                : OrderByText(table, column, kind == SortKind::LoweredText, descending);
   table.Reorder(order);
+  return order;
 }
 
 }  // namespace quenlor

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
+#include <vector>
 
 #include "catalogue/Columns.h"
 #include "catalogue/TextTable.h"
@@ -18,7 +20,9 @@ int CompareTrackRows(const TextTable& table, std::size_t row1, std::size_t row2,
 int CompareSummaryRows(const TextTable& table, std::size_t row1, std::size_t row2, int sortCode);
 
 // Reorders the rows of `table` (whose columns `columns` describes) by
-// `sortCode`; rows comparing equal keep their order.
-void SortTable(TextTable& table, std::span<const ColumnInfo> columns, int sortCode);
+// `sortCode`; rows comparing equal keep their order. Returns the order
+// applied: the row now at i stood at result[i] before (empty when nothing
+// moved: fewer than two rows or a column out of range).
+std::vector<std::uint32_t> SortTable(TextTable& table, std::span<const ColumnInfo> columns, int sortCode);
 
 }  // namespace quenlor
