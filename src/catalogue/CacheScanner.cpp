@@ -166,17 +166,21 @@ int FindTagsAndNextRecord(const char* w, int a, int end, TagPositions& tags) {
   };
   int i = a + 1;
 #if defined(__SSE2__)
-  // Sixteen bytes at a time: only bytes that can begin a tag are looked at
-  // one by one, and most of a record's bytes cannot.
-  const __m128i c = _mm_set1_epi8('C'), t = _mm_set1_epi8('T'), al = _mm_set1_epi8('A'), g = _mm_set1_epi8('G'),
-                l = _mm_set1_epi8('L'), e = _mm_set1_epi8('E'), y = _mm_set1_epi8('Y'), f = _mm_set1_epi8('F');
-  for (; i + 16 <= end && missing != 0; i += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + i));
+  // Sixteen positions at a time: a position is looked at one by one only when
+  // its first two bytes begin a tag ("CO", "CK", "TI", "AL", "AR", "GE",
+  // "LE", "E ", "YE", "FN"), which few bytes of a record do.
+  auto eq = [](__m128i v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
+  for (; i + 17 <= end && missing != 0; i += 16) {
+    const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + i));
+    const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + i + 1));
+    const __m128i secondE = eq(v1, 'E');
     const __m128i hit = _mm_or_si128(
-        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, c), _mm_cmpeq_epi8(v, t)),
-                     _mm_or_si128(_mm_cmpeq_epi8(v, al), _mm_cmpeq_epi8(v, g))),
-        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, l), _mm_cmpeq_epi8(v, e)),
-                     _mm_or_si128(_mm_cmpeq_epi8(v, y), _mm_cmpeq_epi8(v, f))));
+        _mm_or_si128(_mm_and_si128(eq(v0, 'C'), _mm_or_si128(eq(v1, 'O'), eq(v1, 'K'))),
+                     _mm_or_si128(_mm_and_si128(eq(v0, 'T'), eq(v1, 'I')),
+                                  _mm_and_si128(eq(v0, 'A'), _mm_or_si128(eq(v1, 'L'), eq(v1, 'R'))))),
+        _mm_or_si128(
+            _mm_and_si128(secondE, _mm_or_si128(_mm_or_si128(eq(v0, 'G'), eq(v0, 'L')), eq(v0, 'Y'))),
+            _mm_or_si128(_mm_and_si128(eq(v0, 'E'), eq(v1, ' ')), _mm_and_si128(eq(v0, 'F'), eq(v1, 'N')))));
     for (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hit)); mask != 0; mask &= mask - 1) {
       const int at = i + std::countr_zero(mask);
       if (check(at)) return at;
