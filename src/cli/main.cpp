@@ -1,6 +1,8 @@
 // quenlor-export: the catalogue views and exports without the window.
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -160,7 +162,13 @@ int main(int argc, char** argv) {
   if (!o.settings.empty()) {
     ProfileFile profile;
     if (Status s = profile.Load(o.settings); !s) return Fail(s.message());
-    if (!profile.Existed()) return Fail("Cannot read settings \"" + o.settings + "\": No such file or directory");
+    if (!profile.Existed()) {
+      // The profile counts a path through a regular file as missing too; the
+      // message gives the system's own reason.
+      struct stat st {};
+      const int error = ::stat(o.settings.c_str(), &st) != 0 ? errno : ENOENT;
+      return Fail("Cannot read settings \"" + o.settings + "\": " + SystemErrorText(error));
+    }
     tags.TableTag = profile.ReadString("HTML", "TABLE", tags.TableTag);
     tags.HeaderCellTag = profile.ReadString("HTML", "TH", tags.HeaderCellTag);
     tags.RowTag = profile.ReadString("HTML", "TR", tags.RowTag);

@@ -93,6 +93,14 @@ TEST_F(RobustnessCli, CachePathsThatAreNoFileAreRefusedWithoutReading) {
       EXPECT_EQ(Slurp(output), "an earlier export\r\n");
       EXPECT_TRUE(hostile::SameTime(hostile::ModificationTime(output), mtime));
     }
+  // The same paths as the settings file that gives the HTML tags.
+  const std::string cache = dir_.Write("c.njb", Record({}));
+  for (const Case& c : cases) {
+    SCOPED_TRACE("--settings " + c.path);
+    Outcome r = Export("--format html --settings " + c.path + " -o " + output + " " + cache);
+    ExpectOneLine(r, c.path, c.reason);
+    EXPECT_EQ(Slurp(output), "an earlier export\r\n");
+  }
 }
 
 TEST_F(RobustnessCli, DamagedFilesGiveWhatTheRulesFind) {
