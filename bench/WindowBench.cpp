@@ -1,0 +1,264 @@
+// The real window at scale: the Open command, header clicks, both exports,
+// the progress bar's share of a load and scrolling, timed on generated
+// catalogues under the offscreen platform (or whichever QT_QPA_PLATFORM
+// names). Every figure is the median of --repeat runs, each in a fresh
+// window; the slowest run is shown beside it.
+//
+//   window_bench [--repeat N] [--tracks N,N,...]
+#include <QAbstractItemView>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "BenchData.h"
+#include "WindowHarness.h"
+#include "app/TableModel.h"
+#include "catalogue/CacheScanner.h"
+#include "controls/ProgBar.h"
+#include "views/Statistics.h"
+#include "views/Summaries.h"
+
+namespace quenlor::bench {
+namespace {
+
+struct Options {
+  int repeat = 3;
+  std::vector<std::uint64_t> tracks = {100000, 1000000};
+};
+
+// Samples by figure name, printed in the order they were first recorded.
+class Figures {
+ public:
+  void Add(const std::string& name, double value, const char* unit) {
+    auto [it, fresh] = samples_.try_emplace(name);
+    if (fresh) order_.push_back(name);
+    it->second.values.push_back(value);
+    it->second.unit = unit;
+  }
+  void Print() const {
+    std::printf("%-58s %12s %12s  %s\n", "figure", "median", "worst", "unit");
+    for (const std::string& name : order_) {
+      std::vector<double> v = samples_.at(name).values;
+      std::sort(v.begin(), v.end());
+      const std::size_t n = v.size();
+      const double median = n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+      std::printf("%-58s %12.2f %12.2f  %s  (n=%zu)\n", name.c_str(), median, v.back(), samples_.at(name).unit,
+                  n);
+    }
+  }
+
+ private:
+  struct Samples {
+    std::vector<double> values;
+    const char* unit = "";
+  };
+  std::map<std::string, Samples> samples_;
+  std::vector<std::string> order_;
+};
+
+std::string Label(std::uint64_t tracks) {
+  return tracks % 1000000 == 0 ? std::to_string(tracks / 1000000) + "M"
+                               : std::to_string(tracks / 1000) + "k";
+}
+
+// Counts the paints a widget receives.
+class PaintCounter : public QObject {
+ public:
+  explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+  long paints = 0;
+};
+
+// The same work without the window, for the window's own share of an open.
+double CoreLoadMilliseconds(const std::string& path) {
+  const Clock::time_point start = Clock::now();
+  TrackTable tracks;
+  if (!LoadCacheFile(path, tracks, {})) std::abort();
+  SummaryTable summary;
+  for (SummaryKind kind : {SummaryKind::Albums, SummaryKind::Artists, SummaryKind::Genres})
+    BuildSummary(tracks, kind, summary, {});
+  volatile std::size_t keep = BuildStatisticsTexts(tracks)[0].size();
+  (void)keep;
+  return MillisecondsSince(start);
+}
+
+// Open command: from the dialog's answer until the window has shown the
+// tables again (every posted layout and paint handled).
+void MeasureOpen(BenchWindow& w, const std::string& path, const std::string& label, Figures& figures,
+                 bool barDetails) {
+  app::TMainForm& f = *w.form;
+  Clock::time_point answered{};
+  w.dialogs.onAnswer = [&] { answered = Clock::now(); };
+  PaintCounter tablePaints(f.TrackListView->viewport());
+  const long long barPaintsBefore = f.ProgBar->PaintCount();
+  w.Open(path);
+  const double openMs = MillisecondsSince(answered);
+  w.dialogs.onAnswer = nullptr;
+  if (!w.dialogs.lastError.isEmpty() || f.Tracks().Empty()) {
+    std::fprintf(stderr, "open failed: %s\n", qPrintable(w.dialogs.lastError));
+    std::exit(1);
+  }
+  if (tablePaints.paints == 0) {
+    std::fprintf(stderr, "the track table was not painted after the open\n");
+    std::exit(1);
+  }
+  figures.Add("open " + label + ": dialog answer to tables shown", openMs, "ms");
+  figures.Add("open " + label + ": same work without the window", CoreLoadMilliseconds(path), "ms");
+  if (!barDetails) return;
+
+  // The bar paints synchronously at every position change; a change costs
+  // one repaint, timed here over a sweep with the load's own colours.
+  const long long barPaints = f.ProgBar->PaintCount() - barPaintsBefore;
+  TProgBar& bar = *f.ProgBar;
+  bar.SetColor1(clRed);
+  bar.SetColor2(clYellow);
+  constexpr int kSweep = 400;
+  const Clock::time_point start = Clock::now();
+  for (int i = 1; i <= kSweep; ++i) bar.SetPosHi(i % 101);
+  const double perPaintMs = MillisecondsSince(start) / kSweep;
+  bar.SetPosLo(0);
+  bar.SetPosHi(0);
+  figures.Add("open " + label + ": progress bar paints", static_cast<double>(barPaints), "paints");
+  figures.Add("open " + label + ": one progress bar paint", perPaintMs * 1000, "us");
+  figures.Add("open " + label + ": progress bar share of the open", 100 * barPaints * perPaintMs / openMs, "%");
+}
+
+// A real mouse click on a header section, until the view has repainted.
+double ClickHeader(BenchWindow& w, int column) {
+  QHeaderView* header = w.form->TrackListView->horizontalHeader();
+  const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
+  const Clock::time_point start = Clock::now();
+  QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+  QCoreApplication::processEvents();
+  return MillisecondsSince(start);
+}
+
+void MeasureSorts(BenchWindow& w, const std::string& label, Figures& figures) {
+  app::TableModel& model = *w.form->TrackModel;
+  struct Click {
+    int column;
+    const char* what;
+  };
+  // Title twice (ascending, then descending), then Filesize and Album.
+  for (const Click& c : {Click{1, "Title ascending"}, Click{1, "Title descending"}, Click{6, "Filesize ascending"},
+                         Click{0, "Album ascending"}}) {
+    const double ms = ClickHeader(w, c.column);
+    if (model.HeaderImage(c.column) == app::kNoImage) {
+      std::fprintf(stderr, "the header click on column %d did not sort\n", c.column);
+      std::exit(1);
+    }
+    figures.Add("header click " + label + ": " + c.what, ms, "ms");
+  }
+}
+
+void MeasureExports(BenchWindow& w, const std::string& label, Figures& figures) {
+  const std::filesystem::path folder = std::filesystem::path(CachedCatalogue(1000)).parent_path();
+  for (bool html : {false, true}) {
+    const std::filesystem::path out = folder / (html ? "window-export.htm" : "window-export.txt");
+    std::filesystem::remove(out);
+    w.dialogs.saveAnswers.push_back(QString::fromStdString(out.string()));
+    const Clock::time_point start = Clock::now();
+    (html ? w.form->HTMLSB : w.form->ExportSB)->click();
+    const double ms = MillisecondsSince(start);
+    const auto bytes = std::filesystem::exists(out) ? std::filesystem::file_size(out) : 0;
+    if (bytes == 0 || !w.dialogs.lastError.isEmpty()) {
+      std::fprintf(stderr, "export failed: %s\n", qPrintable(w.dialogs.lastError));
+      std::exit(1);
+    }
+    figures.Add(std::string(html ? "HTML" : "text") + " export " + label + " (sorted by Album)", ms, "ms");
+    std::filesystem::remove(out);
+  }
+}
+
+void MeasureScrolling(BenchWindow& w, const std::string& label, Figures& figures) {
+  QTableView* view = w.form->TrackListView;
+  view->setFocus();
+  QScrollBar* bar = view->verticalScrollBar();
+  const auto timed = [&](auto&& step) {
+    const Clock::time_point start = Clock::now();
+    step();
+    view->viewport()->repaint();
+    QCoreApplication::processEvents();
+    return MillisecondsSince(start);
+  };
+  figures.Add("scroll " + label + ": to the bottom", timed([&] { view->scrollToBottom(); }), "ms");
+  figures.Add("scroll " + label + ": to the middle", timed([&] { bar->setValue(bar->maximum() / 2); }), "ms");
+  figures.Add("scroll " + label + ": to the top", timed([&] { view->scrollToTop(); }), "ms");
+
+  view->setCurrentIndex(view->model()->index(0, 0));
+  constexpr int kPages = 200;
+  std::vector<double> steps;
+  for (int i = 0; i < kPages; ++i) steps.push_back(timed([&] { QTest::keyClick(view, Qt::Key_PageDown); }));
+  std::sort(steps.begin(), steps.end());
+  if (view->currentIndex().row() <= 0) {
+    std::fprintf(stderr, "page down did not move the current row\n");
+    std::exit(1);
+  }
+  figures.Add("scroll " + label + ": page down, median of 200 steps", steps[steps.size() / 2], "ms");
+  figures.Add("scroll " + label + ": page down, slowest of 200 steps", steps.back(), "ms");
+  figures.Add("scroll " + label + ": Ctrl+End", timed([&] { QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier); }),
+              "ms");
+}
+
+Options Parse(int argc, char** argv) {
+  Options o;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--repeat" && i + 1 < argc) {
+      o.repeat = std::max(1, std::atoi(argv[++i]));
+    } else if (arg == "--tracks" && i + 1 < argc) {
+      o.tracks.clear();
+      std::string list = argv[++i];
+      for (std::size_t at = 0; at < list.size();) {
+        std::size_t comma = list.find(',', at);
+        if (comma == std::string::npos) comma = list.size();
+        o.tracks.push_back(std::stoull(list.substr(at, comma - at)));
+        at = comma + 1;
+      }
+    } else {
+      std::fprintf(stderr, "usage: window_bench [--repeat N] [--tracks N,N,...]\n");
+      std::exit(2);
+    }
+  }
+  return o;
+}
+
+}  // namespace
+}  // namespace quenlor::bench
+
+int main(int argc, char** argv) {
+  using namespace quenlor::bench;
+  const Options options = Parse(argc, argv);
+  EnsureApplication("window_bench");
+  const std::uint64_t largest = *std::max_element(options.tracks.begin(), options.tracks.end());
+  for (std::uint64_t n : options.tracks) CachedCatalogue(n);  // generated before any timing
+
+  Figures figures;
+  for (int run = 0; run < options.repeat; ++run) {
+    for (std::uint64_t n : options.tracks) {
+      std::fprintf(stderr, "run %d/%d, %s tracks\n", run + 1, options.repeat, Label(n).c_str());
+      BenchWindow w("window_bench");
+      const bool full = n == largest;
+      MeasureOpen(w, CachedCatalogue(n), Label(n), figures, full);
+      if (!full) continue;
+      MeasureScrolling(w, Label(n), figures);
+      MeasureSorts(w, Label(n), figures);
+      MeasureExports(w, Label(n), figures);
+    }
+  }
+  std::printf("platform %s, %d run(s)\n", qPrintable(QGuiApplication::platformName()), options.repeat);
+  figures.Print();
+  return 0;
+}

@@ -1,0 +1,145 @@
+// The real main window driven without a user, for the window benchmark and
+// the memory probe: the application object (offscreen unless a platform is
+// chosen), a dialog layer that answers from a script, and peak memory as the
+// kernel counts it.
+#pragma once
+
+#include <stdlib.h>
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QToolButton>
+#include <chrono>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/Application.h"
+#include "app/Dialogs.h"
+#include "app/Main.h"
+#include "platform/Registry.h"
+
+namespace quenlor::bench {
+
+using Clock = std::chrono::steady_clock;
+
+inline double MillisecondsSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+inline QApplication& EnsureApplication(const char* name) {
+  static QApplication* application = [name] {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static std::string stored = name;
+    static char* argv[] = {stored.data(), nullptr};
+    auto* app = new QApplication(argc, argv);  // lives as long as the process
+    app::InitApplication();
+    return app;
+  }();
+  return *application;
+}
+
+// Answers the file dialogs from queues; every other question gets its
+// harmless answer (overwrite: yes). `onAnswer` runs just before a file
+// dialog returns its answer: the moment the user's choice is made.
+class BenchDialogs : public app::Dialogs {
+ public:
+  std::deque<std::optional<QString>> openAnswers, saveAnswers;
+  std::function<void()> onAnswer;
+  int messages = 0;
+
+  std::optional<QString> OpenFile(QWidget*, const app::FileDialogSetup&) override { return Next(openAnswers); }
+  std::optional<QString> SaveFile(QWidget*, const app::FileDialogSetup&) override { return Next(saveAnswers); }
+  bool ConfirmOverwrite(QWidget*, const QString&) override { return true; }
+  void Warning(QWidget*, const QString&) override { ++messages; }
+  void Error(QWidget*, const QString& message) override {
+    ++messages;
+    lastError = message;
+  }
+  void Beep() override {}
+  bool OpenDocument(const QString&) override { return false; }
+
+  QString lastError;
+
+ private:
+  std::optional<QString> Next(std::deque<std::optional<QString>>& answers) {
+    std::optional<QString> answer;
+    if (!answers.empty()) {
+      answer = answers.front();
+      answers.pop_front();
+    }
+    if (onAnswer) onAnswer();
+    return answer;
+  }
+};
+
+class NoRegistry : public RegistryReader {
+ public:
+  Status ReadDefaultValue(const std::string&, std::string& value) const override {
+    value.clear();
+    return Status::Ok();
+  }
+};
+
+// A shown and activated main window whose program folder (settings file
+// included) is a fresh temporary folder, removed again at the end.
+class BenchWindow {
+ public:
+  explicit BenchWindow(const char* applicationName) {
+    EnsureApplication(applicationName);
+    char pattern[] = "/tmp/quenlor-bench-XXXXXX";
+    if (::mkdtemp(pattern) == nullptr) std::abort();
+    folder_ = pattern;
+    form = std::make_unique<app::TMainForm>(dialogs);
+    form->OverrideProgramFolder(folder_.string() + "/");
+    form->SetRegistryReader(std::make_unique<NoRegistry>());
+    form->show();
+    form->FormActivate();
+    QCoreApplication::processEvents();
+  }
+  ~BenchWindow() {
+    form.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(folder_, ec);
+  }
+  BenchWindow(const BenchWindow&) = delete;
+  BenchWindow& operator=(const BenchWindow&) = delete;
+
+  // The Open command on `path`, through the Open button; returns once the
+  // window has handled everything the command left behind (layout, paints).
+  void Open(const std::string& path) {
+    dialogs.openAnswers.push_back(QString::fromStdString(path));
+    form->LoadSB->click();
+    QCoreApplication::processEvents();
+  }
+
+  BenchDialogs dialogs;
+  std::unique_ptr<app::TMainForm> form;
+
+ private:
+  std::filesystem::path folder_;
+};
+
+// Peak and present resident memory of this process in kB (VmHWM, VmRSS).
+struct ResidentMemory {
+  long peakKb = -1, currentKb = -1;
+};
+inline ResidentMemory ReadResidentMemory() {
+  ResidentMemory m;
+  std::ifstream status("/proc/self/status");
+  std::string key;
+  long value = 0;
+  std::string unit;
+  while (status >> key) {
+    if (key == "VmHWM:" && status >> value >> unit) m.peakKb = value;
+    else if (key == "VmRSS:" && status >> value >> unit) m.currentKb = value;
+  }
+  return m;
+}
+
+}  // namespace quenlor::bench

@@ -1,0 +1,54 @@
+// Opens a cache file in the real window (offscreen unless QT_QPA_PLATFORM
+// names another platform), lets it build every table and paint, optionally
+// clicks track-table headers, and exits: a process whose peak memory can be
+// measured from outside. Without a file it shows the empty window, the
+// baseline. It also prints its own peak (VmHWM) on standard error.
+//
+//   window_probe [--sort COLUMN]... [FILE]
+#include <QHeaderView>
+#include <QTabWidget>
+#include <QTableView>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "WindowHarness.h"
+
+int main(int argc, char** argv) {
+  using namespace quenlor::bench;
+  std::string file;
+  std::vector<int> sorts;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--sort" && i + 1 < argc)
+      sorts.push_back(std::stoi(argv[++i]));
+    else if (!arg.empty() && arg[0] != '-' && file.empty())
+      file = arg;
+    else {
+      std::fprintf(stderr, "usage: window_probe [--sort COLUMN]... [FILE]\n");
+      return 2;
+    }
+  }
+
+  BenchWindow w("window_probe");
+  if (!file.empty()) {
+    w.Open(file);
+    if (!w.dialogs.lastError.isEmpty() || w.form->Tracks().Empty()) {
+      std::fprintf(stderr, "window_probe: could not open %s: %s\n", file.c_str(), qPrintable(w.dialogs.lastError));
+      return 1;
+    }
+    for (int column : sorts) {
+      w.form->TrackListViewColumnClick(column);
+      QCoreApplication::processEvents();
+    }
+  }
+  // Every page once, so each view has laid out and painted its rows.
+  for (int page = 0; page < w.form->PageControl->count() - 1; ++page) {
+    w.form->PageControl->setCurrentIndex(page);
+    QCoreApplication::processEvents();
+  }
+  const ResidentMemory m = ReadResidentMemory();
+  std::fprintf(stderr, "window_probe: %zu tracks, VmHWM %ld kB, VmRSS %ld kB\n", w.form->Tracks().RowCount(),
+               m.peakKb, m.currentKb);
+  return 0;
+}
