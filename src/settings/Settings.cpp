@@ -64,11 +64,14 @@ void ApplyDefaultSettings(SettingsHost& host) {
 bool ReadSettings(const std::string& iniPath, const std::string& programFolder, SettingsHost& host,
                   std::string& txtFolder, std::string& htmlFolder, HtmlTags& tags) {
   ProfileFile file;
-  file.Load(iniPath);  // a file that exists but cannot be read gives every default
-  bool found = file.Existed();
+  const Status loaded = file.Load(iniPath);
+  const bool found = file.Existed() && loaded.ok();
   if (!found) {
+    // A missing file is the usual first run; a path that is there but cannot
+    // be read (a folder, a device, a read error) is named with its reason.
     host.Beep();
-    host.ShowWarning(std::string(kMissingSettingsText));
+    host.ShowWarning(loaded.ok() ? std::string(kMissingSettingsText)
+                                 : loaded.message() + std::string(kUsingDefaultsText));
   } else {
     const HtmlTags defaults;
     host.SetEditText(TagEdit::Table, file.ReadString("HTML", "TABLE", defaults.TableTag));

@@ -15,6 +15,8 @@ namespace quenlor {
 
 inline constexpr std::string_view kSettingsFileName = "Quenlor.ini";
 inline constexpr std::string_view kMissingSettingsText = "\"Quenlor.ini\" not found !\n\r\rUsing defaults.";
+// Follows the reason when the settings file is there but cannot be read.
+inline constexpr std::string_view kUsingDefaultsText = "\n\r\rUsing defaults.";
 // A window bound read with this value (its default) is not applied.
 inline constexpr int kNoWindowValue = -9999;
 

@@ -533,9 +533,13 @@ TEST(SettingsRobustnessTest, ASettingsPathThatIsNoFileIsNeverReadAndNeverReplace
     const Descriptors before = DescriptorsAfterAFirstWindow();
     auto w = std::make_unique<WindowUnderTest>(program.Folder());
     TMainForm& f = *w->form;
-    // The start says the settings could not be used and goes on with the
-    // design-time values.
-    EXPECT_EQ(w->dialogs.warnings.size() + w->dialogs.errors.size(), 1u) << c.what;
+    // The start says why the settings could not be used and goes on with
+    // the design-time values.
+    ASSERT_EQ(w->dialogs.warnings.size(), 1u) << c.what;
+    EXPECT_TRUE(w->dialogs.errors.empty()) << c.what;
+    EXPECT_TRUE(w->dialogs.warnings[0].contains(QString::fromStdString(ini))) << c.what;
+    EXPECT_TRUE(w->dialogs.warnings[0].contains(QString::fromStdString(c.reason))) << c.what;
+    EXPECT_TRUE(w->dialogs.warnings[0].endsWith(QStringLiteral("\n\r\rUsing defaults."))) << c.what;
     EXPECT_EQ(f.Tags().TableTag, "<TABLE Border=1>") << c.what;
     EXPECT_TRUE(f.PosCheckBox->isChecked()) << c.what;
     ExpectOkRefused(*w, ini, c.reason, c.what);

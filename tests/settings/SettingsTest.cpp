@@ -89,7 +89,13 @@ TEST(ReadSettings, MissingFileBeepsWarnsAndKeepsTheDesignValues) {
     ReadResult r = Read(*folder, host, "/t/", "/h/");
     EXPECT_FALSE(r.found);
     EXPECT_EQ(host.beeps, 1);
-    EXPECT_EQ(host.warnings, std::vector<std::string>{"\"Quenlor.ini\" not found !\n\r\rUsing defaults."});
+    ASSERT_EQ(host.warnings.size(), 1u);
+    if (folder == &withNothing) {
+      EXPECT_EQ(host.warnings[0], "\"Quenlor.ini\" not found !\n\r\rUsing defaults.");
+    } else {  // there but unreadable: named, with the reason
+      const std::string path = withFolder / "Quenlor.ini";
+      EXPECT_EQ(host.warnings[0], "Cannot read \"" + path + "\": it is a folder\n\r\rUsing defaults.");
+    }
     EXPECT_EQ(host.edits, before.edits);
     EXPECT_EQ(host.checks, (Checks{true, true, true, true}));
     EXPECT_EQ((std::array{host.left, host.top, host.width, host.height}), (std::array{100, -10, 512, 482}));
