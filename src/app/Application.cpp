@@ -1,5 +1,7 @@
 #include "app/Application.h"
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QIcon>
@@ -34,6 +36,15 @@ QString ApplicationTitle() {
 }
 QString ApplicationHelpFile() {
   return HelpFile();
+}
+
+QFont ProgramFont(int points) {
+  QFont font;
+  font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Arial"),
+                    QStringLiteral("Liberation Sans"), QStringLiteral("Sans Serif")});
+  font.setStyleHint(QFont::SansSerif);
+  font.setPointSize(std::max(1, points));
+  return font;
 }
 
 }  // namespace quenlor::app

@@ -2,6 +2,7 @@
 // running program and the help file handed to the help viewer.
 #pragma once
 
+#include <QFont>
 #include <QString>
 
 namespace quenlor::app {
@@ -14,6 +15,11 @@ inline constexpr int kHelpContext = 100;
 void InitApplication();
 
 QString ApplicationTitle();
+
+// The windows' font at `points`: "MS Sans Serif" where the system has it,
+// else a sans-serif of similar widths (Arial's metrics) before any other, so
+// the design widths of the columns still show their texts.
+QFont ProgramFont(int points);
 QString ApplicationHelpFile();
 
 }  // namespace quenlor::app

@@ -66,12 +66,7 @@ TInfoForm::TInfoForm(Dialogs& dialogs, QWidget* parent)
 }
 
 void TInfoForm::FormCreate() {
-  QFont f = font();
-  f.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
-                 QStringLiteral("Sans Serif")});
-  f.setStyleHint(QFont::SansSerif);
-  f.setPointSize(std::max(1, 960 / std::max(1, logicalDpiY())));
-  setFont(f);
+  setFont(ProgramFont(960 / std::max(1, logicalDpiY())));
   Panel1->setText(ApplicationTitle() + QStringLiteral("   1.04"));
   Panel2->setText(QStringLiteral("Quenlor team, December 2026"));
   Panel3->setText(QStringLiteral("quenlor@example.org"));

@@ -198,11 +198,7 @@ void TMainForm::FormCreate() {
 
 void TMainForm::ApplyFonts() {
   const int dpi = std::max(1, logicalDpiY());
-  QFont font;
-  font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
-                    QStringLiteral("Sans Serif")});
-  font.setStyleHint(QFont::SansSerif);
-  font.setPointSize(std::max(1, 960 / dpi));
+  const QFont font = ProgramFont(960 / dpi);
   setFont(font);
   QFont statusFont = font;
   statusFont.setPointSize(std::max(1, 864 / dpi));
