@@ -260,6 +260,11 @@ Status ScanCacheFile(const InputFile& file, std::int64_t size, TrackTable& table
     return Status::Ok();
   }
 
+  // Accepted records are at least 50 bytes apart, which bounds the number of
+  // rows: reserving that much address space up front spares the row index
+  // its copies as it grows (untouched pages cost no memory).
+  table.Reserve(table.RowCount() + static_cast<std::size_t>(std::min<std::int64_t>(size / 50 + 2, 1 << 22)));
+
   const std::int64_t blockSize = std::min<std::int64_t>(kReadBlock, size);
   auto block = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(blockSize));
   std::int64_t blockStart = 0, blockLength = 0;

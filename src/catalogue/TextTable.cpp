@@ -1,12 +1,39 @@
 #include "catalogue/TextTable.h"
 
 #include <cstring>
+#include <new>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 #include <stdexcept>
 
 namespace quenlor {
 
 namespace {
-constexpr std::size_t kChunkBytes = 1 << 20;
+// Texts are stored in chunks of 2 MiB, the size of a huge page: filling a
+// large table then costs one page fault per chunk instead of 512, which on
+// a virtual machine is most of the cost of storing the rows.
+constexpr std::size_t kChunkBytes = 2 << 20;
+}
+
+TextTable::Chunk TextTable::NewChunk(std::size_t bytes) {
+#if defined(__linux__)
+  void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p == MAP_FAILED) throw std::bad_alloc();
+  if (bytes % kChunkBytes == 0) ::madvise(p, bytes, MADV_HUGEPAGE);  // a hint; failure is harmless
+  return Chunk(static_cast<char*>(p), ChunkDeleter{bytes});
+#else
+  return Chunk(new char[bytes], ChunkDeleter{bytes});
+#endif
+}
+
+void TextTable::ChunkDeleter::operator()(char* p) const {
+#if defined(__linux__)
+  ::munmap(p, bytes);
+#else
+  delete[] p;
+#endif
 }
 
 TextTable::TextTable(int columnCount) : columnCount_(columnCount) {
@@ -17,7 +44,7 @@ TextTable::TextTable(int columnCount) : columnCount_(columnCount) {
 char* TextTable::Allocate(std::size_t bytes) {
   if (chunks_.empty() || chunkUsed_ + bytes > chunkSize_) {
     chunkSize_ = bytes > kChunkBytes ? bytes : kChunkBytes;
-    chunks_.push_back(std::make_unique_for_overwrite<char[]>(chunkSize_));
+    chunks_.push_back(NewChunk(chunkSize_));
     chunkUsed_ = 0;
   }
   char* p = chunks_.back().get() + chunkUsed_;
@@ -43,6 +70,19 @@ void TextTable::AppendRow(std::span<const std::string_view> texts) {
   }
   rows_.push_back(ref);
   textBytes_ += total;
+}
+
+void TextTable::Reserve(std::size_t rows) {
+  if (rows <= rows_.capacity()) return;
+  rows_.reserve(rows);
+#if defined(__linux__)
+  // A large index is filled front to back: huge pages spare it most of its
+  // page faults, as for the text chunks.
+  const auto begin = reinterpret_cast<std::uintptr_t>(rows_.data());
+  const std::uintptr_t end = begin + rows_.capacity() * sizeof(RowRef);
+  const std::uintptr_t first = (begin + kChunkBytes - 1) & ~(kChunkBytes - 1);
+  if (end > first + kChunkBytes) ::madvise(reinterpret_cast<void*>(first), (end - first) & ~(kChunkBytes - 1), MADV_HUGEPAGE);
+#endif
 }
 
 void TextTable::Clear() {

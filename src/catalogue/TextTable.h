@@ -53,7 +53,8 @@ class TextTable {
   void AppendRow(std::span<const std::string_view> texts);
 
   void Clear();
-  void Reserve(std::size_t rows) { rows_.reserve(rows); }
+  // Makes room for `rows` rows without reallocating the row index.
+  void Reserve(std::size_t rows);
 
   // Puts the rows in the order old[order[0]], old[order[1]], ...; `order` must
   // be a permutation of 0 .. RowCount() - 1.
@@ -72,7 +73,14 @@ class TextTable {
 
   int columnCount_;
   std::vector<RowRef> rows_;
-  std::vector<std::unique_ptr<char[]>> chunks_;
+  struct ChunkDeleter {
+    std::size_t bytes;
+    void operator()(char* p) const;
+  };
+  using Chunk = std::unique_ptr<char[], ChunkDeleter>;
+  static Chunk NewChunk(std::size_t bytes);
+
+  std::vector<Chunk> chunks_;
   std::size_t chunkUsed_ = 0;
   std::size_t chunkSize_ = 0;
   std::size_t textBytes_ = 0;
