@@ -18,6 +18,17 @@ constexpr std::string_view kLineEnd = "\r\n";
 // processor's cache.
 constexpr std::size_t kBatch = 1 << 16;
 
+// After a sort the rows no longer lie in the order of their bytes, and each
+// row's texts are a trip to memory: they are fetched this many rows early so
+// that the trips overlap. A row's texts lie back to back, usually within two
+// cache lines.
+constexpr std::size_t kFetchAhead = 8;
+void FetchRowEarly(const TextTable& table, std::size_t row) {
+  const char* texts = table.Text(row, 0).data();
+  __builtin_prefetch(texts);
+  __builtin_prefetch(texts + 64);
+}
+
 // The output file, keeping the first error; later writes are dropped.
 class ExportSink {
  public:
@@ -139,6 +150,7 @@ Status WriteTextExport(const std::string& path, const TextTable& table, std::spa
   const std::size_t n = table.RowCount();
   RowProgress rowProgress(progress, n);
   for (std::size_t i = 0; i < n; ++i) {
+    if (i + kFetchAhead < n) FetchRowEarly(table, i + kFetchAhead);
     char* p = buffer.get() + used;
     for (std::size_t c = 0; c < cells; ++c) {
       if (c > 0) *p++ = '\t';
@@ -182,6 +194,7 @@ Status WriteHtmlExport(const std::string& path, const TextTable& table, Page pag
   const int cells = table.ColumnCount();
   RowProgress rowProgress(progress, n);
   for (std::size_t i = 0; i < n; ++i) {
+    if (i + kFetchAhead < n) FetchRowEarly(table, i + kFetchAhead);
     out += tags.RowTag;
     for (int c = 0; c < cells; ++c) {
       out += tags.CellTag;

@@ -1,6 +1,7 @@
 #include "views/Sorting.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "views/CellValues.h"
+#include "views/LargeArray.h"
 
 namespace quenlor {
 
@@ -86,53 +88,65 @@ struct Keyed {
   std::uint32_t size;  // of the row's text, when sorting by text
 };
 
-// Sorts by key, keeping the present order of equal keys: LSD radix on 11-bit
-// digits, skipping digits that all items share (small numbers and short
-// texts need few passes). `scratch` is reused across calls.
-void StableSortByKey(std::span<Keyed> items, std::vector<Keyed>& scratch) {
-  if (items.size() < 512) {
+// Rows ahead of the one at hand whose text is fetched early: a text far from
+// the previous one costs a trip to memory, and several such trips overlap
+// only when they are started before they are needed.
+constexpr std::size_t kFetchAhead = 16;
+
+void FetchEarly(const TextTable& table, std::size_t row, int column) {
+  __builtin_prefetch(table.Text(row, column).data());
+}
+
+// Below this many items a comparison sort is quicker than a radix pass.
+constexpr std::size_t kSmallRun = 128;
+
+// Sorts by key, keeping the present order of equal keys. Most significant
+// digit first: one stable counting pass on the highest eight bits in which
+// the keys differ, then each part on its own. A part of a large table soon
+// fits the processor's cache, so only the first pass or two run at memory
+// speed, and keys that differ in few bits (small numbers) take few passes.
+// `scratch` has room for items.size() items.
+void StableSortByKey(std::span<Keyed> items, Keyed* scratch) {
+  const std::size_t n = items.size();
+  if (n < kSmallRun) {
     std::stable_sort(items.begin(), items.end(), [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
     return;
   }
-  constexpr int kBits = 11, kDigits = (64 + kBits - 1) / kBits;
-  constexpr std::size_t kRadix = std::size_t{1} << kBits;
-  std::vector<std::uint32_t> counts(kDigits * kRadix, 0);
-  for (const Keyed& item : items)
-    for (int d = 0; d < kDigits; ++d) ++counts[d * kRadix + ((item.key >> (d * kBits)) & (kRadix - 1))];
-
-  scratch.resize(items.size());
-  Keyed* from = items.data();
-  Keyed* to = scratch.data();
-  for (int d = 0; d < kDigits; ++d) {
-    std::uint32_t* start = &counts[d * kRadix];
-    const std::uint64_t firstDigit = (from[0].key >> (d * kBits)) & (kRadix - 1);
-    if (start[firstDigit] == items.size()) continue;
-    std::uint32_t sum = 0;
-    for (std::size_t r = 0; r < kRadix; ++r) {
-      const std::uint32_t c = start[r];
-      start[r] = sum;
-      sum += c;
-    }
-    for (std::size_t k = 0; k < items.size(); ++k) to[start[(from[k].key >> (d * kBits)) & (kRadix - 1)]++] = from[k];
-    std::swap(from, to);
+  std::uint64_t differ = 0;
+  const std::uint64_t first = items[0].key;
+  for (const Keyed& item : items) differ |= item.key ^ first;
+  if (differ == 0) return;
+  const int top = 63 - std::countl_zero(differ);
+  const int shift = top >= 8 ? top - 7 : 0;  // bits above `top` are the same in every key
+  std::array<std::uint32_t, 256> counts{};
+  for (const Keyed& item : items) ++counts[(item.key >> shift) & 0xFF];
+  std::array<std::uint32_t, 256> next;
+  std::uint32_t sum = 0;
+  for (std::size_t d = 0; d < 256; ++d) {
+    next[d] = sum;
+    sum += counts[d];
   }
-  if (from != items.data()) std::copy(from, from + items.size(), items.data());
+  for (const Keyed& item : items) scratch[next[(item.key >> shift) & 0xFF]++] = item;
+  std::copy(scratch, scratch + n, items.data());
+  if (shift == 0) return;  // the digit was the whole remaining key
+  std::size_t begin = 0;
+  for (std::size_t d = 0; d < 256; ++d) {
+    if (counts[d] > 1) StableSortByKey(items.subspan(begin, counts[d]), scratch + begin);
+    begin += counts[d];
+  }
 }
 
 // Sorts the rows items[begin, end), whose texts agree in their first `depth`
-// bytes, by eight bytes at a time: a run whose eight bytes agree is sorted
-// again by the next eight, so long shared beginnings (an artist's file
-// names) cost no repeated full comparisons. Every step is stable, so rows
-// whose texts the comparer finds equal keep their order.
-void SortRowsByText(std::vector<Keyed>& items, std::size_t begin, std::size_t end, std::size_t depth,
-                    const TextTable& table, int column, bool lower, bool descending, std::vector<Keyed>& scratch) {
+// bytes and whose keys hold their next eight bytes, by eight bytes at a
+// time: a run whose eight bytes agree is sorted again by the next eight, so
+// long shared beginnings (an artist's file names) cost no repeated full
+// comparisons. Every step is stable, so rows whose texts the comparer finds
+// equal keep their order.
+void SortRowsByText(std::span<Keyed> items, std::size_t begin, std::size_t end, std::size_t depth,
+                    const TextTable& table, int column, bool lower, bool descending, Keyed* scratch) {
   if (end - begin < 2) return;
   const auto at = [&](std::size_t k) { return items.begin() + static_cast<std::ptrdiff_t>(k); };
-  for (std::size_t k = begin; k < end; ++k) {
-    const std::uint64_t key = Chunk(table.Text(items[k].id, column), depth, lower);
-    items[k].key = descending ? ~key : key;
-  }
-  StableSortByKey(std::span<Keyed>(items).subspan(begin, end - begin), scratch);
+  StableSortByKey(items.subspan(begin, end - begin), scratch + begin);
 
   for (std::size_t a = begin; a < end;) {
     std::size_t b = a + 1;
@@ -148,46 +162,62 @@ void SortRowsByText(std::vector<Keyed>& items, std::size_t begin, std::size_t en
                                                                   : std::stable_partition(at(a), at(b), ends);
       const auto split = static_cast<std::size_t>(middle - items.begin());
       const auto endedBegin = at(descending ? split : a), endedEnd = at(descending ? b : split);
-      const bool oneSize = std::all_of(endedBegin, endedEnd, [&](const Keyed& x) { return x.size == endedBegin->size; });
+      const bool oneSize =
+          std::all_of(endedBegin, endedEnd, [&](const Keyed& x) { return x.size == endedBegin->size; });
       if (!oneSize)
         std::stable_sort(endedBegin, endedEnd, [&](const Keyed& x, const Keyed& y) {
           return descending ? x.size > y.size : x.size < y.size;
         });
-      if (descending)
-        SortRowsByText(items, a, split, limit, table, column, lower, descending, scratch);
-      else
-        SortRowsByText(items, split, b, limit, table, column, lower, descending, scratch);
+      const std::size_t longBegin = descending ? a : split, longEnd = descending ? split : b;
+      // The rows of a run lie anywhere in the table: fetch ahead.
+      for (std::size_t k = longBegin; k < longEnd; ++k) {
+        if (k + kFetchAhead < longEnd) FetchEarly(table, items[k + kFetchAhead].id, column);
+        const std::uint64_t key = Chunk(table.Text(items[k].id, column), limit, lower);
+        items[k].key = descending ? ~key : key;
+      }
+      SortRowsByText(items, longBegin, longEnd, limit, table, column, lower, descending, scratch);
     }
     a = b;
   }
 }
 
+// The order applied: the row now at i stood at result[i]. Its memory is new
+// and large, so it is offered for huge pages before it is written.
+std::vector<std::uint32_t> OrderOf(std::span<const Keyed> items) {
+  std::vector<std::uint32_t> order;
+  order.reserve(items.size());
+  AdviseHugePages(order.data(), items.size() * sizeof(std::uint32_t));
+  for (const Keyed& item : items) order.push_back(item.id);
+  return order;
+}
+
 std::vector<std::uint32_t> OrderByText(const TextTable& table, int column, bool lower, bool descending) {
   const std::size_t n = table.RowCount();
-  std::vector<Keyed> items(n);
-  for (std::size_t row = 0; row < n; ++row)
-    items[row] = {0, static_cast<std::uint32_t>(row), static_cast<std::uint32_t>(table.Text(row, column).size())};
-  std::vector<Keyed> scratch;
-  SortRowsByText(items, 0, n, 0, table, column, lower, descending, scratch);
-  std::vector<std::uint32_t> order(n);
-  for (std::size_t k = 0; k < n; ++k) order[k] = items[k].id;
-  return order;
+  LargeArray<Keyed> items(n), scratch(n);
+  for (std::size_t row = 0; row < n; ++row) {
+    // After an earlier sort the rows no longer lie in the order of their
+    // bytes: fetch ahead.
+    if (row + kFetchAhead < n) FetchEarly(table, row + kFetchAhead, column);
+    const std::string_view text = table.Text(row, column);
+    const std::uint64_t key = Chunk(text, 0, lower);
+    items[row] = {descending ? ~key : key, static_cast<std::uint32_t>(row), static_cast<std::uint32_t>(text.size())};
+  }
+  SortRowsByText(items.Span(), 0, n, 0, table, column, lower, descending, scratch.data());
+  return OrderOf(items.Span());
 }
 
 std::vector<std::uint32_t> OrderByNumber(const TextTable& table, int column, bool descending) {
   const std::size_t n = table.RowCount();
-  std::vector<Keyed> items(n);
+  LargeArray<Keyed> items(n), scratch(n);
   for (std::size_t row = 0; row < n; ++row) {
+    if (row + kFetchAhead < n) FetchEarly(table, row + kFetchAhead, column);
     // Flipping the sign bit makes unsigned order the signed order;
     // complementing all bits reverses it.
     const std::uint64_t key = static_cast<std::uint64_t>(ParseIntegerCell(table.Text(row, column))) ^ (1ULL << 63);
     items[row] = {descending ? ~key : key, static_cast<std::uint32_t>(row), 0};
   }
-  std::vector<Keyed> scratch;
-  StableSortByKey(items, scratch);
-  std::vector<std::uint32_t> order(n);
-  for (std::size_t k = 0; k < n; ++k) order[k] = items[k].id;
-  return order;
+  StableSortByKey(items.Span(), scratch.data());
+  return OrderOf(items.Span());
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 #include "views/Summaries.h"
 
+#include <algorithm>
 #include <array>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "views/CellValues.h"
+#include "views/LargeArray.h"
 #include "views/RowProgress.h"
 #include "views/TextIndex.h"
 
@@ -28,13 +30,22 @@ constexpr SummaryParams kGenreParams{Page::Genres, kGenreColumn, kArtistColumn, 
 // exactly: a cell keeps the first track's field until a track differs and
 // then reads "<Various>" for good; the length sum carries whole days the way
 // adding one track at a time does, since every track adds less than a day.
+// The first track's two fields are copied into a small store of the
+// summary's own (`firsts`): a group's tracks may lie anywhere in the table,
+// and comparing with a copy close by saves a trip to memory per track.
 struct Group {
-  std::string_view other0, other1;
   std::size_t firstTrack;
+  const char* firsts;  // other0 then other1
+  std::uint16_t length0, length1;
+  bool various0, various1;
   std::uint64_t tracks;
   std::int64_t seconds;
   std::uint64_t kilobytes;  // unsigned: a hostile table may overflow, and wrapping is defined
 };
+
+// Tracks ahead of the one at hand whose key is hashed and whose slot in the
+// index is fetched early, so the slot's trip to memory overlaps the work.
+constexpr std::size_t kHashAhead = 8;
 
 std::int64_t TrackSeconds(std::string_view lengthText) {
   // A placeholder or any unreadable text adds nothing.
@@ -60,24 +71,45 @@ void BuildSummary(const TrackTable& tracks, SummaryKind kind, SummaryTable& out,
   const std::size_t n = tracks.RowCount();
 
   // The index numbers the keys in first-occurrence order: a key's number
-  // is its group's place in `groups` and in the table.
-  std::vector<Group> groups;
+  // is its group's place in `groups` and in the table. Room for a group per
+  // track is only address space until it is used.
+  LargeArray<Group> groups(n);
+  std::size_t groupCount = 0;
+  ByteArena firsts;
   TextIndex keys(n < 1024 ? n : n / 8);
   RowProgress rowProgress(progress, n, params.countsDown);
 
+  std::uint64_t hashes[kHashAhead];
+  const auto hashAhead = [&](std::size_t row) {
+    const std::uint64_t h = TextIndex::Hash(tracks.Text(row, params.keyColumn));
+    keys.Prefetch(h);
+    hashes[row % kHashAhead] = h;
+  };
+  for (std::size_t i = 0; i < std::min(n, kHashAhead); ++i) hashAhead(i);
+
   for (std::size_t i = 0; i < n; ++i) {
+    const std::uint64_t hash = hashes[i % kHashAhead];
+    if (i + kHashAhead < n) hashAhead(i + kHashAhead);
     const std::string_view other0 = tracks.Text(i, params.otherColumn0);
     const std::string_view other1 = tracks.Text(i, params.otherColumn1);
     const std::int64_t kilobytes = ParseIntegerCell(tracks.Cell(i, kFilesizeCell));
     const std::int64_t seconds = TrackSeconds(tracks.Cell(i, kLengthCell));
 
-    const TextIndex::Found key = keys.Insert(tracks.Text(i, params.keyColumn));
+    const TextIndex::Found key = keys.Insert(tracks.Text(i, params.keyColumn), hash);
     if (key.added) {
-      groups.push_back({other0, other1, i, 1, seconds, static_cast<std::uint64_t>(kilobytes)});
+      groups[groupCount++] = {i,
+                              firsts.Append(other0, other1).data(),
+                              static_cast<std::uint16_t>(other0.size()),
+                              static_cast<std::uint16_t>(other1.size()),
+                              false,
+                              false,
+                              1,
+                              seconds,
+                              static_cast<std::uint64_t>(kilobytes)};
     } else {
       Group& g = groups[key.id];
-      if (g.other0 != other0) g.other0 = kVarious;
-      if (g.other1 != other1) g.other1 = kVarious;
+      if (!g.various0 && std::string_view(g.firsts, g.length0) != other0) g.various0 = true;
+      if (!g.various1 && std::string_view(g.firsts + g.length0, g.length1) != other1) g.various1 = true;
       ++g.tracks;
       g.seconds += seconds;
       g.kilobytes += static_cast<std::uint64_t>(kilobytes);
@@ -85,13 +117,15 @@ void BuildSummary(const TrackTable& tracks, SummaryKind kind, SummaryTable& out,
     rowProgress.AfterRow(i);
   }
 
-  out.Reserve(groups.size());
+  out.Reserve(groupCount);
   std::string tracksText, lengthText, sizeText;
-  for (std::uint32_t id = 0; id < groups.size(); ++id) {
+  for (std::uint32_t id = 0; id < groupCount; ++id) {
     const Group& g = groups[id];
     tracksText.clear();
     AppendDecimal(tracksText, static_cast<std::int64_t>(g.tracks));
-    std::array<std::string_view, 6> row{keys.Text(id), g.other0, g.other1, tracksText, {}, {}};
+    const std::string_view other0 = g.various0 ? kVarious : std::string_view(g.firsts, g.length0);
+    const std::string_view other1 = g.various1 ? kVarious : std::string_view(g.firsts + g.length0, g.length1);
+    std::array<std::string_view, 6> row{keys.Text(id), other0, other1, tracksText, {}, {}};
     if (g.tracks == 1) {
       // A group of one track shows that track's own texts, placeholder and all.
       row[4] = tracks.Cell(g.firstTrack, kLengthCell);

@@ -8,42 +8,45 @@ namespace quenlor {
 TextIndex::TextIndex(std::size_t expectedTexts) {
   std::size_t size = 64;
   while (size < expectedTexts * 2) size *= 2;
-  slots_.assign(size, kEmpty);
-  hashes_.assign(size, 0);
+  slots_.Resize(size);
+  for (Slot& s : slots_) s = {kEmpty, 0};
+  mask_ = size - 1;
   texts_.reserve(expectedTexts);
 }
 
-TextIndex::Found TextIndex::Insert(std::string_view text) {
+std::uint64_t TextIndex::Hash(std::string_view text) {
+  return std::hash<std::string_view>{}(text);
+}
+
+TextIndex::Found TextIndex::Insert(std::string_view text, std::uint64_t hash) {
   // Kept at most half full, so probe runs stay short.
-  if ((texts_.size() + 1) * 2 > slots_.size()) Grow();
-  const std::size_t hash = std::hash<std::string_view>{}(text);
-  const std::size_t mask = slots_.size() - 1;
-  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-    const std::uint32_t id = slots_[i];
-    if (id == kEmpty) {
-      if (texts_.size() >= kEmpty) throw std::length_error("TextIndex: too many texts");
-      const auto added = static_cast<std::uint32_t>(texts_.size());
-      slots_[i] = added;
-      hashes_[i] = hash;
-      texts_.push_back(text);
+  if ((Size() + 1) * 2 > slots_.size()) Grow();
+  const auto tag = static_cast<std::uint32_t>(hash);
+  for (std::size_t i = hash & mask_;; i = (i + 1) & mask_) {
+    Slot& slot = slots_[i];
+    if (slot.id == kEmpty) {
+      // Slots are placed by the stored low half of the hash, which must
+      // therefore cover every index bit.
+      if (Size() >= (std::size_t{1} << 31)) throw std::length_error("TextIndex: too many texts");
+      const auto added = static_cast<std::uint32_t>(Size());
+      slot = {added, tag};
+      texts_.push_back(copies_.Append(text));
       return {added, true};
     }
-    if (hashes_[i] == hash && texts_[id] == text) return {id, false};
+    if (slot.hash == tag && texts_[slot.id] == text) return {slot.id, false};
   }
 }
 
 void TextIndex::Grow() {
-  std::vector<std::uint32_t> oldSlots(slots_.size() * 2, kEmpty);
-  std::vector<std::size_t> oldHashes(slots_.size() * 2, 0);
-  oldSlots.swap(slots_);
-  oldHashes.swap(hashes_);
-  const std::size_t mask = slots_.size() - 1;
-  for (std::size_t j = 0; j < oldSlots.size(); ++j) {
-    if (oldSlots[j] == kEmpty) continue;
-    std::size_t i = oldHashes[j] & mask;
-    while (slots_[i] != kEmpty) i = (i + 1) & mask;
-    slots_[i] = oldSlots[j];
-    hashes_[i] = oldHashes[j];
+  LargeArray<Slot> old(slots_.size() * 2);
+  for (Slot& s : old) s = {kEmpty, 0};
+  std::swap(old, slots_);
+  mask_ = slots_.size() - 1;
+  for (const Slot& s : old) {
+    if (s.id == kEmpty) continue;
+    std::size_t i = s.hash & mask_;
+    while (slots_[i].id != kEmpty) i = (i + 1) & mask_;
+    slots_[i] = s;
   }
 }
 
