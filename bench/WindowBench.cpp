@@ -51,8 +51,8 @@ class Figures {
       std::sort(v.begin(), v.end());
       const std::size_t n = v.size();
       const double median = n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-      std::printf("%-58s %12.2f %12.2f  %s  (n=%zu)\n", name.c_str(), median, v.back(), samples_.at(name).unit,
-                  n);
+      std::printf("%-58s %12.2f %12.2f  %s  (n=%zu)\n", name.c_str(), median, v.back(),
+                  samples_.at(name).unit, n);
     }
   }
 
@@ -66,8 +66,7 @@ class Figures {
 };
 
 std::string Label(std::uint64_t tracks) {
-  return tracks % 1000000 == 0 ? std::to_string(tracks / 1000000) + "M"
-                               : std::to_string(tracks / 1000) + "k";
+  return tracks % 1000000 == 0 ? std::to_string(tracks / 1000000) + "M" : std::to_string(tracks / 1000) + "k";
 }
 
 // Counts the paints a widget receives.
@@ -132,13 +131,15 @@ void MeasureOpen(BenchWindow& w, const std::string& path, const std::string& lab
   bar.SetPosHi(0);
   figures.Add("open " + label + ": progress bar paints", static_cast<double>(barPaints), "paints");
   figures.Add("open " + label + ": one progress bar paint", perPaintMs * 1000, "us");
-  figures.Add("open " + label + ": progress bar share of the open", 100 * barPaints * perPaintMs / openMs, "%");
+  figures.Add("open " + label + ": progress bar share of the open", 100 * barPaints * perPaintMs / openMs,
+              "%");
 }
 
 // A real mouse click on a header section, until the view has repainted.
 double ClickHeader(BenchWindow& w, int column) {
   QHeaderView* header = w.form->TrackListView->horizontalHeader();
-  const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
+  const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                  header->height() / 2);
   const Clock::time_point start = Clock::now();
   QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
   QCoreApplication::processEvents();
@@ -152,8 +153,8 @@ void MeasureSorts(BenchWindow& w, const std::string& label, Figures& figures) {
     const char* what;
   };
   // Title twice (ascending, then descending), then Filesize and Album.
-  for (const Click& c : {Click{1, "Title ascending"}, Click{1, "Title descending"}, Click{6, "Filesize ascending"},
-                         Click{0, "Album ascending"}}) {
+  for (const Click& c : {Click{1, "Title ascending"}, Click{1, "Title descending"},
+                         Click{6, "Filesize ascending"}, Click{0, "Album ascending"}}) {
     const double ms = ClickHeader(w, c.column);
     if (model.HeaderImage(c.column) == app::kNoImage) {
       std::fprintf(stderr, "the header click on column %d did not sort\n", c.column);
@@ -208,8 +209,8 @@ void MeasureScrolling(BenchWindow& w, const std::string& label, Figures& figures
   }
   figures.Add("scroll " + label + ": page down, median of 200 steps", steps[steps.size() / 2], "ms");
   figures.Add("scroll " + label + ": page down, slowest of 200 steps", steps.back(), "ms");
-  figures.Add("scroll " + label + ": Ctrl+End", timed([&] { QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier); }),
-              "ms");
+  figures.Add("scroll " + label + ": Ctrl+End",
+              timed([&] { QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier); }), "ms");
 }
 
 Options Parse(int argc, char** argv) {

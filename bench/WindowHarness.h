@@ -53,8 +53,12 @@ class BenchDialogs : public app::Dialogs {
   std::function<void()> onAnswer;
   int messages = 0;
 
-  std::optional<QString> OpenFile(QWidget*, const app::FileDialogSetup&) override { return Next(openAnswers); }
-  std::optional<QString> SaveFile(QWidget*, const app::FileDialogSetup&) override { return Next(saveAnswers); }
+  std::optional<QString> OpenFile(QWidget*, const app::FileDialogSetup&) override {
+    return Next(openAnswers);
+  }
+  std::optional<QString> SaveFile(QWidget*, const app::FileDialogSetup&) override {
+    return Next(saveAnswers);
+  }
   bool ConfirmOverwrite(QWidget*, const QString&) override { return true; }
   void Warning(QWidget*, const QString&) override { ++messages; }
   void Error(QWidget*, const QString& message) override {
@@ -136,8 +140,10 @@ inline ResidentMemory ReadResidentMemory() {
   long value = 0;
   std::string unit;
   while (status >> key) {
-    if (key == "VmHWM:" && status >> value >> unit) m.peakKb = value;
-    else if (key == "VmRSS:" && status >> value >> unit) m.currentKb = value;
+    if (key == "VmHWM:" && status >> value >> unit)
+      m.peakKb = value;
+    else if (key == "VmRSS:" && status >> value >> unit)
+      m.currentKb = value;
   }
   return m;
 }

@@ -34,7 +34,8 @@ int main(int argc, char** argv) {
   if (!file.empty()) {
     w.Open(file);
     if (!w.dialogs.lastError.isEmpty() || w.form->Tracks().Empty()) {
-      std::fprintf(stderr, "window_probe: could not open %s: %s\n", file.c_str(), qPrintable(w.dialogs.lastError));
+      std::fprintf(stderr, "window_probe: could not open %s: %s\n", file.c_str(),
+                   qPrintable(w.dialogs.lastError));
       return 1;
     }
     for (int column : sorts) {
