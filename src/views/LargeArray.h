@@ -110,15 +110,17 @@ class LargeArray {
   std::size_t capacity_ = 0;
 };
 
-// Copies of texts, appended in large blocks that never move: a copy stays
-// where it was put, and the store grows without copying what it holds.
+// Copies of texts, appended in blocks that never move: a copy stays where it
+// was put, and the store grows without copying what it holds. Blocks start
+// small and double up to a few huge pages.
 class ByteArena {
  public:
   // A copy of `a` followed by `b`.
   std::string_view Append(std::string_view a, std::string_view b = {}) {
     const std::size_t size = a.size() + b.size();
     if (blocks_.empty() || used_ + size > blocks_.back().size()) {
-      blocks_.emplace_back(std::max(kBlock, size));
+      const std::size_t block = blocks_.empty() ? kFirstBlock : std::min(2 * blocks_.back().size(), kLastBlock);
+      blocks_.emplace_back(std::max(block, size));
       used_ = 0;
     }
     char* p = blocks_.back().data() + used_;
@@ -129,7 +131,7 @@ class ByteArena {
   }
 
  private:
-  static constexpr std::size_t kBlock = 2 * kHugePage;
+  static constexpr std::size_t kFirstBlock = std::size_t{1} << 16, kLastBlock = 2 * kHugePage;
   std::vector<LargeArray<char>> blocks_;
   std::size_t used_ = 0;
 };

@@ -30,12 +30,14 @@ constexpr SummaryParams kGenreParams{Page::Genres, kGenreColumn, kArtistColumn, 
 // exactly: a cell keeps the first track's field until a track differs and
 // then reads "<Various>" for good; the length sum carries whole days the way
 // adding one track at a time does, since every track adds less than a day.
-// The first track's two fields are copied into a small store of the
-// summary's own (`firsts`): a group's tracks may lie anywhere in the table,
-// and comparing with a copy close by saves a trip to memory per track.
+// A group's tracks may lie anywhere in the table: when a group is met a
+// second time, its first track's two fields are copied into a small store of
+// the summary's own (`firsts`), and later tracks compare with that copy close
+// by rather than with the first track far off. A group of one track costs no
+// copy.
 struct Group {
   std::size_t firstTrack;
-  const char* firsts;  // other0 then other1
+  const char* firsts;  // other0 then other1; null until copied
   std::uint16_t length0, length1;
   bool various0, various1;
   std::uint64_t tracks;
@@ -76,7 +78,7 @@ void BuildSummary(const TrackTable& tracks, SummaryKind kind, SummaryTable& out,
   LargeArray<Group> groups(n);
   std::size_t groupCount = 0;
   ByteArena firsts;
-  TextIndex keys(n < 1024 ? n : n / 8);
+  TextIndex keys(n < 1024 ? n : n / 8, n);
   RowProgress rowProgress(progress, n, params.countsDown);
 
   std::uint64_t hashes[kHashAhead];
@@ -98,7 +100,7 @@ void BuildSummary(const TrackTable& tracks, SummaryKind kind, SummaryTable& out,
     const TextIndex::Found key = keys.Insert(tracks.Text(i, params.keyColumn), hash);
     if (key.added) {
       groups[groupCount++] = {i,
-                              firsts.Append(other0, other1).data(),
+                              nullptr,
                               static_cast<std::uint16_t>(other0.size()),
                               static_cast<std::uint16_t>(other1.size()),
                               false,
@@ -108,6 +110,10 @@ void BuildSummary(const TrackTable& tracks, SummaryKind kind, SummaryTable& out,
                               static_cast<std::uint64_t>(kilobytes)};
     } else {
       Group& g = groups[key.id];
+      if (g.firsts == nullptr)
+        g.firsts = firsts.Append(tracks.Text(g.firstTrack, params.otherColumn0),
+                                 tracks.Text(g.firstTrack, params.otherColumn1))
+                       .data();
       if (!g.various0 && std::string_view(g.firsts, g.length0) != other0) g.various0 = true;
       if (!g.various1 && std::string_view(g.firsts + g.length0, g.length1) != other1) g.various1 = true;
       ++g.tracks;
@@ -123,8 +129,8 @@ void BuildSummary(const TrackTable& tracks, SummaryKind kind, SummaryTable& out,
     const Group& g = groups[id];
     tracksText.clear();
     AppendDecimal(tracksText, static_cast<std::int64_t>(g.tracks));
-    const std::string_view other0 = g.various0 ? kVarious : std::string_view(g.firsts, g.length0);
-    const std::string_view other1 = g.various1 ? kVarious : std::string_view(g.firsts + g.length0, g.length1);
+    const std::string_view other0 = g.various0 ? kVarious : tracks.Text(g.firstTrack, params.otherColumn0);
+    const std::string_view other1 = g.various1 ? kVarious : tracks.Text(g.firstTrack, params.otherColumn1);
     std::array<std::string_view, 6> row{keys.Text(id), other0, other1, tracksText, {}, {}};
     if (g.tracks == 1) {
       // A group of one track shows that track's own texts, placeholder and all.

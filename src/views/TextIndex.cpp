@@ -1,17 +1,18 @@
 #include "views/TextIndex.h"
 
+#include <algorithm>
 #include <functional>
 #include <stdexcept>
 
 namespace quenlor {
 
-TextIndex::TextIndex(std::size_t expectedTexts) {
+TextIndex::TextIndex(std::size_t expectedTexts, std::size_t maxTexts) {
   std::size_t size = 64;
   while (size < expectedTexts * 2) size *= 2;
   slots_.Resize(size);
   for (Slot& s : slots_) s = {kEmpty, 0};
   mask_ = size - 1;
-  texts_.reserve(expectedTexts);
+  texts_.reserve(std::max(expectedTexts, maxTexts));
 }
 
 std::uint64_t TextIndex::Hash(std::string_view text) {
@@ -26,14 +27,22 @@ TextIndex::Found TextIndex::Insert(std::string_view text, std::uint64_t hash) {
     Slot& slot = slots_[i];
     if (slot.id == kEmpty) {
       // Slots are placed by the stored low half of the hash, which must
-      // therefore cover every index bit.
-      if (Size() >= (std::size_t{1} << 31)) throw std::length_error("TextIndex: too many texts");
+      // therefore cover every index bit; numbers leave the top bit free for
+      // kCopied.
+      if (Size() >= kCopied - 1) throw std::length_error("TextIndex: too many texts");
       const auto added = static_cast<std::uint32_t>(Size());
       slot = {added, tag};
-      texts_.push_back(copies_.Append(text));
+      texts_.push_back(text);
       return {added, true};
     }
-    if (slot.hash == tag && texts_[slot.id] == text) return {slot.id, false};
+    const std::uint32_t id = slot.id & ~kCopied;
+    if (slot.hash == tag && texts_[id] == text) {
+      if ((slot.id & kCopied) == 0) {
+        texts_[id] = copies_.Append(text);
+        slot.id |= kCopied;
+      }
+      return {id, false};
+    }
   }
 }
 

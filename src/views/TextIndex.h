@@ -1,8 +1,10 @@
 // Distinct texts numbered in the order they first occur, found again through
 // a hash of their bytes: grouping and ranking a million cells stays linear.
-// The index copies each distinct text once into a compact store of its own:
-// a text met again is compared with that copy, close by in the cache,
-// rather than with its first occurrence somewhere in a large table.
+// The index keeps views of the texts it is given, whose bytes must outlive
+// it. A text met a second time is copied into a compact store of the
+// index's own, so that later meetings compare with the copy, close by in the
+// cache, rather than with a first occurrence far off in a large table; a
+// text met once costs no copy.
 #pragma once
 
 #include <cstddef>
@@ -15,7 +17,9 @@ namespace quenlor {
 
 class TextIndex {
  public:
-  explicit TextIndex(std::size_t expectedTexts = 0);
+  // `expectedTexts` sizes the hash table; `maxTexts`, when given, is an
+  // upper bound for which room is reserved (address space only until used).
+  explicit TextIndex(std::size_t expectedTexts = 0, std::size_t maxTexts = 0);
 
   struct Found {
     std::uint32_t id;
@@ -33,7 +37,6 @@ class TextIndex {
   Found Insert(std::string_view text, std::uint64_t hash);
 
   std::size_t Size() const { return texts_.size(); }
-  // The index's copy of text `id`; it lives as long as the index.
   std::string_view Text(std::uint32_t id) const { return texts_[id]; }
 
  private:
@@ -41,14 +44,15 @@ class TextIndex {
   // reads one cache line, and the text itself is compared only when the
   // hashes agree.
   struct Slot {
-    std::uint32_t id;  // kEmpty when free
+    std::uint32_t id;  // kEmpty when free; kCopied set once the text is copied
     std::uint32_t hash;
   };
   void Grow();
 
   static constexpr std::uint32_t kEmpty = 0xFFFFFFFF;
+  static constexpr std::uint32_t kCopied = 0x80000000;
   ByteArena copies_;
-  LargeVector<std::string_view> texts_;  // into copies_
+  LargeVector<std::string_view> texts_;  // the caller's bytes, or copies_
   LargeArray<Slot> slots_;
   std::size_t mask_ = 0;
 };
