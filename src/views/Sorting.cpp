@@ -85,7 +85,17 @@ std::uint64_t Chunk(std::string_view text, std::size_t depth, bool lower) {
 struct Keyed {
   std::uint64_t key;
   std::uint32_t id;
-  std::uint32_t size;  // of the row's text, when sorting by text
+};
+
+// A row sorted by text carries the eight bytes after its key as well: they
+// come with the same read of the row's text, and rows whose first eight
+// bytes agree (titles beginning alike) can then be sorted by their next
+// eight without going back to texts scattered over the table.
+struct TextKeyed {
+  std::uint64_t key;
+  std::uint64_t next;
+  std::uint32_t id;
+  std::uint32_t size;  // of the row's text
 };
 
 // Rows ahead of the one at hand whose text is fetched early: a text far from
@@ -106,27 +116,28 @@ constexpr std::size_t kSmallRun = 128;
 // fits the processor's cache, so only the first pass or two run at memory
 // speed, and keys that differ in few bits (small numbers) take few passes.
 // `scratch` has room for items.size() items.
-void StableSortByKey(std::span<Keyed> items, Keyed* scratch) {
+template <typename Item>
+void StableSortByKey(std::span<Item> items, Item* scratch) {
   const std::size_t n = items.size();
   if (n < kSmallRun) {
-    std::stable_sort(items.begin(), items.end(), [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
+    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.key < b.key; });
     return;
   }
   std::uint64_t differ = 0;
   const std::uint64_t first = items[0].key;
-  for (const Keyed& item : items) differ |= item.key ^ first;
+  for (const Item& item : items) differ |= item.key ^ first;
   if (differ == 0) return;
   const int top = 63 - std::countl_zero(differ);
   const int shift = top >= 8 ? top - 7 : 0;  // bits above `top` are the same in every key
   std::array<std::uint32_t, 256> counts{};
-  for (const Keyed& item : items) ++counts[(item.key >> shift) & 0xFF];
+  for (const Item& item : items) ++counts[(item.key >> shift) & 0xFF];
   std::array<std::uint32_t, 256> next;
   std::uint32_t sum = 0;
   for (std::size_t d = 0; d < 256; ++d) {
     next[d] = sum;
     sum += counts[d];
   }
-  for (const Keyed& item : items) scratch[next[(item.key >> shift) & 0xFF]++] = item;
+  for (const Item& item : items) scratch[next[(item.key >> shift) & 0xFF]++] = item;
   std::copy(scratch, scratch + n, items.data());
   if (shift == 0) return;  // the digit was the whole remaining key
   std::size_t begin = 0;
@@ -137,13 +148,15 @@ void StableSortByKey(std::span<Keyed> items, Keyed* scratch) {
 }
 
 // Sorts the rows items[begin, end), whose texts agree in their first `depth`
-// bytes and whose keys hold their next eight bytes, by eight bytes at a
-// time: a run whose eight bytes agree is sorted again by the next eight, so
-// long shared beginnings (an artist's file names) cost no repeated full
-// comparisons. Every step is stable, so rows whose texts the comparer finds
-// equal keep their order.
-void SortRowsByText(std::span<Keyed> items, std::size_t begin, std::size_t end, std::size_t depth,
-                    const TextTable& table, int column, bool lower, bool descending, Keyed* scratch) {
+// bytes and whose keys hold their next eight bytes (and, with `nextHeld`,
+// whose `next` the eight after those), by eight bytes at a time: a run whose
+// eight bytes agree is sorted again by the next eight, so long shared
+// beginnings (an artist's file names) cost no repeated full comparisons.
+// Every step is stable, so rows whose texts the comparer finds equal keep
+// their order.
+void SortRowsByText(std::span<TextKeyed> items, std::size_t begin, std::size_t end, std::size_t depth,
+                    bool nextHeld, const TextTable& table, int column, bool lower, bool descending,
+                    TextKeyed* scratch) {
   if (end - begin < 2) return;
   const auto at = [&](std::size_t k) { return items.begin() + static_cast<std::ptrdiff_t>(k); };
   StableSortByKey(items.subspan(begin, end - begin), scratch + begin);
@@ -157,25 +170,29 @@ void SortRowsByText(std::span<Keyed> items, std::size_t begin, std::size_t end, 
       // and before any longer one of its own kind; the longer texts go on
       // with the next eight bytes. Descending order turns both round.
       const std::size_t limit = depth + 8;
-      auto ends = [&](const Keyed& item) { return (item.size <= limit) != descending; };
+      auto ends = [&](const TextKeyed& item) { return (item.size <= limit) != descending; };
       const auto middle = std::is_partitioned(at(a), at(b), ends) ? std::partition_point(at(a), at(b), ends)
                                                                   : std::stable_partition(at(a), at(b), ends);
       const auto split = static_cast<std::size_t>(middle - items.begin());
       const auto endedBegin = at(descending ? split : a), endedEnd = at(descending ? b : split);
       const bool oneSize =
-          std::all_of(endedBegin, endedEnd, [&](const Keyed& x) { return x.size == endedBegin->size; });
+          std::all_of(endedBegin, endedEnd, [&](const TextKeyed& x) { return x.size == endedBegin->size; });
       if (!oneSize)
-        std::stable_sort(endedBegin, endedEnd, [&](const Keyed& x, const Keyed& y) {
+        std::stable_sort(endedBegin, endedEnd, [&](const TextKeyed& x, const TextKeyed& y) {
           return descending ? x.size > y.size : x.size < y.size;
         });
       const std::size_t longBegin = descending ? a : split, longEnd = descending ? split : b;
-      // The rows of a run lie anywhere in the table: fetch ahead.
-      for (std::size_t k = longBegin; k < longEnd; ++k) {
-        if (k + kFetchAhead < longEnd) FetchEarly(table, items[k + kFetchAhead].id, column);
-        const std::uint64_t key = Chunk(table.Text(items[k].id, column), limit, lower);
-        items[k].key = descending ? ~key : key;
+      if (nextHeld) {
+        for (std::size_t k = longBegin; k < longEnd; ++k) items[k].key = items[k].next;
+      } else {
+        // The rows of a run lie anywhere in the table: fetch ahead.
+        for (std::size_t k = longBegin; k < longEnd; ++k) {
+          if (k + kFetchAhead < longEnd) FetchEarly(table, items[k + kFetchAhead].id, column);
+          const std::uint64_t key = Chunk(table.Text(items[k].id, column), limit, lower);
+          items[k].key = descending ? ~key : key;
+        }
       }
-      SortRowsByText(items, longBegin, longEnd, limit, table, column, lower, descending, scratch);
+      SortRowsByText(items, longBegin, longEnd, limit, false, table, column, lower, descending, scratch);
     }
     a = b;
   }
@@ -183,27 +200,29 @@ void SortRowsByText(std::span<Keyed> items, std::size_t begin, std::size_t end, 
 
 // The order applied: the row now at i stood at result[i]. Its memory is new
 // and large, so it is offered for huge pages before it is written.
-std::vector<std::uint32_t> OrderOf(std::span<const Keyed> items) {
+template <typename Item>
+std::vector<std::uint32_t> OrderOf(std::span<const Item> items) {
   std::vector<std::uint32_t> order;
   order.reserve(items.size());
   AdviseHugePages(order.data(), items.size() * sizeof(std::uint32_t));
-  for (const Keyed& item : items) order.push_back(item.id);
+  for (const Item& item : items) order.push_back(item.id);
   return order;
 }
 
 std::vector<std::uint32_t> OrderByText(const TextTable& table, int column, bool lower, bool descending) {
   const std::size_t n = table.RowCount();
-  LargeArray<Keyed> items(n), scratch(n);
+  LargeArray<TextKeyed> items(n), scratch(n);
   for (std::size_t row = 0; row < n; ++row) {
     // After an earlier sort the rows no longer lie in the order of their
     // bytes: fetch ahead.
     if (row + kFetchAhead < n) FetchEarly(table, row + kFetchAhead, column);
     const std::string_view text = table.Text(row, column);
-    const std::uint64_t key = Chunk(text, 0, lower);
-    items[row] = {descending ? ~key : key, static_cast<std::uint32_t>(row), static_cast<std::uint32_t>(text.size())};
+    const std::uint64_t key = Chunk(text, 0, lower), next = Chunk(text, 8, lower);
+    items[row] = {descending ? ~key : key, descending ? ~next : next, static_cast<std::uint32_t>(row),
+                  static_cast<std::uint32_t>(text.size())};
   }
-  SortRowsByText(items.Span(), 0, n, 0, table, column, lower, descending, scratch.data());
-  return OrderOf(items.Span());
+  SortRowsByText(items.Span(), 0, n, 0, true, table, column, lower, descending, scratch.data());
+  return OrderOf<TextKeyed>(items.Span());
 }
 
 std::vector<std::uint32_t> OrderByNumber(const TextTable& table, int column, bool descending) {
@@ -214,10 +233,10 @@ std::vector<std::uint32_t> OrderByNumber(const TextTable& table, int column, boo
     // Flipping the sign bit makes unsigned order the signed order;
     // complementing all bits reverses it.
     const std::uint64_t key = static_cast<std::uint64_t>(ParseIntegerCell(table.Text(row, column))) ^ (1ULL << 63);
-    items[row] = {descending ? ~key : key, static_cast<std::uint32_t>(row), 0};
+    items[row] = {descending ? ~key : key, static_cast<std::uint32_t>(row)};
   }
-  StableSortByKey(items.Span(), scratch.data());
-  return OrderOf(items.Span());
+  StableSortByKey<Keyed>(items.Span(), scratch.data());
+  return OrderOf<Keyed>(items.Span());
 }
 
 }  // namespace
