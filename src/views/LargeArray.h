@@ -37,19 +37,40 @@ inline void AdviseHugePages([[maybe_unused]] void* data, [[maybe_unused]] std::s
 #endif
 }
 
-// Memory for `bytes`: 2 MiB-aligned and advised for huge pages when it is
-// at least one huge page, plain malloc otherwise. Release with std::free.
+// Memory for `bytes`; release it with ReleaseLarge(p, bytes). A block of a
+// huge page or more is a mapping of its own, 2 MiB-aligned and advised for
+// huge pages: memory recycled by malloc would often be backed by 4 KiB pages
+// already, and a scatter over it would miss the TLB at nearly every item.
 inline void* AllocateLarge(std::size_t bytes) {
-  void* p = nullptr;
+#if defined(__linux__)
   if (bytes >= kHugePage) {
     const std::size_t rounded = (bytes + kHugePage - 1) & ~(kHugePage - 1);
-    p = std::aligned_alloc(kHugePage, rounded);
-    if (p != nullptr) AdviseHugePages(p, rounded);
-  } else {
-    p = std::malloc(bytes == 0 ? 1 : bytes);
+    // One huge page more than needed, so that an aligned start lies inside.
+    void* mapped =
+        ::mmap(nullptr, rounded + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) throw std::bad_alloc();
+    const auto start = reinterpret_cast<std::uintptr_t>(mapped);
+    const std::uintptr_t aligned = (start + kHugePage - 1) & ~(kHugePage - 1);
+    if (aligned > start) ::munmap(mapped, aligned - start);
+    const std::uintptr_t tail = aligned + rounded, mappedEnd = start + rounded + kHugePage;
+    if (mappedEnd > tail) ::munmap(reinterpret_cast<void*>(tail), mappedEnd - tail);
+    AdviseHugePages(reinterpret_cast<void*>(aligned), rounded);
+    return reinterpret_cast<void*>(aligned);
   }
+#endif
+  void* p = std::malloc(bytes == 0 ? 1 : bytes);
   if (p == nullptr) throw std::bad_alloc();
   return p;
+}
+
+inline void ReleaseLarge(void* p, [[maybe_unused]] std::size_t bytes) {
+#if defined(__linux__)
+  if (bytes >= kHugePage) {
+    ::munmap(p, (bytes + kHugePage - 1) & ~(kHugePage - 1));
+    return;
+  }
+#endif
+  std::free(p);
 }
 
 // An allocator for containers that may grow to millions of items.
@@ -60,7 +81,7 @@ struct LargeAllocator {
   template <typename U>
   LargeAllocator(const LargeAllocator<U>&) {}
   T* allocate(std::size_t n) { return static_cast<T*>(AllocateLarge(n * sizeof(T))); }
-  void deallocate(T* p, std::size_t) { std::free(p); }
+  void deallocate(T* p, std::size_t n) { ReleaseLarge(p, n * sizeof(T)); }
   template <typename U>
   bool operator==(const LargeAllocator<U>&) const {
     return true;
@@ -83,8 +104,8 @@ class LargeArray {
   void Resize(std::size_t size) {
     if (size > capacity_) {
       data_.reset();
-      capacity_ = 0;
-      data_.reset(static_cast<T*>(AllocateLarge(size * sizeof(T))));
+      capacity_ = size_ = 0;
+      data_ = std::unique_ptr<T, Release>(static_cast<T*>(AllocateLarge(size * sizeof(T))), Release{size});
       capacity_ = size;
     }
     size_ = size;
@@ -102,10 +123,11 @@ class LargeArray {
   std::span<T> Span() { return {data(), size_}; }
 
  private:
-  struct Free {
-    void operator()(T* p) const { std::free(p); }
+  struct Release {
+    std::size_t items = 0;
+    void operator()(T* p) const { ReleaseLarge(p, items * sizeof(T)); }
   };
-  std::unique_ptr<T, Free> data_;
+  std::unique_ptr<T, Release> data_;
   std::size_t size_ = 0;
   std::size_t capacity_ = 0;
 };
@@ -119,7 +141,8 @@ class ByteArena {
   std::string_view Append(std::string_view a, std::string_view b = {}) {
     const std::size_t size = a.size() + b.size();
     if (blocks_.empty() || used_ + size > blocks_.back().size()) {
-      const std::size_t block = blocks_.empty() ? kFirstBlock : std::min(2 * blocks_.back().size(), kLastBlock);
+      const std::size_t block =
+          blocks_.empty() ? kFirstBlock : std::min(2 * blocks_.back().size(), kLastBlock);
       blocks_.emplace_back(std::max(block, size));
       used_ = 0;
     }
