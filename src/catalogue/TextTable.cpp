@@ -72,17 +72,21 @@ void TextTable::AppendRow(std::span<const std::string_view> texts) {
   textBytes_ += total;
 }
 
-void TextTable::Reserve(std::size_t rows) {
-  if (rows <= rows_.capacity()) return;
-  rows_.reserve(rows);
+// A large row index is filled front to back: huge pages spare it most of
+// its page faults, as for the text chunks.
+void TextTable::ReserveIndex(std::vector<RowRef>& index, std::size_t rows) {
+  index.reserve(rows);
 #if defined(__linux__)
-  // A large index is filled front to back: huge pages spare it most of its
-  // page faults, as for the text chunks.
-  const auto begin = reinterpret_cast<std::uintptr_t>(rows_.data());
-  const std::uintptr_t end = begin + rows_.capacity() * sizeof(RowRef);
+  const auto begin = reinterpret_cast<std::uintptr_t>(index.data());
+  const std::uintptr_t end = begin + index.capacity() * sizeof(RowRef);
   const std::uintptr_t first = (begin + kChunkBytes - 1) & ~(kChunkBytes - 1);
-  if (end > first + kChunkBytes) ::madvise(reinterpret_cast<void*>(first), (end - first) & ~(kChunkBytes - 1), MADV_HUGEPAGE);
+  if (end > first + kChunkBytes)
+    ::madvise(reinterpret_cast<void*>(first), (end - first) & ~(kChunkBytes - 1), MADV_HUGEPAGE);
 #endif
+}
+
+void TextTable::Reserve(std::size_t rows) {
+  if (rows > rows_.capacity()) ReserveIndex(rows_, rows);
 }
 
 void TextTable::Clear() {
@@ -95,7 +99,7 @@ void TextTable::Clear() {
 void TextTable::Reorder(std::span<const std::uint32_t> order) {
   if (order.size() != rows_.size()) throw std::invalid_argument("TextTable: bad order");
   std::vector<RowRef> sorted;
-  sorted.reserve(rows_.size());
+  ReserveIndex(sorted, rows_.size());
   for (std::uint32_t i : order) sorted.push_back(rows_[i]);
   rows_.swap(sorted);
 }

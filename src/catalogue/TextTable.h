@@ -79,6 +79,7 @@ class TextTable {
   };
   using Chunk = std::unique_ptr<char[], ChunkDeleter>;
   static Chunk NewChunk(std::size_t bytes);
+  static void ReserveIndex(std::vector<RowRef>& index, std::size_t rows);
 
   std::vector<Chunk> chunks_;
   std::size_t chunkUsed_ = 0;
