@@ -115,12 +115,12 @@ int main(int argc, char** argv) {
     } else if (arg == "--bom") {
       o.bom = true;
     } else if (arg == "--sort") {
-      std::string spec;
-      if (!value(spec)) return Fail("--sort needs a column", 2);
+      std::string sortArg;
+      if (!value(sortArg)) return Fail("--sort needs a column", 2);
       SortStep step;
-      std::size_t colon = spec.rfind(':');
-      std::string direction = colon == std::string::npos ? "asc" : spec.substr(colon + 1);
-      step.column = colon == std::string::npos ? spec : spec.substr(0, colon);
+      std::size_t colon = sortArg.rfind(':');
+      std::string direction = colon == std::string::npos ? "asc" : sortArg.substr(colon + 1);
+      step.column = colon == std::string::npos ? sortArg : sortArg.substr(0, colon);
       if (direction != "asc" && direction != "desc")
         return Fail("bad sort direction \"" + direction + "\" (use :asc or :desc)", 2);
       step.descending = direction == "desc";

@@ -62,10 +62,10 @@ TEST(CacheScanner, DerivedCells) {
       {1, 16777215, "00:00:01", "16384", "134217", 1, 16777215},
   };
   for (const Case& c : cases) {
-    TrackSpec spec;
-    spec.length = c.length;
-    spec.size = c.size;
-    ScanResult r = ScanBytes(Record(spec));
+    TrackSpec track;
+    track.length = c.length;
+    track.size = c.size;
+    ScanResult r = ScanBytes(Record(track));
     SCOPED_TRACE(::testing::Message() << "length " << c.length << " size " << c.size);
     ASSERT_EQ(r.table.RowCount(), 1u);
     EXPECT_EQ(r.table.Cell(0, kLengthCell), c.lengthText);
