@@ -7,23 +7,12 @@
 #include <sstream>
 
 #include "../catalogue/ScanFixtures.h"
+#include "RunExporter.h"
 
 namespace quenlor::testing {
 namespace {
 
 using namespace std::string_literals;
-
-struct Outcome {
-  int status;
-  std::string out, err;
-};
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 class ExportCli : public ::testing::Test {
  protected:
@@ -40,12 +29,7 @@ class ExportCli : public ::testing::Test {
     cache_ = dir_.Write("three.njb", "header"s + Record(t1) + Record(t2) + Record(t3));
   }
 
-  Outcome Export(const std::string& args) {
-    const std::string out = dir_.File("stdout"), err = dir_.File("stderr");
-    const std::string command = std::string(QUENLOR_EXPORT_EXE) + " " + args + " >" + out + " 2>" + err;
-    int raw = std::system(command.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(out), Slurp(err)};
-  }
+  Outcome Export(const std::string& args) { return RunExporter(dir_, args); }
 
   TempDir dir_;
   std::string cache_;

@@ -13,23 +13,12 @@
 #include <sstream>
 
 #include "../catalogue/ScanFixtures.h"
+#include "RunExporter.h"
 #include "HostileFiles.h"
 #include "catalogue/ReferenceScan.h"
 
 namespace quenlor::testing {
 namespace {
-
-struct Outcome {
-  int status;
-  std::string out, err;
-};
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 const std::string kTrackHeader =
     "Album\tTitle\tArtist\tGenre\tTrack\tLength\tFilesize [kB]\tCodec\tBitrate [kb/s] \tYear\tFilename\r\n";
@@ -46,16 +35,7 @@ std::string TrackText(const std::vector<std::vector<std::string>>& rows) {
 
 class RobustnessCli : public ::testing::Test {
  protected:
-  // Runs the exporter; a run that has not ended after a minute is stopped
-  // (status 124), so a read that waits for ever fails the test instead of
-  // holding it.
-  Outcome Export(const std::string& args) {
-    const std::string out = dir_.File("stdout"), err = dir_.File("stderr");
-    const std::string command = "timeout 60 " + std::string(QUENLOR_EXPORT_EXE) + " " + args + " >" + out +
-                                " 2>" + err + " </dev/null";
-    const int raw = std::system(command.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(out), Slurp(err)};
-  }
+  Outcome Export(const std::string& args) { return RunExporter(dir_, args); }
 
   void ExpectOneLine(const Outcome& r, const std::string& path, const std::string& reason) {
     EXPECT_EQ(r.status, 1) << r.err;

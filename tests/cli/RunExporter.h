@@ -1,0 +1,38 @@
+// Runs quenlor-export as a user would and collects what it says.
+#pragma once
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "../catalogue/ScanFixtures.h"
+
+namespace quenlor::testing {
+
+struct Outcome {
+  int status;
+  std::string out, err;
+};
+
+inline std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Runs the exporter with `args`, its output captured in files of `dir`. A run
+// that has not ended after a minute is stopped (status 124), so a read that
+// waits for ever fails the test instead of holding it.
+inline Outcome RunExporter(const TempDir& dir, const std::string& args) {
+  const std::string out = dir.File("stdout"), err = dir.File("stderr");
+  const std::string command =
+      "timeout 60 " + std::string(QUENLOR_EXPORT_EXE) + " " + args + " >" + out + " 2>" + err + " </dev/null";
+  const int raw = std::system(command.c_str());
+  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(out), Slurp(err)};
+}
+
+}  // namespace quenlor::testing
