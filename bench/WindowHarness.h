@@ -66,7 +66,6 @@ class BenchDialogs : public app::Dialogs {
     lastError = message;
   }
   void Beep() override {}
-  bool OpenDocument(const QString&) override { return false; }
 
   QString lastError;
 

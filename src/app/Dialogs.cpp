@@ -1,12 +1,10 @@
 #include "app/Dialogs.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QMessageBox>
-#include <QUrl>
+#include <cstdio>
 
 #include "app/Application.h"
 
@@ -49,46 +47,20 @@ std::optional<QString> RunFileDialog(QWidget* parent, const FileDialogSetup& set
   return QDir::toNativeSeparators(files.first());
 }
 
+}  // namespace
+
 // The program's messages break their lines the Windows way ("\n\r\r", a
 // line end and an empty line); a Qt label would show the carriage returns as
 // characters of their own.
-QString Displayed(const QString& message) {
+QString PlainMessage(const QString& message) {
   QString shown = message;
   shown.replace(QStringLiteral("\n\r\r"), QStringLiteral("\n\n"));
   shown.remove(QLatin1Char('\r'));
   return shown;
 }
 
-}  // namespace
-
 QString OverwriteQuestion(const QString& path) {
   return path + QStringLiteral(" already exists\n\r\rDelete and create new ?");
-}
-
-void ShowHelp(Dialogs& dialogs, QWidget* parent, const QString& programFolder, const QString& helpFile,
-              int context) {
-  QString found;
-  if (QFileInfo(helpFile).isAbsolute()) {
-    if (QFileInfo(helpFile).isFile()) found = helpFile;
-  } else {
-    for (const QString& folder : {programFolder, QDir::currentPath()}) {
-      if (folder.isEmpty()) continue;
-      const QString candidate = QDir(folder).filePath(helpFile);
-      if (QFileInfo(candidate).isFile()) {
-        found = candidate;
-        break;
-      }
-    }
-  }
-  if (found.isEmpty()) {
-    dialogs.Error(parent,
-                  QStringLiteral("Cannot find the help file \"%1\" (topic %2).").arg(helpFile).arg(context));
-    return;
-  }
-  if (!dialogs.OpenDocument(found))
-    dialogs.Error(parent, QStringLiteral("No help viewer could open \"%1\" (topic %2).")
-                              .arg(QDir::toNativeSeparators(found))
-                              .arg(context));
 }
 
 std::optional<QString> QtDialogs::OpenFile(QWidget* parent, const FileDialogSetup& setup) {
@@ -100,7 +72,7 @@ std::optional<QString> QtDialogs::SaveFile(QWidget* parent, const FileDialogSetu
 }
 
 bool QtDialogs::ConfirmOverwrite(QWidget* parent, const QString& message) {
-  QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), Displayed(message),
+  QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), PlainMessage(message),
                   QMessageBox::Yes | QMessageBox::No, parent);
   box.setDefaultButton(QMessageBox::Yes);
   // Escape and the close box both answer No.
@@ -109,12 +81,12 @@ bool QtDialogs::ConfirmOverwrite(QWidget* parent, const QString& message) {
 }
 
 void QtDialogs::Warning(QWidget* parent, const QString& message) {
-  QMessageBox box(QMessageBox::Warning, ApplicationTitle(), Displayed(message), QMessageBox::Ok, parent);
+  QMessageBox box(QMessageBox::Warning, ApplicationTitle(), PlainMessage(message), QMessageBox::Ok, parent);
   box.exec();
 }
 
 void QtDialogs::Error(QWidget* parent, const QString& message) {
-  QMessageBox box(QMessageBox::Critical, ApplicationTitle(), Displayed(message), QMessageBox::Ok, parent);
+  QMessageBox box(QMessageBox::Critical, ApplicationTitle(), PlainMessage(message), QMessageBox::Ok, parent);
   box.exec();
 }
 
@@ -122,8 +94,25 @@ void QtDialogs::Beep() {
   QApplication::beep();
 }
 
-bool QtDialogs::OpenDocument(const QString& path) {
-  return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+std::optional<QString> StderrDialogs::OpenFile(QWidget*, const FileDialogSetup&) {
+  return std::nullopt;
+}
+
+std::optional<QString> StderrDialogs::SaveFile(QWidget*, const FileDialogSetup&) {
+  return std::nullopt;
+}
+
+bool StderrDialogs::ConfirmOverwrite(QWidget*, const QString&) {
+  return false;
+}
+
+void StderrDialogs::Warning(QWidget*, const QString& message) {
+  std::fprintf(stderr, "quenlor: %s\n", PlainMessage(message).toLocal8Bit().constData());
+}
+
+void StderrDialogs::Error(QWidget*, const QString& message) {
+  ++errors_;
+  std::fprintf(stderr, "quenlor: %s\n", PlainMessage(message).toLocal8Bit().constData());
 }
 
 }  // namespace quenlor::app

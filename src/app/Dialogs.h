@@ -1,7 +1,6 @@
 // Everything the window asks the user or reports: the file dialogs, the
-// overwrite confirmation, the message boxes, the beep and the launching of
-// the help viewer. The window talks only to this interface, so tests can
-// script the answers (see tests/app/ScriptedDialogs.h).
+// overwrite confirmation, the message boxes and the beep. The window talks only to this interface, so tests
+// can script the answers (see tests/app/ScriptedDialogs.h).
 #pragma once
 
 #include <QString>
@@ -37,20 +36,14 @@ class Dialogs {
   // The standard error box for a failed command.
   virtual void Error(QWidget* parent, const QString& message) = 0;
   virtual void Beep() = 0;
-  // Hands an existing file to the desktop's viewer; false when none took it.
-  virtual bool OpenDocument(const QString& path) = 0;
 };
 
 // The overwrite confirmation's text for `path`.
 QString OverwriteQuestion(const QString& path);
 
-// The help viewer: finds `helpFile` (a bare name is looked for in
-// `programFolder`, then in the current folder) and opens it. A file that is
-// missing or that no viewer takes is reported through `dialogs`. The context
-// number has no meaning to the desktop's viewers and is only passed along in
-// the report.
-void ShowHelp(Dialogs& dialogs, QWidget* parent, const QString& programFolder, const QString& helpFile,
-              int context);
+// A message as one plain text: the Windows line breaks ("\n\r\r") the
+// program's messages use become an empty line.
+QString PlainMessage(const QString& message);
 
 // The real dialogs: Qt's file dialogs and message boxes.
 class QtDialogs : public Dialogs {
@@ -61,7 +54,22 @@ class QtDialogs : public Dialogs {
   void Warning(QWidget* parent, const QString& message) override;
   void Error(QWidget* parent, const QString& message) override;
   void Beep() override;
-  bool OpenDocument(const QString& path) override;
+};
+
+// For a run without a user (quenlor --quit): messages go to standard error,
+// file dialogs are cancelled, and the errors are counted.
+class StderrDialogs : public Dialogs {
+ public:
+  std::optional<QString> OpenFile(QWidget* parent, const FileDialogSetup& setup) override;
+  std::optional<QString> SaveFile(QWidget* parent, const FileDialogSetup& setup) override;
+  bool ConfirmOverwrite(QWidget* parent, const QString& message) override;
+  void Warning(QWidget* parent, const QString& message) override;
+  void Error(QWidget* parent, const QString& message) override;
+  void Beep() override {}
+  int ErrorCount() const { return errors_; }
+
+ private:
+  int errors_ = 0;
 };
 
 }  // namespace quenlor::app

@@ -6,6 +6,7 @@
 
 #include "app/Application.h"
 #include "app/Dialogs.h"
+#include "app/HelpWindow.h"
 #include "app/Pictures.h"
 #include "controls/HBitBtn.h"
 

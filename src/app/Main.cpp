@@ -24,16 +24,17 @@
 #include "app/Application.h"
 #include "app/Cp1252.h"
 #include "app/Dialogs.h"
+#include "app/HelpWindow.h"
 #include "app/Info.h"
 #include "app/TabLabel.h"
 #include "app/TableModel.h"
 #include "catalogue/CacheScanner.h"
 #include "controls/HBitBtn.h"
-#include "views/Sorting.h"
-#include "views/Statistics.h"
 #include "controls/ProgBar.h"
 #include "platform/CacheFolder.h"
 #include "platform/File.h"
+#include "views/Sorting.h"
+#include "views/Statistics.h"
 
 namespace quenlor::app {
 
@@ -232,11 +233,16 @@ void TMainForm::FormActivate() {
   activated_ = true;
   programFolder_ = programFolderOverride_ ? *programFolderOverride_
                                           : ProgramFolderOf(ToLocal(QCoreApplication::applicationFilePath()));
-  txtFolder_ = programFolder_;
-  htmlFolder_ = programFolder_;
+  settingsPlace_ = ChooseSettingsPlace(
+      programFolder_, folderFactsOverride_ ? *folderFactsOverride_ : ExamineFolders(programFolder_));
+  txtFolder_ = settingsPlace_.startFolder;
+  htmlFolder_ = settingsPlace_.startFolder;
   if (infoForm_) infoForm_->SetProgramFolder(FromLocal(programFolder_));
   LocateCacheFolder();
-  ReadSettings(SettingsFilePath(programFolder_), programFolder_, *host_, txtFolder_, htmlFolder_, tags_);
+  ReadSettings(settingsPlace_.settingsFile, settingsPlace_.startFolder, *host_, txtFolder_, htmlFolder_,
+               tags_);
+  // Not inside the activation event: an open may show its error box.
+  if (afterStart_) QTimer::singleShot(0, this, std::exchange(afterStart_, {}));
 }
 
 void TMainForm::FormDestroy() {
@@ -244,14 +250,15 @@ void TMainForm::FormDestroy() {
   destroyed_ = true;
   // A window that never came up has no folder to keep its settings in.
   if (activated_) {
-    if (Status s = WriteSettingsAtEnd(SettingsFilePath(programFolder_), *host_, txtFolder_, htmlFolder_); !s)
-      dialogs_.Error(nullptr, QString::fromStdString(s.message()));
+    Status s = PrepareSettingsFolder(settingsPlace_);
+    if (s) s = WriteSettingsAtEnd(settingsPlace_.settingsFile, *host_, txtFolder_, htmlFolder_);
+    if (!s) dialogs_.Error(nullptr, QString::fromStdString(s.message()));
   }
   registry_.reset();
 }
 
 void TMainForm::LocateCacheFolder() {
-  if (registry_) quenlor::LocateCacheFolder(*registry_, programFolder_, openFolder_);
+  if (registry_) quenlor::LocateCacheFolder(*registry_, settingsPlace_.startFolder, openFolder_);
 }
 
 // --- Open ------------------------------------------------------------------
@@ -351,9 +358,9 @@ void TMainForm::BuildSummary(SummaryKind which, TableModel& model) {
   model.ClearHeaderImages();
   quenlor::BuildSummary(tracks_, which, table, [this](int position) { ProgBar->SetPosHi(position); });
   model.EndReset();
-  SetStatusText(run.statusPanel,
-                QString::fromLatin1(run.statusPrefix.data(), static_cast<qsizetype>(run.statusPrefix.size())) +
-                    QString::number(table.RowCount()));
+  SetStatusText(run.statusPanel, QString::fromLatin1(run.statusPrefix.data(),
+                                                     static_cast<qsizetype>(run.statusPrefix.size())) +
+                                     QString::number(table.RowCount()));
 }
 
 void TMainForm::BuildAlbumSummary() {
@@ -424,9 +431,9 @@ void TMainForm::RunExport(bool html) {
   const bool remember = html ? HTMLPathCheckBox->isChecked() : TxtPathCheckBox->isChecked();
   std::string& folder = html ? htmlFolder_ : txtFolder_;
   const FileDialogSetup setup =
-      html ? FileDialogSetup{FromLocal(remember ? folder : programFolder_), QStringLiteral("htm"),
+      html ? FileDialogSetup{FromLocal(remember ? folder : settingsPlace_.startFolder), QStringLiteral("htm"),
                              QStringLiteral("NJB.htm"), QStringLiteral("HTML files (*.htm)|*.htm")}
-           : FileDialogSetup{FromLocal(remember ? folder : programFolder_), QStringLiteral("txt"),
+           : FileDialogSetup{FromLocal(remember ? folder : settingsPlace_.startFolder), QStringLiteral("txt"),
                              QStringLiteral("NJB.txt"), QStringLiteral("Textfiles (*.txt)|*.txt")};
   const std::optional<QString> chosen = dialogs_.SaveFile(this, setup);
   if (!chosen) return;
@@ -563,7 +570,9 @@ void TMainForm::DefaultHBitBtnClick() {
 }
 
 void TMainForm::OKHBitBtnClick() {
-  if (Status s = WriteHtmlSection(SettingsFilePath(programFolder_), TagsFromEdits(*host_)); !s) {
+  Status s = PrepareSettingsFolder(settingsPlace_);
+  if (s) s = WriteHtmlSection(settingsPlace_.settingsFile, TagsFromEdits(*host_));
+  if (!s) {
     dialogs_.Error(this, QString::fromStdString(s.message()));
     return;
   }

@@ -6,17 +6,19 @@
 
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
-#include "views/Statistics.h"
-#include "views/Summaries.h"
+#include "app/SettingsPlace.h"
 #include "catalogue/TrackTable.h"
 #include "export/Writers.h"
 #include "platform/Registry.h"
 #include "platform/Status.h"
 #include "settings/Settings.h"
+#include "views/Statistics.h"
+#include "views/Summaries.h"
 
 class QCheckBox;
 class QFrame;
@@ -64,6 +66,12 @@ class TMainForm : public QWidget {
   // Takes ProgramFolder from here instead of the executable's folder (it
   // must end in the separator).
   void OverrideProgramFolder(std::string folder) { programFolderOverride_ = std::move(folder); }
+  // Takes the facts that place the settings file from here instead of the
+  // file system and the desktop's folders.
+  void OverrideFolderFacts(FolderFacts facts) { folderFactsOverride_ = std::move(facts); }
+  // Runs once, soon after the first activation's settings load; the file
+  // named on the command line is opened from here.
+  void SetAfterStart(std::function<void()> afterStart) { afterStart_ = std::move(afterStart); }
 
   // Handlers, as the window's events and buttons run them.
   void FormActivate();  // once per run
@@ -98,6 +106,7 @@ class TMainForm : public QWidget {
   // State.
   const std::string& ProgramFolder() const { return programFolder_; }
   const std::string& OpenFolder() const { return openFolder_; }
+  const SettingsPlace& SettingsLocation() const { return settingsPlace_; }
   const std::string& TxtFolder() const { return txtFolder_; }
   const std::string& HtmlFolder() const { return htmlFolder_; }
   const HtmlTags& Tags() const { return tags_; }
@@ -207,8 +216,11 @@ class TMainForm : public QWidget {
   TInfoForm* infoForm_ = nullptr;
   std::unique_ptr<RegistryReader> registry_;
   std::optional<std::string> programFolderOverride_;
+  std::optional<FolderFacts> folderFactsOverride_;
+  std::function<void()> afterStart_;
 
   std::string programFolder_;
+  SettingsPlace settingsPlace_;
   std::string openFolder_;
   std::string htmlFolder_;
   std::string txtFolder_;

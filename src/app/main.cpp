@@ -1,22 +1,78 @@
-// Start-up: the application's title and help file, the main window, the Info
-// dialog (hidden), then the event loop.
+// Start-up: the command line, the application's title and help file, the
+// main window, the Info dialog (hidden), then the event loop.
 #include "app/Main.h"
 
 #include <QApplication>
+#include <cstdio>
 
 #include "app/Application.h"
+#include "app/CommandLine.h"
 #include "app/Dialogs.h"
 #include "app/Info.h"
 
+namespace {
+
+using quenlor::app::CommandLine;
+
+void Print(std::FILE* stream, const QString& text) {
+  std::fputs(text.toLocal8Bit().constData(), stream);
+}
+
+// --help and --version answer before QApplication exists, so they need no
+// display.
+int AnswerWithoutWindow(const CommandLine& line) {
+  switch (line.action) {
+    case CommandLine::Action::Help:
+      Print(stdout, quenlor::app::UsageText());
+      return 0;
+    case CommandLine::Action::Version:
+      Print(stdout, quenlor::app::VersionText());
+      return 0;
+    case CommandLine::Action::Fail:
+      Print(stderr, QStringLiteral("quenlor: %1\n").arg(line.error));
+      return 2;
+    case CommandLine::Action::Run:
+      break;
+  }
+  return -1;
+}
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
+  QStringList raw;
+  for (int i = 1; i < argc; ++i) raw << QString::fromLocal8Bit(argv[i]);
+  if (const CommandLine early = quenlor::app::ParseCommandLine(raw);
+      early.action != CommandLine::Action::Run && early.action != CommandLine::Action::Fail)
+    return AnswerWithoutWindow(early);
+
   QApplication application(argc, argv);
   quenlor::app::InitApplication();
+  // Qt has taken its own options out of the arguments by now.
+  const CommandLine line = quenlor::app::ParseCommandLine(application.arguments().mid(1));
+  if (line.action != CommandLine::Action::Run) return AnswerWithoutWindow(line);
+  const quenlor::app::StartupOpen plan = quenlor::app::PlanStartupOpen(line.files);
+  // A terminal user sees why nothing opened; the window says it too.
+  if (!plan.message.isEmpty() && !line.quit)
+    Print(stderr, QStringLiteral("quenlor: %1\n").arg(quenlor::app::PlainMessage(plan.message)));
 
-  quenlor::app::QtDialogs dialogs;
-  quenlor::app::TMainForm mainForm(dialogs);
-  quenlor::app::TInfoForm infoForm(dialogs, &mainForm);
-  mainForm.SetInfoForm(&infoForm);
-
-  mainForm.show();
-  return application.exec();
+  quenlor::app::QtDialogs windowDialogs;
+  quenlor::app::StderrDialogs quitDialogs;
+  quenlor::app::Dialogs& dialogs =
+      line.quit ? static_cast<quenlor::app::Dialogs&>(quitDialogs) : windowDialogs;
+  int status = 0;
+  {
+    quenlor::app::TMainForm mainForm(dialogs);
+    quenlor::app::TInfoForm infoForm(dialogs, &mainForm);
+    mainForm.SetInfoForm(&infoForm);
+    mainForm.SetAfterStart([&] {
+      if (!plan.file.isEmpty()) mainForm.OpenCacheFile(plan.file);
+      if (!plan.message.isEmpty()) dialogs.Error(&mainForm, plan.message);
+      if (line.quit) mainForm.close();
+    });
+    mainForm.show();
+    status = application.exec();
+  }
+  // The settings are written as the window goes, so its errors count too.
+  return line.quit && quitDialogs.ErrorCount() > 0 ? 1 : status;
 }

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QToolButton>
 
 #include "AppTestSupport.h"
+#include "app/HelpWindow.h"
 #include "app/Info.h"
 #include "controls/HBitBtn.h"
 
@@ -82,25 +86,130 @@ TEST(InfoTest, InfoButtonShowsTheDialogModallyUntilOk) {
   EXPECT_EQ(info.result(), QDialog::Accepted);
 }
 
-TEST(HelpTest, AMissingHelpFileIsReportedAndAPresentOneIsOpened) {
+// Points the desktop's data folders at an empty folder for one test, so a
+// help installed on this machine does not count.
+class NoInstalledHelp {
+ public:
+  NoInstalledHelp() {
+    for (const char* name : kNames) saved_.push_back(qgetenv(name));
+    qputenv("XDG_DATA_HOME", QByteArray::fromStdString(empty_.File("home")));
+    qputenv("XDG_DATA_DIRS", QByteArray::fromStdString(empty_.File("dirs")));
+  }
+  ~NoInstalledHelp() {
+    for (std::size_t i = 0; i < std::size(kNames); ++i) {
+      if (saved_[i].isNull())
+        qunsetenv(kNames[i]);
+      else
+        qputenv(kNames[i], saved_[i]);
+    }
+  }
+  const TempDir& Folder() const { return empty_; }
+
+ private:
+  static constexpr const char* kNames[] = {"XDG_DATA_HOME", "XDG_DATA_DIRS"};
+  TempDir empty_;
+  std::vector<QByteArray> saved_;
+};
+
+// A help whose topics lie far below its top, so a view opened at one must
+// have scrolled.
+void WriteHelp(const std::string& folder, const std::string& marker) {
+  std::string filler;
+  for (int i = 0; i < 200; ++i) filler += "<p>filler</p>";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder + "/index.html")
+      << "<html><head><title>Help " << marker
+      << "</title></head><body><p><a href=\"#sorting\">Sorting</a></p>" << filler
+      << "<h1 id=\"quenlor\">Quenlor " << marker << "</h1>" << filler
+      << "<h2 id=\"sorting\">Sorting</h2><p>Click a header.</p></body></html>";
+}
+
+HelpWindow* ShownHelp() {
+  HelpWindow* help = OpenHelpWindow();
+  return help && help->isVisible() ? help : nullptr;
+}
+
+void CloseHelp() {
+  if (HelpWindow* help = OpenHelpWindow()) help->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST(HelpTest, AMissingHelpFileIsReportedAndAPresentOneIsOpenedAtItsTopic) {
+  NoInstalledHelp noInstalled;
   WindowUnderTest w;
   w.form->HelpSB->click();
   ASSERT_EQ(w.dialogs.errors.size(), 1u);
   EXPECT_NE(w.dialogs.errors[0].indexOf("QUENLOR.HLP"), -1) << w.dialogs.errors[0].toStdString();
-  EXPECT_TRUE(w.dialogs.documents.empty());
+  EXPECT_NE(w.dialogs.errors[0].indexOf("topic 100"), -1) << w.dialogs.errors[0].toStdString();
+  EXPECT_EQ(ShownHelp(), nullptr);
 
-  w.folder.Write("QUENLOR.HLP", "help");
+  WriteHelp(w.folder.File("help"), "beside");
   w.form->HelpSB->click();
-  ASSERT_EQ(w.dialogs.documents.size(), 1u);
-  EXPECT_EQ(w.dialogs.documents[0].toStdString(), w.folder.File("QUENLOR.HLP"));
   EXPECT_EQ(w.dialogs.errors.size(), 1u);
+  HelpWindow* help = ShownHelp();
+  ASSERT_NE(help, nullptr);
+  EXPECT_EQ(help->Browser->source(),
+            QUrl::fromLocalFile(w.folder.QFile("help/index.html")).toString() + "#quenlor");
+  EXPECT_EQ(help->windowTitle(), "Help beside");
+  // The topic's heading stands at the top of the view.
+  EXPECT_GT(help->Browser->verticalScrollBar()->value(), 0);
+  CloseHelp();
+}
 
-  w.dialogs.documentsOpen = false;  // no viewer takes it
-  w.form->HelpSB->click();
-  EXPECT_EQ(w.dialogs.errors.size(), 2u);
+TEST(HelpTest, BesideTheProgramFirstThenTheInstalledShareFolderThenTheDataFolders) {
+  NoInstalledHelp noInstalled;
+  TempDir root;
+  const QString bin = QString::fromStdString(root.File("bin") + "/");
+  EXPECT_TRUE(FindHelpFolder(bin).isEmpty());
+  WriteHelp(noInstalled.Folder().File("dirs/quenlor/help"), "data");
+  EXPECT_EQ(FindHelpFolder(bin).toStdString(), noInstalled.Folder().File("dirs/quenlor/help"));
+  WriteHelp(root.File("share/quenlor/help"), "share");
+  EXPECT_EQ(FindHelpFolder(bin).toStdString(), root.File("share/quenlor/help"));
+  WriteHelp(root.File("bin/help"), "beside");
+  EXPECT_EQ(FindHelpFolder(bin).toStdString(), root.File("bin/help"));
+}
+
+TEST(HelpTest, TheHelpWindowGoesBackAndForwardAndFinds) {
+  TempDir folder;
+  WriteHelp(folder.File("help"), "x");
+  HelpWindow help;
+  help.ShowTopic(HelpTopicUrl(folder.QFile("help"), kHelpContext));
+  help.show();
+  EXPECT_FALSE(help.BackButton->isEnabled());
+  help.Browser->setSource(QUrl(QStringLiteral("#sorting")));
+  EXPECT_TRUE(help.BackButton->isEnabled());
+  help.BackButton->click();
+  EXPECT_TRUE(help.Browser->source().toString().endsWith("#quenlor"));
+  EXPECT_TRUE(help.ForwardButton->isEnabled());
+  help.ForwardButton->click();
+  EXPECT_TRUE(help.Browser->source().toString().endsWith("#sorting"));
+
+  help.FindEdit->setText("click a header");
+  EXPECT_TRUE(help.FindNext());
+  EXPECT_EQ(help.Browser->textCursor().selectedText(), "Click a header");
+  // Found again from the top after the last place.
+  EXPECT_TRUE(help.FindNext());
+  EXPECT_EQ(help.FindStatus->text(), "From the top");
+  help.FindEdit->setText("nowhere in the help");
+  EXPECT_FALSE(help.FindNext());
+  EXPECT_EQ(help.FindStatus->text(), "Not found");
+}
+
+TEST(HelpTest, TheShippedHelpOpensAtTheProgramsTopicAndNamesEveryPage) {
+  const std::string source = std::getenv("QUENLOR_SOURCE_DIR");
+  const QString folder = QString::fromStdString(source + "/doc/help");
+  HelpWindow help;
+  help.ShowTopic(HelpTopicUrl(folder, kHelpContext));
+  const QString text = help.Browser->toPlainText();
+  for (const char* words : {"All Tracks", "Albums", "Artists", "Genres", "Statistics", "Quenlor.ini",
+                            "quenlor-export", "Remember TXT", "Tr0", "windows-1252", "&amp;"})
+    EXPECT_NE(text.indexOf(QString::fromLatin1(words)), -1) << words;
+  EXPECT_TRUE(help.Browser->source().toString().endsWith("#quenlor"));
+  EXPECT_FALSE(help.Browser->documentTitle().isEmpty());
 }
 
 TEST(HelpTest, F1InTheInfoDialogOpensHelpAndInTheMainWindowDoesNothing) {
+  NoInstalledHelp noInstalled;
   WindowUnderTest w;
   TInfoForm info(w.dialogs, w.form.get());
   info.SetProgramFolder(QString::fromStdString(w.folder.Folder()));
@@ -109,11 +218,20 @@ TEST(HelpTest, F1InTheInfoDialogOpensHelpAndInTheMainWindowDoesNothing) {
   ASSERT_EQ(w.dialogs.errors.size(), 1u);
   EXPECT_NE(w.dialogs.errors[0].indexOf("QUENLOR.HLP"), -1);
   EXPECT_TRUE(info.isVisible());
+
+  WriteHelp(w.folder.File("help"), "beside");
+  QTest::keyClick(&info, Qt::Key_F1);
+  HelpWindow* help = ShownHelp();
+  ASSERT_NE(help, nullptr);
+  // A window of the modal dialog, so the dialog does not block it.
+  EXPECT_EQ(help->parentWidget(), &info);
+  EXPECT_TRUE(help->Browser->source().toString().endsWith("#quenlor"));
+  CloseHelp();
   info.hide();
 
   QTest::keyClick(w.form.get(), Qt::Key_F1);
   EXPECT_EQ(w.dialogs.errors.size(), 1u);
-  EXPECT_TRUE(w.dialogs.documents.empty());
+  EXPECT_EQ(ShownHelp(), nullptr);
 }
 
 TEST(ExitTest, ExitClosesTheWindowWithoutAsking) {

@@ -22,7 +22,6 @@ class ScriptedDialogs : public Dialogs {
   std::deque<std::optional<QString>> openAnswers;
   std::deque<std::optional<QString>> saveAnswers;
   std::deque<bool> confirmAnswers;  // true = Yes
-  bool documentsOpen = true;        // whether a viewer takes OpenDocument's file
   // Runs while a file dialog is up, so a test can look at the window then.
   std::function<void()> whileFileDialog;
   // Runs while a message box (confirmation, warning, error) is up.
@@ -33,8 +32,7 @@ class ScriptedDialogs : public Dialogs {
   std::vector<QString> confirmations;
   std::vector<QString> warnings;
   std::vector<QString> errors;
-  std::vector<QString> documents;
-  // Every call in order: "open", "save", "confirm", "warning", "error", "beep", "document".
+  // Every call in order: "open", "save", "confirm", "warning", "error", "beep".
   std::vector<std::string> log;
 
   std::optional<QString> OpenFile(QWidget*, const FileDialogSetup& setup) override {
@@ -70,11 +68,6 @@ class ScriptedDialogs : public Dialogs {
     if (whileMessage) whileMessage();
   }
   void Beep() override { log.push_back("beep"); }
-  bool OpenDocument(const QString& path) override {
-    log.push_back("document");
-    documents.push_back(path);
-    return documentsOpen;
-  }
 
  private:
   std::optional<QString> Answer(std::deque<std::optional<QString>>& answers, const FileDialogSetup& setup,

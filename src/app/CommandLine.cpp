@@ -1,0 +1,81 @@
+#include "app/CommandLine.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace quenlor::app {
+
+CommandLine ParseCommandLine(const QStringList& arguments) {
+  CommandLine line;
+  for (const QString& argument : arguments) {
+    if (argument == QLatin1String("-h") || argument == QLatin1String("--help")) {
+      line.action = CommandLine::Action::Help;
+      return line;
+    }
+    if (argument == QLatin1String("--version")) {
+      line.action = CommandLine::Action::Version;
+      return line;
+    }
+  }
+  bool operandsOnly = false;
+  for (const QString& argument : arguments) {
+    if (!operandsOnly && argument == QLatin1String("--")) {
+      operandsOnly = true;
+    } else if (!operandsOnly && argument == QLatin1String("--quit")) {
+      line.quit = true;
+    } else if (!operandsOnly && argument.size() > 1 && argument.startsWith(QLatin1Char('-'))) {
+      line.action = CommandLine::Action::Fail;
+      line.error = QStringLiteral("unknown option %1 (see --help)").arg(argument);
+      return line;
+    } else {
+      line.files << argument;
+    }
+  }
+  return line;
+}
+
+QString UsageText() {
+  return QStringLiteral(
+      "usage: quenlor [--quit] [FILE]\n"
+      "Shows the tracks of an NJB cache file (*.njb) as tables and statistics.\n"
+      "\n"
+      "  FILE          open this cache file once the window is up\n"
+      "  --quit        end as Exit does once FILE is opened (the settings are saved);\n"
+      "                messages go to standard error and the exit status is 1 when\n"
+      "                one of them reports an error. Meant for scripts and tests that\n"
+      "                check an installation.\n"
+      "  -h, --help    show this help\n"
+      "  --version     show the version\n"
+      "\n"
+      "Qt's own options, such as -platform offscreen, are accepted as well.\n");
+}
+
+QString VersionText() {
+  return QStringLiteral("quenlor " QUENLOR_VERSION "\n");
+}
+
+StartupOpen PlanStartupOpen(const QStringList& files) {
+  StartupOpen plan;
+  if (files.isEmpty()) return plan;
+  if (files.size() > 1) {
+    plan.message = QStringLiteral(
+                       "Quenlor opens one cache file at a time; %1 files were given, so none was "
+                       "opened.\n\r\rOpen one with the Open button.")
+                       .arg(files.size());
+    return plan;
+  }
+  const QFileInfo info(files.first());
+  if (info.isDir()) {
+    plan.message = QStringLiteral(
+                       "%1 is a folder, not a cache file.\n\r\rOpen a *.njb file in it with the "
+                       "Open button.")
+                       .arg(QDir::toNativeSeparators(files.first()));
+    return plan;
+  }
+  // The Open command reports a missing or unreadable file, as for a name
+  // typed into its dialog.
+  plan.file = info.absoluteFilePath();
+  return plan;
+}
+
+}  // namespace quenlor::app

@@ -1,0 +1,34 @@
+// The window program's command line: `quenlor [--quit] [FILE]`, plus --help
+// and --version, which answer before any window system is touched.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace quenlor::app {
+
+struct CommandLine {
+  enum class Action { Run, Help, Version, Fail };
+  Action action = Action::Run;
+  bool quit = false;  // end as Exit does once the file given is opened
+  QStringList files;
+  QString error;  // for Fail: one line naming the bad argument
+};
+
+// Reads the arguments after the program name. Qt's own options (-platform,
+// -style …) must be gone already, except that --help and --version are
+// found wherever they stand, so they work before QApplication exists.
+CommandLine ParseCommandLine(const QStringList& arguments);
+
+QString UsageText();
+QString VersionText();
+
+// What start-up does with the files given: open the one file, or show the
+// message that says why nothing is opened. Both empty when none was given.
+struct StartupOpen {
+  QString file;
+  QString message;
+};
+StartupOpen PlanStartupOpen(const QStringList& files);
+
+}  // namespace quenlor::app

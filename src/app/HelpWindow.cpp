@@ -1,0 +1,220 @@
+#include "app/HelpWindow.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QStandardPaths>
+#include <QTextBrowser>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "app/Application.h"
+#include "app/Dialogs.h"
+
+namespace quenlor::app {
+
+namespace {
+
+// Help contexts and the anchors of their topics in the index page.
+struct HelpTopic {
+  int context;
+  const char* anchor;
+};
+constexpr HelpTopic kTopics[] = {
+    {kHelpContext, "quenlor"},
+};
+
+QPointer<HelpWindow>& LastWindow() {
+  static QPointer<HelpWindow> window;
+  return window;
+}
+
+QToolButton* ToolButton(QWidget* parent, const char* name, const QString& text, const QString& tip) {
+  auto* button = new QToolButton(parent);
+  button->setObjectName(QString::fromLatin1(name));
+  button->setText(text);
+  button->setToolTip(tip);
+  button->setAccessibleName(tip);
+  button->setAutoRaise(true);
+  return button;
+}
+
+}  // namespace
+
+QStringList HelpFolderCandidates(const QString& programFolder) {
+  QStringList folders;
+  if (!programFolder.isEmpty()) {
+    const QDir program(programFolder);
+    folders << QDir::cleanPath(program.filePath(QStringLiteral("help")));
+    // Installed: bin/quenlor finds share/quenlor/help by the same relative
+    // path in any prefix, also in a package unpacked somewhere else.
+    folders << QDir::cleanPath(program.filePath(QStringLiteral(QUENLOR_HELP_FROM_BIN)));
+  }
+  for (const QString& data : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))
+    folders << QDir::cleanPath(QDir(data).filePath(QStringLiteral("quenlor/help")));
+  folders.removeDuplicates();
+  return folders;
+}
+
+QString FindHelpFolder(const QString& programFolder) {
+  for (const QString& folder : HelpFolderCandidates(programFolder))
+    if (QFileInfo(QDir(folder).filePath(QString::fromLatin1(kHelpIndex))).isFile()) return folder;
+  return {};
+}
+
+QUrl HelpTopicUrl(const QString& helpFolder, int context) {
+  QUrl url = QUrl::fromLocalFile(QDir(helpFolder).filePath(QString::fromLatin1(kHelpIndex)));
+  for (const HelpTopic& topic : kTopics)
+    if (topic.context == context) url.setFragment(QString::fromLatin1(topic.anchor));
+  return url;
+}
+
+HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
+  setObjectName(QStringLiteral("HelpWindow"));
+  setWindowTitle(QStringLiteral("Quenlor Help"));
+  resize(640, 560);
+
+  BackButton = ToolButton(this, "BackButton", QStringLiteral("< Back"), QStringLiteral("Back (Alt+Left)"));
+  ForwardButton =
+      ToolButton(this, "ForwardButton", QStringLiteral("Forward >"), QStringLiteral("Forward (Alt+Right)"));
+  ContentsButton = ToolButton(this, "ContentsButton", QStringLiteral("Contents"), QStringLiteral("Contents"));
+  auto* findLabel = new QLabel(QStringLiteral("&Find:"), this);
+  FindEdit = new QLineEdit(this);
+  FindEdit->setObjectName(QStringLiteral("FindEdit"));
+  FindEdit->setClearButtonEnabled(true);
+  FindEdit->setPlaceholderText(QStringLiteral("Find in the help (Ctrl+F)"));
+  FindEdit->setAccessibleName(QStringLiteral("Find in the help"));
+  findLabel->setBuddy(FindEdit);
+  FindPreviousButton = ToolButton(this, "FindPreviousButton", QStringLiteral("Previous"),
+                                  QStringLiteral("Find previous (Shift+F3)"));
+  FindNextButton =
+      ToolButton(this, "FindNextButton", QStringLiteral("Next"), QStringLiteral("Find next (F3)"));
+  FindStatus = new QLabel(this);
+  FindStatus->setObjectName(QStringLiteral("FindStatus"));
+
+  Browser = new QTextBrowser(this);
+  Browser->setObjectName(QStringLiteral("Browser"));
+  // Links to other sites are not followed: the help stays offline.
+  Browser->setOpenExternalLinks(false);
+  Browser->setOpenLinks(true);
+
+  auto* bar = new QHBoxLayout;
+  bar->setContentsMargins(4, 4, 4, 4);
+  bar->addWidget(BackButton);
+  bar->addWidget(ForwardButton);
+  bar->addWidget(ContentsButton);
+  bar->addSpacing(12);
+  bar->addWidget(findLabel);
+  bar->addWidget(FindEdit, 1);
+  bar->addWidget(FindPreviousButton);
+  bar->addWidget(FindNextButton);
+  bar->addWidget(FindStatus);
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  column->addLayout(bar);
+  column->addWidget(Browser, 1);
+
+  BackButton->setEnabled(false);
+  ForwardButton->setEnabled(false);
+  connect(Browser, &QTextBrowser::backwardAvailable, BackButton, &QWidget::setEnabled);
+  connect(Browser, &QTextBrowser::forwardAvailable, ForwardButton, &QWidget::setEnabled);
+  connect(BackButton, &QToolButton::clicked, Browser, &QTextBrowser::backward);
+  connect(ForwardButton, &QToolButton::clicked, Browser, &QTextBrowser::forward);
+  connect(ContentsButton, &QToolButton::clicked, this, [this] { Browser->setSource(home_); });
+  connect(Browser, &QTextBrowser::sourceChanged, this, [this] {
+    const QString title = Browser->documentTitle();
+    setWindowTitle(title.isEmpty() ? QStringLiteral("Quenlor Help") : title);
+  });
+  connect(FindEdit, &QLineEdit::returnPressed, this, [this] { FindNext(false); });
+  connect(FindEdit, &QLineEdit::textChanged, this, [this] { FindStatus->clear(); });
+  connect(FindNextButton, &QToolButton::clicked, this, [this] { FindNext(false); });
+  connect(FindPreviousButton, &QToolButton::clicked, this, [this] { FindNext(true); });
+}
+
+void HelpWindow::ShowTopic(const QUrl& url) {
+  QUrl page = url;
+  page.setFragment(QString());
+  home_ = page;
+  Browser->setSource(url);
+}
+
+bool HelpWindow::FindNext(bool backwards) {
+  const QString text = FindEdit->text();
+  if (text.isEmpty()) return false;
+  const QTextDocument::FindFlags flags = backwards ? QTextDocument::FindBackward : QTextDocument::FindFlags();
+  if (Browser->find(text, flags)) {
+    FindStatus->clear();
+    return true;
+  }
+  // Round the end of the page and try once more from the other end.
+  QTextCursor cursor = Browser->textCursor();
+  cursor.movePosition(backwards ? QTextCursor::End : QTextCursor::Start);
+  Browser->setTextCursor(cursor);
+  if (Browser->find(text, flags)) {
+    FindStatus->setText(backwards ? QStringLiteral("From the end") : QStringLiteral("From the top"));
+    return true;
+  }
+  FindStatus->setText(QStringLiteral("Not found"));
+  return false;
+}
+
+void HelpWindow::keyPressEvent(QKeyEvent* event) {
+  if (event->matches(QKeySequence::Find)) {
+    FindEdit->setFocus();
+    FindEdit->selectAll();
+  } else if (event->matches(QKeySequence::FindNext)) {
+    FindNext(false);
+  } else if (event->matches(QKeySequence::FindPrevious)) {
+    FindNext(true);
+  } else if (event->matches(QKeySequence::Back)) {
+    Browser->backward();
+  } else if (event->matches(QKeySequence::Forward)) {
+    Browser->forward();
+  } else if (event->key() == Qt::Key_Escape) {
+    close();
+  } else {
+    QWidget::keyPressEvent(event);
+    return;
+  }
+  event->accept();
+}
+
+void ShowHelp(Dialogs& dialogs, QWidget* parent, const QString& programFolder, const QString& helpFile,
+              int context) {
+  const QString folder = FindHelpFolder(programFolder);
+  if (folder.isEmpty()) {
+    dialogs.Error(parent,
+                  QStringLiteral("Cannot find the help file \"%1\" (topic %2).\n\r\rThe help is looked "
+                                 "for in these folders:\n%3")
+                      .arg(helpFile)
+                      .arg(context)
+                      .arg(QDir::toNativeSeparators(HelpFolderCandidates(programFolder).join('\n'))));
+    return;
+  }
+  QPointer<HelpWindow>& window = LastWindow();
+  if (!window) {
+    window = new HelpWindow(parent);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+  } else if (window->parentWidget() != parent) {
+    // A window of the asking one: a modal dialog blocks every other window.
+    const QRect place = window->geometry();
+    window->setParent(parent, Qt::Window);
+    window->setGeometry(place);
+  }
+  // Shown first: the view scrolls to the topic only once it has its size.
+  window->show();
+  window->ShowTopic(HelpTopicUrl(folder, context));
+  window->raise();
+  window->activateWindow();
+}
+
+HelpWindow* OpenHelpWindow() {
+  return LastWindow();
+}
+
+}  // namespace quenlor::app

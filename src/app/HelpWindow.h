@@ -1,0 +1,65 @@
+// The program's help: its own HTML pages, shown in a window of the program
+// with back, forward, contents and a find field; nothing goes to the network.
+// The help folder is looked for beside the program (also in the build tree),
+// then in the installed share folder, then in the desktop's data folders.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QTextBrowser;
+class QToolButton;
+
+namespace quenlor::app {
+
+class Dialogs;
+
+inline constexpr char kHelpIndex[] = "index.html";
+
+// The folders that may hold the help, in the order they are tried.
+QStringList HelpFolderCandidates(const QString& programFolder);
+// The first candidate that holds the help's index page; empty when none does.
+QString FindHelpFolder(const QString& programFolder);
+// The page and anchor of a help context, below `helpFolder`.
+QUrl HelpTopicUrl(const QString& helpFolder, int context);
+
+class HelpWindow : public QWidget {
+  Q_OBJECT
+ public:
+  explicit HelpWindow(QWidget* parent = nullptr);
+
+  void ShowTopic(const QUrl& url);
+  // Selects the next (or previous) place that holds the find field's text,
+  // going round the page's end; false when the page does not hold it.
+  bool FindNext(bool backwards = false);
+
+  QToolButton* BackButton = nullptr;
+  QToolButton* ForwardButton = nullptr;
+  QToolButton* ContentsButton = nullptr;
+  QLineEdit* FindEdit = nullptr;
+  QToolButton* FindPreviousButton = nullptr;
+  QToolButton* FindNextButton = nullptr;
+  QLabel* FindStatus = nullptr;
+  QTextBrowser* Browser = nullptr;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  QUrl home_;
+};
+
+// Opens the help at `context` in the program's help window, made a window of
+// `parent` so a modal dialog that asks for help does not block it. When no
+// help is found, `dialogs` reports that `helpFile` (the name the program
+// knows its help by) is missing.
+void ShowHelp(Dialogs& dialogs, QWidget* parent, const QString& programFolder, const QString& helpFile,
+              int context);
+// The help window ShowHelp opened last, if it still exists.
+HelpWindow* OpenHelpWindow();
+
+}  // namespace quenlor::app

@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QTest>
+#include <filesystem>
+
+#include "AppTestSupport.h"
+#include "app/CommandLine.h"
+
+namespace quenlor::app {
+namespace {
+
+using testing::TempDir;
+using testing::WindowUnderTest;
+
+TEST(CommandLineTest, ParsesFilesQuitHelpAndVersion) {
+  using A = CommandLine::Action;
+  struct Case {
+    QStringList arguments;
+    A action;
+    bool quit;
+    QStringList files;
+  } cases[] = {
+      {{}, A::Run, false, {}},
+      {{"a.njb"}, A::Run, false, {"a.njb"}},
+      {{"--quit", "a.njb"}, A::Run, true, {"a.njb"}},
+      {{"a.njb", "b.njb"}, A::Run, false, {"a.njb", "b.njb"}},
+      {{"--", "--quit"}, A::Run, false, {"--quit"}},
+      {{"-"}, A::Run, false, {"-"}},
+      {{"a.njb", "--help"}, A::Help, false, {}},
+      {{"-h"}, A::Help, false, {}},
+      {{"--bogus", "--version"}, A::Version, false, {}},
+      {{"--bogus"}, A::Fail, false, {}},
+  };
+  for (const Case& c : cases) {
+    const CommandLine line = ParseCommandLine(c.arguments);
+    const std::string what = c.arguments.join(' ').toStdString();
+    EXPECT_EQ(line.action, c.action) << what;
+    EXPECT_EQ(line.quit, c.quit) << what;
+    EXPECT_EQ(line.files, c.files) << what;
+  }
+  EXPECT_NE(ParseCommandLine({"--bogus"}).error.indexOf("--bogus"), -1);
+  EXPECT_EQ(VersionText(), "quenlor " QUENLOR_TEST_VERSION "\n");
+}
+
+TEST(CommandLineTest, OneFileIsOpenedSeveralFilesOrAFolderGiveAMessage) {
+  TempDir folder;
+  const std::string file = folder.Write("a.njb", "");
+  EXPECT_EQ(PlanStartupOpen({}).file, "");
+  EXPECT_EQ(PlanStartupOpen({}).message, "");
+
+  const StartupOpen one = PlanStartupOpen({QString::fromStdString(file)});
+  EXPECT_EQ(one.file.toStdString(), file);
+  EXPECT_TRUE(one.message.isEmpty());
+  // A missing file is left to the Open command, which names the reason.
+  EXPECT_EQ(PlanStartupOpen({folder.QFile("missing.njb")}).file.toStdString(), folder.File("missing.njb"));
+
+  const StartupOpen two = PlanStartupOpen({folder.QFile("a.njb"), folder.QFile("b.njb")});
+  EXPECT_TRUE(two.file.isEmpty());
+  EXPECT_NE(two.message.indexOf("one cache file at a time"), -1) << two.message.toStdString();
+
+  const StartupOpen dir = PlanStartupOpen({QString::fromStdString(folder.Folder())});
+  EXPECT_TRUE(dir.file.isEmpty());
+  EXPECT_NE(dir.message.indexOf("is a folder"), -1) << dir.message.toStdString();
+}
+
+TEST(CommandLineTest, TheStartHookRunsOnceAfterTheSettingsLoad) {
+  WindowUnderTest w({}, false);
+  w.folder.Write("Quenlor.ini", "[HTML]\r\nTD=<TD x>\r\n");
+  const std::string cache = w.folder.Write("a.njb", testing::ThreeTrackFile());
+  int runs = 0;
+  std::string tagsWhenRun;
+  w.form->SetAfterStart([&] {
+    ++runs;
+    tagsWhenRun = w.form->Tags().CellTag;
+    w.form->OpenCacheFile(QString::fromStdString(cache));
+  });
+  w.form->show();
+  w.form->FormActivate();
+  QTRY_COMPARE(runs, 1);
+  EXPECT_EQ(tagsWhenRun, "<TD x>");
+  EXPECT_EQ(w.form->StatusText(0), "Tracks: 3");
+  w.form->FormActivate();
+  QTest::qWait(10);
+  EXPECT_EQ(runs, 1);
+}
+
+// The real program, copied into a folder of its own so its settings file
+// lands there.
+class ProgramRun {
+ public:
+  ProgramRun() {
+    std::filesystem::copy_file(std::string(std::getenv("QUENLOR_BINARY_DIR")) + "/src/app/quenlor",
+                               folder.File("quenlor"));
+  }
+  int Run(const QStringList& arguments, bool display = true) {
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", QString::fromStdString(folder.Folder()));
+    env.insert("XDG_RUNTIME_DIR", QString::fromStdString(folder.Folder()));
+    env.remove("DISPLAY");
+    env.remove("WAYLAND_DISPLAY");
+    if (display)
+      env.insert("QT_QPA_PLATFORM", "offscreen");
+    else
+      env.remove("QT_QPA_PLATFORM");
+    process.setProcessEnvironment(env);
+    process.start(folder.QFile("quenlor"), arguments);
+    if (!process.waitForFinished(60000)) return -1;
+    out = QString::fromLocal8Bit(process.readAllStandardOutput());
+    err = QString::fromLocal8Bit(process.readAllStandardError());
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+  }
+  TempDir folder;
+  QString out, err;
+};
+
+TEST(CommandLineTest, HelpAndVersionNeedNoDisplay) {
+  ProgramRun program;
+  EXPECT_EQ(program.Run({"--version"}, false), 0) << program.err.toStdString();
+  EXPECT_EQ(program.out, "quenlor " QUENLOR_TEST_VERSION "\n");
+  EXPECT_EQ(program.Run({"--help"}, false), 0) << program.err.toStdString();
+  EXPECT_TRUE(program.out.startsWith("usage: quenlor")) << program.out.toStdString();
+  EXPECT_NE(program.out.indexOf("--quit"), -1);
+  EXPECT_EQ(program.Run({"--bogus"}), 2);
+  EXPECT_NE(program.err.indexOf("unknown option --bogus"), -1) << program.err.toStdString();
+}
+
+TEST(CommandLineTest, QuitOpensTheFileThenEndsAndSavesTheSettings) {
+  ProgramRun program;
+  const std::string sample = std::string(std::getenv("QUENLOR_SOURCE_DIR")) + "/examples/sample.njb";
+  ASSERT_EQ(program.Run({"--quit", QString::fromStdString(sample)}), 0) << program.err.toStdString();
+  EXPECT_TRUE(std::filesystem::exists(program.folder.File("Quenlor.ini")));
+  EXPECT_EQ(program.err.indexOf("quenlor: \"Quenlor.ini\" not found"), 0) << program.err.toStdString();
+  // Second run: settings found, nothing to say.
+  ASSERT_EQ(program.Run({"--quit", QString::fromStdString(sample)}), 0) << program.err.toStdString();
+  EXPECT_TRUE(program.err.isEmpty()) << program.err.toStdString();
+
+  // Errors as the Open command reports them, and the status says so.
+  EXPECT_EQ(program.Run({"--quit", program.folder.QFile("missing.njb")}), 1);
+  EXPECT_NE(program.err.indexOf("missing.njb"), -1) << program.err.toStdString();
+  EXPECT_EQ(program.Run({"--quit", "a.njb", "b.njb"}), 1);
+  EXPECT_NE(program.err.indexOf("one cache file at a time"), -1) << program.err.toStdString();
+  EXPECT_EQ(program.Run({"--quit", QString::fromStdString(program.folder.Folder())}), 1);
+  EXPECT_NE(program.err.indexOf("is a folder"), -1) << program.err.toStdString();
+}
+
+}  // namespace
+}  // namespace quenlor::app
