@@ -25,7 +25,8 @@ QString& HelpFile() {
 void InitApplication() {
   // Not applicationDisplayName: Qt would append it to every window title.
   QCoreApplication::setApplicationName(QString::fromLatin1(kApplicationTitle));
-  QGuiApplication::setDesktopFileName(QStringLiteral("quenlor"));
+  // The desktop entry's name, so the desktop shows the entry's icon and name.
+  QGuiApplication::setDesktopFileName(QStringLiteral("io.github.quenlor.Quenlor"));
   QGuiApplication::setWindowIcon(QIcon(QPixmap::fromImage(DrawPlayer())));
   Title() = QString::fromLatin1(kApplicationTitle);
   HelpFile() = QString::fromLatin1(kHelpFile);

@@ -30,11 +30,11 @@
 #include "app/TableModel.h"
 #include "catalogue/CacheScanner.h"
 #include "controls/HBitBtn.h"
+#include "views/Sorting.h"
+#include "views/Statistics.h"
 #include "controls/ProgBar.h"
 #include "platform/CacheFolder.h"
 #include "platform/File.h"
-#include "views/Sorting.h"
-#include "views/Statistics.h"
 
 namespace quenlor::app {
 
@@ -358,9 +358,9 @@ void TMainForm::BuildSummary(SummaryKind which, TableModel& model) {
   model.ClearHeaderImages();
   quenlor::BuildSummary(tracks_, which, table, [this](int position) { ProgBar->SetPosHi(position); });
   model.EndReset();
-  SetStatusText(run.statusPanel, QString::fromLatin1(run.statusPrefix.data(),
-                                                     static_cast<qsizetype>(run.statusPrefix.size())) +
-                                     QString::number(table.RowCount()));
+  SetStatusText(run.statusPanel,
+                QString::fromLatin1(run.statusPrefix.data(), static_cast<qsizetype>(run.statusPrefix.size())) +
+                    QString::number(table.RowCount()));
 }
 
 void TMainForm::BuildAlbumSummary() {

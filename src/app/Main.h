@@ -11,14 +11,14 @@
 #include <optional>
 #include <string>
 
-#include "app/SettingsPlace.h"
+#include "views/Statistics.h"
+#include "views/Summaries.h"
 #include "catalogue/TrackTable.h"
 #include "export/Writers.h"
 #include "platform/Registry.h"
 #include "platform/Status.h"
 #include "settings/Settings.h"
-#include "views/Statistics.h"
-#include "views/Summaries.h"
+#include "app/SettingsPlace.h"
 
 class QCheckBox;
 class QFrame;

@@ -282,10 +282,12 @@ const QPixmap& HeaderArrow(int index) {
   return arrows.at(static_cast<std::size_t>(index));
 }
 
-QImage DrawPlayer() {
-  QImage image = Blank(60);
+QImage DrawPlayer(int size) {
+  QImage image = Blank(size);
   QPainter p(&image);
   p.setRenderHint(QPainter::Antialiasing);
+  // Drawn on a 60 x 60 grid; other sizes (the desktop icons) scale it.
+  p.scale(size / 60.0, size / 60.0);
   // Body.
   QLinearGradient body(0, 0, 60, 60);
   body.setColorAt(0, QColor(215, 220, 230));

@@ -38,6 +38,8 @@ inline constexpr int kHeaderImageCount = 4;
 QImage DrawHeaderArrow(int index);
 const QPixmap& HeaderArrow(int index);
 
-QImage DrawPlayer();
+// The player, 60 x 60 in the Info dialog; `size` draws it larger or smaller
+// for the desktop's icons.
+QImage DrawPlayer(int size = 60);
 
 }  // namespace quenlor::app

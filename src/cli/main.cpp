@@ -33,10 +33,12 @@ constexpr const char* kUsage =
     "  --sort COLUMN[:asc|:desc]      sort the table by a zero-based column index or a\n"
     "                                 column caption; may repeat, applied in order, each\n"
     "                                 sort stable\n"
-    "  --settings FILE                a Quenlor.ini whose [HTML] section gives the tags\n"
+    "  --settings FILE                a Quenlor.ini whose [HTML] section gives the tags;\n"
+    "                                 without it the default tags, never the window's\n"
     "  --bom                          start csv output with a UTF-8 byte-order mark\n"
     "  -o FILE                        write to FILE instead of standard output\n"
-    "  -h, --help                     show this help\n";
+    "  -h, --help                     show this help\n"
+    "  --version                      show the version\n";
 
 int Fail(const std::string& message, int status = 1) {
   std::fprintf(stderr, "quenlor-export: %s\n", message.c_str());
@@ -103,6 +105,9 @@ int main(int argc, char** argv) {
     };
     if (arg == "-h" || arg == "--help") {
       std::fputs(kUsage, stdout);
+      return 0;
+    } else if (arg == "--version") {
+      std::fputs("quenlor-export " QUENLOR_VERSION "\n", stdout);
       return 0;
     } else if (arg == "--page") {
       if (!value(o.page)) return Fail("--page needs a value", 2);

@@ -176,6 +176,10 @@ TEST_F(ExportCli, ErrorsAreOneClearLineAndAnExitStatus) {
   Outcome help = Export("--help");
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("usage: quenlor-export"), std::string::npos);
+  EXPECT_NE(help.out.find("without it the default tags"), std::string::npos) << help.out;
+  Outcome version = Export("--version");
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "quenlor-export " QUENLOR_TEST_VERSION "\n");
 }
 
 }  // namespace
