@@ -143,6 +143,13 @@ TEST(PicturesTest, GlyphsAndPlayerHaveTheirSizes) {
   const QImage player = DrawPlayer();
   EXPECT_EQ(player.size(), QSize(60, 60));
   EXPECT_GT(ShapeOf(player).opaque, 900);
+  // The desktop icons: the same picture, covering the same share of the square.
+  const double share = ShapeOf(player).opaque / 3600.0;
+  for (int size : {16, 48, 256}) {
+    const QImage icon = DrawPlayer(size);
+    EXPECT_EQ(icon.size(), QSize(size, size));
+    EXPECT_NEAR(ShapeOf(icon).opaque / double(size * size), share, 0.08) << size;
+  }
 }
 
 }  // namespace
