@@ -76,6 +76,8 @@ QUrl HelpTopicUrl(const QString& helpFolder, int context) {
 HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   setObjectName(QStringLiteral("HelpWindow"));
   setWindowTitle(QStringLiteral("Quenlor Help"));
+  // Closing the main window ends the program even while the help is open.
+  setAttribute(Qt::WA_QuitOnClose, false);
   resize(640, 560);
 
   BackButton = ToolButton(this, "BackButton", QStringLiteral("< Back"), QStringLiteral("Back (Alt+Left)"));
@@ -141,6 +143,9 @@ void HelpWindow::ShowTopic(const QUrl& url) {
   page.setFragment(QString());
   home_ = page;
   Browser->setSource(url);
+  // The same page again is no new source, so the browser would stay where
+  // the reader left it.
+  if (!url.fragment().isEmpty()) Browser->scrollToAnchor(url.fragment());
 }
 
 bool HelpWindow::FindNext(bool backwards) {

@@ -152,7 +152,14 @@ TEST(HelpTest, AMissingHelpFileIsReportedAndAPresentOneIsOpenedAtItsTopic) {
             QUrl::fromLocalFile(w.folder.QFile("help/index.html")).toString() + "#quenlor");
   EXPECT_EQ(help->windowTitle(), "Help beside");
   // The topic's heading stands at the top of the view.
-  EXPECT_GT(help->Browser->verticalScrollBar()->value(), 0);
+  const int topicPlace = help->Browser->verticalScrollBar()->value();
+  EXPECT_GT(topicPlace, 0);
+
+  // Help again after reading elsewhere: back at the topic, in the same window.
+  help->Browser->verticalScrollBar()->setValue(help->Browser->verticalScrollBar()->maximum());
+  w.form->HelpSB->click();
+  EXPECT_EQ(ShownHelp(), help);
+  EXPECT_EQ(help->Browser->verticalScrollBar()->value(), topicPlace);
   CloseHelp();
 }
 
