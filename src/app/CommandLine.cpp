@@ -8,6 +8,7 @@ namespace quenlor::app {
 CommandLine ParseCommandLine(const QStringList& arguments) {
   CommandLine line;
   for (const QString& argument : arguments) {
+    if (argument == QLatin1String("--")) break;
     if (argument == QLatin1String("-h") || argument == QLatin1String("--help")) {
       line.action = CommandLine::Action::Help;
       return line;

@@ -25,7 +25,8 @@ std::string WithSeparator(const QString& folder) {
 
 SettingsPlace ChooseSettingsPlace(const std::string& programFolder, const FolderFacts& facts) {
   SettingsPlace place;
-  place.perUser = !facts.programFolderWritable && !facts.settingsBesideProgram;
+  // Without a configuration folder (no home) there is nowhere else to go.
+  place.perUser = !facts.programFolderWritable && !facts.settingsBesideProgram && !facts.configFolder.empty();
   place.settingsFile = SettingsFilePath(place.perUser ? facts.configFolder : programFolder);
   place.startFolder = facts.programFolderWritable ? programFolder : facts.documentsFolder;
   return place;

@@ -27,8 +27,8 @@ struct SettingsPlace {
   bool perUser = false;      // settingsFile lies in the configuration folder
 };
 
-// Beside the program when its folder is writable or already holds the file;
-// else in the configuration folder. The start folder is ProgramFolder when
+// Beside the program when its folder is writable or already holds the file
+// (or no configuration folder is known); else in the configuration folder. The start folder is ProgramFolder when
 // it is writable, else the documents folder.
 SettingsPlace ChooseSettingsPlace(const std::string& programFolder, const FolderFacts& facts);
 

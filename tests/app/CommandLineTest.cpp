@@ -26,6 +26,7 @@ TEST(CommandLineTest, ParsesFilesQuitHelpAndVersion) {
       {{"--quit", "a.njb"}, A::Run, true, {"a.njb"}},
       {{"a.njb", "b.njb"}, A::Run, false, {"a.njb", "b.njb"}},
       {{"--", "--quit"}, A::Run, false, {"--quit"}},
+      {{"--", "--help"}, A::Run, false, {"--help"}},
       {{"-"}, A::Run, false, {"-"}},
       {{"a.njb", "--help"}, A::Help, false, {}},
       {{"-h"}, A::Help, false, {}},

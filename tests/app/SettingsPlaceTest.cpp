@@ -37,6 +37,9 @@ TEST(SettingsPlaceTest, BesideTheProgramUnlessItsFolderIsReadOnlyAndHoldsNoSetti
     EXPECT_EQ(place.startFolder, c.start) << c.writable << c.besideProgram;
     EXPECT_EQ(place.perUser, c.perUser) << c.writable << c.besideProgram;
   }
+  const SettingsPlace homeless = ChooseSettingsPlace(program, {false, false, "", "/"});
+  EXPECT_EQ(homeless.settingsFile, "/opt/q/Quenlor.ini");
+  EXPECT_FALSE(homeless.perUser);
 }
 
 TEST(SettingsPlaceTest, TheFactsComeFromTheFileSystemAndTheDesktopFolders) {
@@ -159,6 +162,9 @@ TEST(SettingsPlaceTest, AsAnOrdinaryUserInAReadOnlyFolderTheSettingsGoToTheConfi
   env.insert("HOME", QString::fromStdString(root.File("home")));
   env.insert("QT_QPA_PLATFORM", "offscreen");
   env.insert("PATH", "/usr/bin:/bin");
+  // A sanitizer build's program reads its options (and leak suppressions) too.
+  for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
+    if (!qEnvironmentVariableIsEmpty(name)) env.insert(name, qEnvironmentVariable(name));
   process.setProcessEnvironment(env);
   // runuser sets HOME to the user's own; env puts the test's back.
   process.start("/usr/sbin/runuser",
