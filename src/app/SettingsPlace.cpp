@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
@@ -35,7 +36,10 @@ SettingsPlace ChooseSettingsPlace(const std::string& programFolder, const Folder
 FolderFacts ExamineFolders(const std::string& programFolder) {
   FolderFacts facts;
   // access() asks with this user's rights, which is what a later write meets.
-  facts.programFolderWritable = ::access(programFolder.c_str(), W_OK) == 0;
+  // Only a refusal counts: a folder that is missing or no folder at all is
+  // no installation, and its writes report their errors as ever.
+  if (::access(programFolder.c_str(), W_OK) != 0)
+    facts.programFolderWritable = errno != EACCES && errno != EPERM && errno != EROFS;
   facts.settingsBesideProgram = ::access(SettingsFilePath(programFolder).c_str(), F_OK) == 0;
   facts.configFolder = WithSeparator(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
   QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);

@@ -15,7 +15,7 @@ namespace quenlor::app {
 
 // What the decision looks at; folders end in the separator.
 struct FolderFacts {
-  bool programFolderWritable = true;
+  bool programFolderWritable = true;   // false only when writing there is refused
   bool settingsBesideProgram = false;  // ProgramFolder already holds Quenlor.ini
   std::string configFolder;            // the user's configuration folder of the program
   std::string documentsFolder;         // the user's documents folder, or home
@@ -28,8 +28,8 @@ struct SettingsPlace {
 };
 
 // Beside the program when its folder is writable or already holds the file
-// (or no configuration folder is known); else in the configuration folder. The start folder is ProgramFolder when
-// it is writable, else the documents folder.
+// (or no configuration folder is known); else in the configuration folder. The start folder is ProgramFolder
+// when it is writable, else the documents folder.
 SettingsPlace ChooseSettingsPlace(const std::string& programFolder, const FolderFacts& facts);
 
 // The facts as this user meets them: write access to the folder, the

@@ -26,19 +26,6 @@
 
 namespace quenlor::app::testing {
 
-inline QApplication& EnsureApplication() {
-  static QApplication* application = [] {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "app_tests";
-    static char* argv[] = {name, nullptr};
-    auto* app = new QApplication(argc, argv);  // lives as long as the process
-    InitApplication();
-    return app;
-  }();
-  return *application;
-}
-
 class TempDir {
  public:
   TempDir() {
@@ -64,6 +51,23 @@ class TempDir {
  private:
   std::filesystem::path path_;
 };
+
+inline QApplication& EnsureApplication() {
+  static QApplication* application = [] {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A window whose program folder is write-protected keeps its settings in
+    // the configuration folder: never the real one of whoever runs the tests.
+    static TempDir config;
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(config.Folder()));
+    static int argc = 1;
+    static char name[] = "app_tests";
+    static char* argv[] = {name, nullptr};
+    auto* app = new QApplication(argc, argv);  // lives as long as the process
+    InitApplication();
+    return app;
+  }();
+  return *application;
+}
 
 inline std::string ReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

@@ -57,7 +57,8 @@ TEST(SettingsPlaceTest, TheFactsComeFromTheFileSystemAndTheDesktopFolders) {
 
   program.Write("Quenlor.ini", "[HTML]\r\n");
   EXPECT_TRUE(ExamineFolders(program.Folder()).settingsBesideProgram);
-  EXPECT_FALSE(ExamineFolders(home.File("missing") + "/").programFolderWritable);
+  // A folder that is not there is no installation: its writes report errors.
+  EXPECT_TRUE(ExamineFolders(home.File("missing") + "/").programFolderWritable);
 
   if (oldConfig.isNull())
     qunsetenv("XDG_CONFIG_HOME");
