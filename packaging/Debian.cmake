@@ -23,9 +23,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Qt finds its platform plugins at run time; no linker records that need.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-qpa-plugins")
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "")
+# Added to what shlibdeps finds: Qt loads its platform plugins (the window's
+# connection to X11 or Wayland) at run time, so no linker record names them.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
 
 # The copyright file and the changelog every Debian package carries.
 set(quenlor_doc_dir ${CMAKE_INSTALL_DATADIR}/doc/quenlor)

@@ -91,8 +91,7 @@ TEST(CommandLineTest, TheStartHookRunsOnceAfterTheSettingsLoad) {
 class ProgramRun {
  public:
   ProgramRun() {
-    std::filesystem::copy_file(std::string(std::getenv("QUENLOR_BINARY_DIR")) + "/src/app/quenlor",
-                               folder.File("quenlor"));
+    std::filesystem::copy_file(QUENLOR_APP_EXE, folder.File("quenlor"));
   }
   int Run(const QStringList& arguments, bool display = true) {
     QProcess process;
@@ -129,7 +128,7 @@ TEST(CommandLineTest, HelpAndVersionNeedNoDisplay) {
 
 TEST(CommandLineTest, QuitOpensTheFileThenEndsAndSavesTheSettings) {
   ProgramRun program;
-  const std::string sample = std::string(std::getenv("QUENLOR_SOURCE_DIR")) + "/examples/sample.njb";
+  const std::string sample = QUENLOR_SOURCE_DIR "/examples/sample.njb";
   ASSERT_EQ(program.Run({"--quit", QString::fromStdString(sample)}), 0) << program.err.toStdString();
   EXPECT_TRUE(std::filesystem::exists(program.folder.File("Quenlor.ini")));
   EXPECT_EQ(program.err.indexOf("quenlor: \"Quenlor.ini\" not found"), 0) << program.err.toStdString();
@@ -140,8 +139,12 @@ TEST(CommandLineTest, QuitOpensTheFileThenEndsAndSavesTheSettings) {
   // Errors as the Open command reports them, and the status says so.
   EXPECT_EQ(program.Run({"--quit", program.folder.QFile("missing.njb")}), 1);
   EXPECT_NE(program.err.indexOf("missing.njb"), -1) << program.err.toStdString();
+  // Several files: the message, and the window still comes up (it saves the
+  // settings as it ends).
+  std::filesystem::remove(program.folder.File("Quenlor.ini"));
   EXPECT_EQ(program.Run({"--quit", "a.njb", "b.njb"}), 1);
   EXPECT_NE(program.err.indexOf("one cache file at a time"), -1) << program.err.toStdString();
+  EXPECT_TRUE(std::filesystem::exists(program.folder.File("Quenlor.ini")));
   EXPECT_EQ(program.Run({"--quit", QString::fromStdString(program.folder.Folder())}), 1);
   EXPECT_NE(program.err.indexOf("is a folder"), -1) << program.err.toStdString();
 }

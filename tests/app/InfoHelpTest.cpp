@@ -177,6 +177,7 @@ TEST(HelpTest, BesideTheProgramFirstThenTheInstalledShareFolderThenTheDataFolder
 }
 
 TEST(HelpTest, TheHelpWindowGoesBackAndForwardAndFinds) {
+  testing::EnsureApplication();
   TempDir folder;
   WriteHelp(folder.File("help"), "x");
   HelpWindow help;
@@ -203,8 +204,8 @@ TEST(HelpTest, TheHelpWindowGoesBackAndForwardAndFinds) {
 }
 
 TEST(HelpTest, TheShippedHelpOpensAtTheProgramsTopicAndNamesEveryPage) {
-  const std::string source = std::getenv("QUENLOR_SOURCE_DIR");
-  const QString folder = QString::fromStdString(source + "/doc/help");
+  testing::EnsureApplication();
+  const QString folder = QStringLiteral(QUENLOR_SOURCE_DIR "/doc/help");
   HelpWindow help;
   help.ShowTopic(HelpTopicUrl(folder, kHelpContext));
   const QString text = help.Browser->toPlainText();

@@ -43,6 +43,7 @@ TEST(SettingsPlaceTest, BesideTheProgramUnlessItsFolderIsReadOnlyAndHoldsNoSetti
 }
 
 TEST(SettingsPlaceTest, TheFactsComeFromTheFileSystemAndTheDesktopFolders) {
+  testing::EnsureApplication();  // the configuration folder is named after the application
   TempDir program, home;
   std::filesystem::create_directories(home.File("docs"));
   const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
@@ -145,17 +146,15 @@ TEST(SettingsPlaceTest, AFolderInTheWayOfTheConfigurationFolderIsReportedAtTheEn
 TEST(SettingsPlaceTest, AsAnOrdinaryUserInAReadOnlyFolderTheSettingsGoToTheConfigurationFolder) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to run the program as nobody";
   if (::access("/usr/sbin/runuser", X_OK) != 0) GTEST_SKIP() << "runuser is missing";
-  const char* binaryDir = std::getenv("QUENLOR_BINARY_DIR");
-  ASSERT_NE(binaryDir, nullptr);
   TempDir root;
   namespace fs = std::filesystem;
   fs::permissions(root.Folder(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                      fs::perms::others_read | fs::perms::others_exec);
   fs::create_directories(root.File("bin"));
-  fs::copy_file(std::string(binaryDir) + "/src/app/quenlor", root.File("bin/quenlor"));
+  fs::copy_file(QUENLOR_APP_EXE, root.File("bin/quenlor"));
   fs::create_directories(root.File("home"));
   ASSERT_EQ(std::system(("chown nobody " + root.File("home")).c_str()), 0);
-  const std::string sample = std::string(std::getenv("QUENLOR_SOURCE_DIR")) + "/examples/sample.njb";
+  const std::string sample = QUENLOR_SOURCE_DIR "/examples/sample.njb";
   fs::copy_file(sample, root.File("sample.njb"));
 
   QProcess process;
