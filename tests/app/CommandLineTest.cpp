@@ -90,9 +90,7 @@ TEST(CommandLineTest, TheStartHookRunsOnceAfterTheSettingsLoad) {
 // lands there.
 class ProgramRun {
  public:
-  ProgramRun() {
-    std::filesystem::copy_file(QUENLOR_APP_EXE, folder.File("quenlor"));
-  }
+  ProgramRun() { std::filesystem::copy_file(QUENLOR_APP_EXE, folder.File("quenlor")); }
   int Run(const QStringList& arguments, bool display = true) {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
