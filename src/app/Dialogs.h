@@ -1,6 +1,7 @@
 // Everything the window asks the user or reports: the file dialogs, the
-// overwrite confirmation, the message boxes and the beep. The window talks only to this interface, so tests
-// can script the answers (see tests/app/ScriptedDialogs.h).
+// overwrite confirmation, the message boxes and the beep. The window talks
+// only to this interface, so tests can script the answers (see
+// tests/app/ScriptedDialogs.h).
 #pragma once
 
 #include <QString>
