@@ -27,6 +27,7 @@ QString QtFilter(const QString& filter) {
 
 std::optional<QString> RunFileDialog(QWidget* parent, const FileDialogSetup& setup,
                                      QFileDialog::AcceptMode mode) {
+  const FocusReturn focus(parent);
   QFileDialog dialog(parent);
   // Qt's own dialog on every desktop: it honours the default extension and
   // takes a typed name of a missing file the same way everywhere.
@@ -60,6 +61,14 @@ QString Displayed(const QString& message) {
 }
 
 }  // namespace
+
+FocusReturn::FocusReturn(QWidget* parent) : window_(QApplication::activeWindow()) {
+  if (!window_ && parent) window_ = parent->window();
+}
+
+FocusReturn::~FocusReturn() {
+  if (window_ && window_->isVisible()) window_->activateWindow();
+}
 
 QString OverwriteQuestion(const QString& path) {
   return path + QStringLiteral(" already exists\n\r\rDelete and create new ?");
@@ -100,6 +109,7 @@ std::optional<QString> QtDialogs::SaveFile(QWidget* parent, const FileDialogSetu
 }
 
 bool QtDialogs::ConfirmOverwrite(QWidget* parent, const QString& message) {
+  const FocusReturn focus(parent);
   QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), Displayed(message),
                   QMessageBox::Yes | QMessageBox::No, parent);
   box.setDefaultButton(QMessageBox::Yes);
@@ -109,11 +119,13 @@ bool QtDialogs::ConfirmOverwrite(QWidget* parent, const QString& message) {
 }
 
 void QtDialogs::Warning(QWidget* parent, const QString& message) {
+  const FocusReturn focus(parent);
   QMessageBox box(QMessageBox::Warning, ApplicationTitle(), Displayed(message), QMessageBox::Ok, parent);
   box.exec();
 }
 
 void QtDialogs::Error(QWidget* parent, const QString& message) {
+  const FocusReturn focus(parent);
   QMessageBox box(QMessageBox::Critical, ApplicationTitle(), Displayed(message), QMessageBox::Ok, parent);
   box.exec();
 }

@@ -13,6 +13,7 @@
 #include <QMimeData>
 #include <QScreen>
 #include <QSizeGrip>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
@@ -93,14 +94,17 @@ class TMainForm::Host : public SettingsHost {
   int WindowHeight() const override { return form_.frameGeometry().height(); }
   void SetWindowLeft(int left) override { form_.move(left, form_.frameGeometry().y()); }
   void SetWindowTop(int top) override { form_.move(form_.frameGeometry().x(), top); }
-  // Outer sizes; the frame's share comes off before the client is sized, and
-  // the minimum size holds.
+  // Outer sizes; the frame's share comes off before the client is sized. A
+  // stored size larger than the screen's free area shrinks to it, or Exit
+  // and the status bar would lie out of reach; the minimum size holds.
   void SetWindowWidth(int width) override {
     const int frame = form_.frameGeometry().width() - form_.width();
+    width = std::min(width, AvailableArea().width());
     form_.resize(std::max(width - frame, form_.minimumWidth()), form_.height());
   }
   void SetWindowHeight(int height) override {
     const int frame = form_.frameGeometry().height() - form_.height();
+    height = std::min(height, AvailableArea().height());
     form_.resize(form_.width(), std::max(height - frame, form_.minimumHeight()));
   }
 
@@ -146,6 +150,11 @@ class TMainForm::Host : public SettingsHost {
   static QRect Screen() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? screen->geometry() : QRect(0, 0, 640, 480);
+  }
+  // The screen's area without panels and docks.
+  static QRect AvailableArea() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(0, 0, 640, 480);
   }
 
   TMainForm& form_;
@@ -194,6 +203,7 @@ void TMainForm::FormCreate() {
   ProgBar->SetPosHi(0);
   registry_ = CreateSystemRegistry();
   previousPage_ = TrackTabSheet;
+  cataloguePage_ = TrackTabSheet;
 }
 
 void TMainForm::ApplyFonts() {
@@ -209,6 +219,7 @@ void TMainForm::ApplyFonts() {
   const int rowHeight = QFontMetrics(font).height() + 4;
   for (int page = kTrackPage; page <= kGenrePage; ++page)
     ViewOfPage(page)->verticalHeader()->setDefaultSectionSize(rowHeight);
+  LayoutStatistics();
 }
 
 void TMainForm::SetRegistryReader(std::unique_ptr<RegistryReader> registry) {
@@ -351,9 +362,9 @@ void TMainForm::BuildSummary(SummaryKind which, TableModel& model) {
   model.ClearHeaderImages();
   quenlor::BuildSummary(tracks_, which, table, [this](int position) { ProgBar->SetPosHi(position); });
   model.EndReset();
-  SetStatusText(run.statusPanel,
-                QString::fromLatin1(run.statusPrefix.data(), static_cast<qsizetype>(run.statusPrefix.size())) +
-                    QString::number(table.RowCount()));
+  SetStatusText(run.statusPanel, QString::fromLatin1(run.statusPrefix.data(),
+                                                     static_cast<qsizetype>(run.statusPrefix.size())) +
+                                     QString::number(table.RowCount()));
 }
 
 void TMainForm::BuildAlbumSummary() {
@@ -367,8 +378,12 @@ void TMainForm::BuildGenreSummary() {
 }
 
 void TMainForm::BuildStatistics() {
-  const StatisticsTexts texts = BuildStatisticsTexts(tracks_);
+  ShowStatistics(BuildStatisticsTexts(tracks_));
+}
+
+void TMainForm::ShowStatistics(const StatisticsTexts& texts) {
   for (std::size_t i = 0; i < texts.size(); ++i) statisticsLabels_[i]->SetText(FromCp1252(texts[i]));
+  LayoutStatistics();
 }
 
 // --- Sorting -------------------------------------------------------------------
@@ -498,6 +513,21 @@ QString TMainForm::StatusText(int panel) const {
 
 void TMainForm::SetStatusText(int panel, const QString& text) {
   StatusPanels.at(static_cast<std::size_t>(panel))->setText(text);
+  LayoutStatusPanels();
+  StatusBarResize();
+}
+
+// 80 pixels, or wider where the text needs it: a centred text that does not
+// fit loses both ends, and "racks: 100000" reads as a smaller count.
+int TMainForm::StatusPanelWidth(int panel) const {
+  const QLabel* label = StatusPanels.at(static_cast<std::size_t>(panel));
+  if (label->text().isEmpty()) return kStatusPanelWidth;
+  // Two pixels between panels, the sunken frame on both sides, and a few
+  // pixels of air so the text does not touch the frame.
+  constexpr int kAir = 4;
+  const int needed =
+      label->fontMetrics().horizontalAdvance(label->text()) + 2 * label->frameWidth() + 2 * kAir + 2;
+  return std::max(kStatusPanelWidth, needed);
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
@@ -509,8 +539,9 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TMainForm::StatusBarResize() {
-  const int w = 4 * kStatusPanelWidth;
-  ProgBar->setGeometry(w + 4, 4, StatusBar->width() - w - 20, StatusBar->height() - 6);
+  int w = 0;
+  for (int panel = 0; panel < 4; ++panel) w += StatusPanelWidth(panel);
+  ProgBar->setGeometry(w + 4, 4, std::max(0, StatusBar->width() - w - 20), StatusBar->height() - 6);
 }
 
 void TMainForm::InfoSBClick() {
@@ -518,6 +549,8 @@ void TMainForm::InfoSBClick() {
     infoForm_ = new TInfoForm(dialogs_, this);
     infoForm_->SetProgramFolder(FromLocal(programFolder_));
   }
+  infoForm_->CentreOnDesktop(frameGeometry().size() - size());
+  const FocusReturn focus(this);
   infoForm_->exec();
 }
 
@@ -537,16 +570,40 @@ void TMainForm::SetActivePage(QWidget* page) {
   --programmaticPageChange_;
 }
 
+// A hidden tab is disabled as well: Qt steps over disabled tabs but not over
+// hidden ones when Ctrl+Tab, the wheel or the arrow keys on the tab bar move
+// to the next page. Only the tab is disabled, never its page.
 void TMainForm::ShowCatalogueTabs(bool show) {
   ++programmaticPageChange_;
-  for (int page = kTrackPage; page <= kStatisticPage; ++page) PageControl->setTabVisible(page, show);
+  QTabBar* tabs = PageControl->tabBar();
+  if (!show) tabs->setTabEnabled(kSettingsPage, true);
+  for (int page = kTrackPage; page <= kStatisticPage; ++page) {
+    PageControl->setTabVisible(page, show);
+    tabs->setTabEnabled(page, show);
+  }
+  if (show) tabs->setTabEnabled(kSettingsPage, false);
   --programmaticPageChange_;
+}
+
+// The settings page is entered only through SettingsSB and left only through
+// OK and Abort. A page change from anywhere else (a key, the wheel, an
+// assistive tool pressing a tab) that would cross that line is turned back.
+void TMainForm::CurrentPageChanged(int index) {
+  if (programmaticPageChange_ != 0) return;
+  if ((index == kSettingsPage) != settingsOpen_) {
+    SetActivePage(settingsOpen_ ? SettingsTabSheet : cataloguePage_);
+    return;
+  }
+  if (!settingsOpen_) cataloguePage_ = PageControl->widget(index);
+  PageControlChange();
 }
 
 void TMainForm::SettingsSBClick() {
   FillEdits(*host_, tags_);
   SettingsSB->setEnabled(false);
-  previousPage_ = PageControl->currentWidget();
+  // The page to come back to is always a catalogue page.
+  if (PageControl->currentWidget() != SettingsTabSheet) previousPage_ = PageControl->currentWidget();
+  settingsOpen_ = true;
   ShowCatalogueTabs(false);
   SetActivePage(SettingsTabSheet);
   SettingsTabSheetShow();
@@ -567,8 +624,10 @@ void TMainForm::OKHBitBtnClick() {
     dialogs_.Error(this, QString::fromStdString(s.message()));
     return;
   }
+  settingsOpen_ = false;
   ShowCatalogueTabs(true);
   SetActivePage(previousPage_);
+  cataloguePage_ = previousPage_;
   tags_ = TagsFromEdits(*host_);
   PageControlChange();
   SettingsSB->setEnabled(true);
@@ -576,8 +635,10 @@ void TMainForm::OKHBitBtnClick() {
 
 void TMainForm::AbortHBitBtnClick() {
   RestoreChecks(*host_, savedChecks_);
+  settingsOpen_ = false;
   ShowCatalogueTabs(true);
   SetActivePage(previousPage_);
+  cataloguePage_ = previousPage_;
   PageControlChange();
   SettingsSB->setEnabled(true);
 }

@@ -81,8 +81,21 @@ QGroupBox* GroupBox(QWidget* parent, const char* name, const char* caption, QRec
   return box;
 }
 
+constexpr int kStatisticsBoxLeft = 10;
+constexpr int kStatisticsBoxWidth = 443;
+constexpr int kStatisticsLabelLeft = 8;
+constexpr int kStatisticsLabelTop = 20;
+constexpr int kStatisticsLabelStep = 20;
+
+// The first place inside `box` below its title and the top line of its
+// frame (where the box puts its contents), with two pixels of air.
+int StatisticsLabelTop(const QGroupBox* box) {
+  return box->contentsRect().top() + 2;
+}
+
 // The statistics page: eleven group boxes, 443 wide at 10 from the left,
-// labels at 8 from the box's left edge and 20, 40, 60 from its top.
+// labels at 8 from the box's left edge and 20, 40, 60 from its top (see
+// LayoutStatistics for where they widen and move down).
 struct StatisticsBox {
   const char* name;
   const char* caption;
@@ -213,10 +226,9 @@ void TMainForm::CreatePages() {
   PageControl->addTab(StatisticTabSheet, QStringLiteral("Statistics"));
   PageControl->addTab(SettingsTabSheet, QString());
   PageControl->setTabVisible(kSettingsPage, false);
+  PageControl->tabBar()->setTabEnabled(kSettingsPage, false);  // see ShowCatalogueTabs
   PageControl->setCurrentIndex(kTrackPage);
-  connect(PageControl, &QTabWidget::currentChanged, this, [this](int) {
-    if (programmaticPageChange_ == 0) PageControlChange();
-  });
+  connect(PageControl, &QTabWidget::currentChanged, this, [this](int index) { CurrentPageChanged(index); });
 }
 
 void TMainForm::CreateStatisticsPage() {
@@ -236,17 +248,41 @@ void TMainForm::CreateStatisticsPage() {
       {"TotalGroupBox", " Total ", 568, 87, {14, 15, 13}},
   };
   for (const StatisticsBox& b : boxes) {
-    QGroupBox* box = GroupBox(content, b.name, b.caption, QRect(10, b.top, 443, b.height));
-    int top = 20;
+    QGroupBox* box =
+        GroupBox(content, b.name, b.caption, QRect(kStatisticsBoxLeft, b.top, kStatisticsBoxWidth, b.height));
+    int top = kStatisticsLabelTop;
     for (int index : b.labels) {
       auto* label = new TabLabel(box);
-      label->setObjectName(QString::fromLatin1(kStatisticsLabelNames[static_cast<std::size_t>(index)].data()));
-      label->move(8, top);
+      label->setObjectName(
+          QString::fromLatin1(kStatisticsLabelNames[static_cast<std::size_t>(index)].data()));
+      label->move(kStatisticsLabelLeft, top);
       label->SetText(QString());
       statisticsLabels_[static_cast<std::size_t>(index)] = label;
-      top += 20;
+      top += kStatisticsLabelStep;
     }
   }
+}
+
+// The group boxes keep their places and order; they widen together to the
+// widest label, so a codec line with six-figure counts is not cut at 443
+// pixels. The labels stay 20 pixels apart but start below the box's title
+// and frame line where the style draws those lower than 20 pixels down.
+void TMainForm::LayoutStatistics() {
+  QWidget* content = ScrollBox2->widget();
+  const auto boxes = content->findChildren<QGroupBox*>(QString(), Qt::FindDirectChildrenOnly);
+  int width = kStatisticsBoxWidth;
+  for (QGroupBox* box : boxes)
+    for (TabLabel* label : box->findChildren<TabLabel*>(QString(), Qt::FindDirectChildrenOnly))
+      width = std::max(width, 2 * kStatisticsLabelLeft + label->sizeHint().width());
+  for (QGroupBox* box : boxes) {
+    box->resize(width, box->height());
+    int top = std::max(kStatisticsLabelTop, StatisticsLabelTop(box));
+    for (TabLabel* label : box->findChildren<TabLabel*>(QString(), Qt::FindDirectChildrenOnly)) {
+      label->move(kStatisticsLabelLeft, top);
+      top += kStatisticsLabelStep;
+    }
+  }
+  content->setFixedSize(kStatisticsBoxLeft + width + 10, content->height());
 }
 
 void TMainForm::CreateSettingsPage() {
@@ -373,9 +409,10 @@ void TMainForm::LayoutStatusPanels() {
   const int height = StatusBar->height();
   const int grip = SizeGrip->sizeHint().width();
   int left = 0;
-  for (std::size_t i = 0; i < 4; ++i) {
-    StatusPanels[i]->setGeometry(left, 2, kStatusPanelWidth - 2, height - 2);
-    left += kStatusPanelWidth;
+  for (int i = 0; i < 4; ++i) {
+    const int width = StatusPanelWidth(i);
+    StatusPanels[static_cast<std::size_t>(i)]->setGeometry(left, 2, width - 2, height - 2);
+    left += width;
   }
   StatusPanels[4]->setGeometry(left, 2, std::max(50, StatusBar->width() - left - grip), height - 2);
   SizeGrip->setGeometry(StatusBar->width() - grip, height - std::min(height, SizeGrip->sizeHint().height()),

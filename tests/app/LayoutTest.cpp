@@ -203,7 +203,9 @@ TEST(LayoutTest, StatisticsPageHoldsElevenBoxesAndSixteenEmptyLabels) {
       if (candidate->title() == b.caption) box = candidate;
     ASSERT_NE(box, nullptr) << b.caption;
     EXPECT_EQ(box->geometry(), QRect(10, b.top, 443, b.height)) << b.caption;
-    int top = 20;
+    // 20 pixels apart, from 20 below the box's top or from below its title
+    // and frame line where the style draws those lower.
+    int top = std::max(20, box->contentsRect().top() + 2);
     for (const char* name : b.labels) {
       auto* label = box->findChild<TabLabel*>(name);
       ASSERT_NE(label, nullptr) << name;
