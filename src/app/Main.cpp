@@ -2,14 +2,17 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QScreen>
 #include <QSizeGrip>
@@ -170,6 +173,7 @@ TMainForm::TMainForm(Dialogs& dialogs, QWidget* parent) : QWidget(parent), dialo
   CreateToolbar();
   CreatePages();
   CreateStatusBar();
+  NameForAssistiveTools();
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
@@ -409,6 +413,79 @@ void TMainForm::GenreListViewColumnClick(int column) {
   SortByColumn(*GenreModel, column);
 }
 
+void TMainForm::ShowSortMenu(int pageIndex, const QPoint& at) {
+  QTableView* view = ViewOfPage(pageIndex);
+  TableModel* model = ModelOfPage(pageIndex);
+  if (!view || !model || !view->isVisible()) return;
+  QMenu menu(view);
+  menu.setObjectName(QStringLiteral("SortMenu"));
+  menu.setAccessibleName(QStringLiteral("Sort %1 by").arg(PageControl->tabText(pageIndex)));
+  const int current = view->currentIndex().isValid() ? view->currentIndex().column() : 0;
+  QAction* active = nullptr;
+  for (int c = 0; c < model->columnCount(); ++c) {
+    const QString caption = model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString().trimmed();
+    QAction* action = menu.addAction(QStringLiteral("Sort by %1").arg(caption));
+    action->setData(c);
+    const QVariant arrow = model->headerData(c, Qt::Horizontal, Qt::DecorationRole);
+    if (arrow.isValid()) action->setIcon(QIcon(arrow.value<QPixmap>()));
+    if (c == current) active = action;
+  }
+  // Qt makes the first entry the active one when a menu opens from the
+  // keyboard; the current column's entry takes over once the menu is up.
+  QTimer::singleShot(0, &menu, [&menu, active] { menu.setActiveAction(active); });
+  const QAction* chosen = menu.exec(at, active);
+  if (!chosen) return;
+  const int column = chosen->data().toInt();
+  switch (pageIndex) {
+    case kTrackPage:
+      TrackListViewColumnClick(column);
+      break;
+    case kAlbumPage:
+      AlbumListViewColumnClick(column);
+      break;
+    case kArtistPage:
+      ArtistListViewColumnClick(column);
+      break;
+    case kGenrePage:
+      GenreListViewColumnClick(column);
+      break;
+    default:
+      break;
+  }
+}
+
+// A context menu asked for on a table (keys) or on its rows or header (mouse).
+bool TMainForm::SortMenuEvent(QObject* watched, QEvent* event) {
+  const bool menuKey = event->type() == QEvent::KeyPress &&
+                       static_cast<QKeyEvent*>(event)->key() == Qt::Key_F10 &&
+                       static_cast<QKeyEvent*>(event)->modifiers() == Qt::ShiftModifier;
+  if (event->type() != QEvent::ContextMenu && !menuKey) return false;
+  for (int page = kTrackPage; page <= kGenrePage; ++page) {
+    QTableView* view = ViewOfPage(page);
+    QHeaderView* header = view->horizontalHeader();
+    if (watched != view && watched != view->viewport() && watched != header->viewport()) continue;
+    const auto* context =
+        event->type() == QEvent::ContextMenu ? static_cast<QContextMenuEvent*>(event) : nullptr;
+    QPoint at;
+    if (context && context->reason() == QContextMenuEvent::Mouse) {
+      at = context->globalPos();
+    } else {
+      // Below the current cell, or below its column's header when the cell
+      // is out of sight.
+      const QModelIndex current = view->currentIndex();
+      const int column = current.isValid() ? current.column() : 0;
+      const QRect cell = view->visualRect(current);
+      at = current.isValid() && view->viewport()->rect().intersects(cell)
+               ? view->viewport()->mapToGlobal(cell.bottomLeft())
+               : header->mapToGlobal(
+                     QPoint(std::max(0, header->sectionViewportPosition(column)), header->height()));
+    }
+    ShowSortMenu(page, at);
+    return true;
+  }
+  return false;
+}
+
 void TMainForm::SortByColumn(TableModel& model, int column) {
   if (column < 0 || column >= model.columnCount()) return;
   const bool descending = model.HeaderImage(column) == kAscending;
@@ -535,6 +612,7 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     LayoutStatusPanels();
     StatusBarResize();
   }
+  if (SortMenuEvent(watched, event)) return true;
   return QWidget::eventFilter(watched, event);
 }
 

@@ -80,6 +80,12 @@ class TMainForm : public QWidget {
   void ArtistListViewColumnClick(int column);
   void GenreListViewColumnClick(int column);
   void SortByColumn(TableModel& model, int column);
+  // The header's sort, offered as a menu of the page's columns for the
+  // keyboard (the Menu key or Shift+F10 on a table) and for a right click on
+  // a table or its header. The entry of the table's current column is the
+  // active one, so Enter sorts that column; an entry does what a click on its
+  // header does. `at` is in screen coordinates.
+  void ShowSortMenu(int pageIndex, const QPoint& at);
   void ExportSBClick();
   void HTMLSBClick();
   void PageControlChange();
@@ -207,6 +213,8 @@ class TMainForm : public QWidget {
   void SetActivePage(QWidget* page);
   void CurrentPageChanged(int index);
   void LayoutStatistics();
+  void NameForAssistiveTools();
+  bool SortMenuEvent(QObject* watched, QEvent* event);
   int StatusPanelWidth(int panel) const;
   void PressSettingsButton();
 

@@ -48,7 +48,10 @@ TEST(LayoutTest, ToolbarButtonsSitInTheirPanelsWithHintsAndStartStates) {
     EXPECT_EQ(c.button->objectName(), c.name);
     EXPECT_EQ(c.button->parentWidget(), c.panel) << c.name;
     EXPECT_EQ(c.button->geometry(), QRect(c.left, 4, 24, 24)) << c.name;
-    EXPECT_EQ(c.button->toolTip(), c.hint) << c.name;
+    // The hint as the button's name; the tool tip adds the key, if any.
+    EXPECT_EQ(c.button->accessibleName(), c.hint) << c.name;
+    EXPECT_TRUE(c.button->toolTip() == c.hint || c.button->toolTip().startsWith(QString(c.hint) + " ("))
+        << c.name;
     EXPECT_EQ(c.button->isEnabled(), c.enabled) << c.name;
     EXPECT_TRUE(c.button->autoRaise()) << c.name;
     EXPECT_FALSE(c.button->icon().isNull()) << c.name;
