@@ -1,4 +1,6 @@
 // The main window's composition: toolbar, pages, status bar.
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCheckBox>
 #include <QFrame>
 #include <QGroupBox>
@@ -432,9 +434,38 @@ void TMainForm::CreateStatusBar() {
   StatusBar->installEventFilter(this);
 }
 
+namespace {
+
+// Containers whose class says nothing to a screen reader (a raised panel
+// reads as a "frame", the window itself as a "filler") carry the role they
+// play in this property; the factory below gives them that role.
+constexpr char kRoleProperty[] = "quenlorAccessibleRole";
+
+QAccessibleInterface* RoleFactory(const QString&, QObject* object) {
+  if (!object || !object->isWidgetType()) return nullptr;
+  const QVariant role = object->property(kRoleProperty);
+  if (!role.isValid()) return nullptr;
+  return new QAccessibleWidget(static_cast<QWidget*>(object), static_cast<QAccessible::Role>(role.toInt()));
+}
+
+void SetRole(QWidget* widget, QAccessible::Role role) {
+  widget->setProperty(kRoleProperty, static_cast<int>(role));
+}
+
+}  // namespace
+
 // Names and descriptions for screen readers, and the order Tab follows. The
 // toolbar buttons get theirs with their hints (ToolButton).
 void TMainForm::NameForAssistiveTools() {
+  static const bool factory = (QAccessible::installFactory(RoleFactory), true);
+  Q_UNUSED(factory);
+  SetRole(this, QAccessible::Window);
+  SetRole(ToolbarPanel, QAccessible::ToolBar);
+  ToolbarPanel->setAccessibleName(QStringLiteral("Toolbar"));
+  for (QFrame* panel : {Tool1Panel, Tool2Panel, Tool3Panel, ToolMPanel, ToolR2Panel, ToolR1Panel})
+    SetRole(panel, QAccessible::Client);
+  SetRole(StatusBar, QAccessible::StatusBar);
+
   const std::pair<QTableView*, const char*> tables[] = {{TrackListView, "All Tracks"},
                                                         {AlbumListView, "Albums"},
                                                         {ArtistListView, "Artists"},

@@ -76,6 +76,27 @@ TEST(AccessibilityTest, ToolbarButtonsAreNamedByTheirHintsAndCarryTheirKeys) {
   }
 }
 
+TEST(AccessibilityTest, TheWindowToolbarAndStatusBarHaveTheRolesTheyPlay) {
+  WindowUnderTest w;
+  TMainForm& f = *w.form;
+  QAccessibleInterface* window = Accessible(&f);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->role(), QAccessible::Window);
+  EXPECT_EQ(window->text(QAccessible::Name).trimmed(), "Quenlor");
+  EXPECT_EQ(Accessible(f.ToolbarPanel)->role(), QAccessible::ToolBar);
+  EXPECT_EQ(Accessible(f.ToolbarPanel)->text(QAccessible::Name), "Toolbar");
+  EXPECT_EQ(Accessible(f.Tool2Panel)->role(), QAccessible::Client);
+  EXPECT_EQ(Accessible(f.StatusBar)->role(), QAccessible::StatusBar);
+  EXPECT_EQ(Accessible(f.StatusBar)->text(QAccessible::Name), "Status bar");
+  // The buttons are found inside the toolbar.
+  QAccessibleInterface* toolbar = Accessible(f.ToolbarPanel);
+  QAccessibleInterface* panel = toolbar->child(1);
+  ASSERT_NE(panel, nullptr);
+  ASSERT_EQ(panel->childCount(), 2);
+  EXPECT_EQ(panel->child(0)->text(QAccessible::Name), "Export to TXT");
+  EXPECT_EQ(panel->child(1)->text(QAccessible::Name), "Export to HTML");
+}
+
 TEST(AccessibilityTest, TablesEditsBoxesAndButtonsHaveNamesAListenerUnderstands) {
   WindowUnderTest w;
   TMainForm& f = *w.form;
