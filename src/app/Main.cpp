@@ -98,16 +98,24 @@ class TMainForm::Host : public SettingsHost {
   void SetWindowLeft(int left) override { form_.move(left, form_.frameGeometry().y()); }
   void SetWindowTop(int top) override { form_.move(form_.frameGeometry().x(), top); }
   // Outer sizes; the frame's share comes off before the client is sized. A
-  // stored size larger than the screen's free area shrinks to it, or Exit
-  // and the status bar would lie out of reach; the minimum size holds.
+  // stored size larger than the screen's free area shrinks to what is left
+  // of it right of and below the window's edge (the whole area where the
+  // top and left rules will move that edge to 0), or Exit and the status
+  // bar would lie out of reach; the minimum size holds.
   void SetWindowWidth(int width) override {
     const int frame = form_.frameGeometry().width() - form_.width();
-    width = std::min(width, AvailableArea().width());
+    const QRect free = AvailableArea();
+    const int left = WindowLeft();
+    const bool leftStays = left >= free.left() && left <= ScreenWidth() - 50;
+    width = std::min(width, leftStays ? free.right() + 1 - left : free.width());
     form_.resize(std::max(width - frame, form_.minimumWidth()), form_.height());
   }
   void SetWindowHeight(int height) override {
     const int frame = form_.frameGeometry().height() - form_.height();
-    height = std::min(height, AvailableArea().height());
+    const QRect free = AvailableArea();
+    const int top = WindowTop();
+    const bool topStays = top >= free.top() && top <= ScreenHeight() - 50;
+    height = std::min(height, topStays ? free.bottom() + 1 - top : free.height());
     form_.resize(form_.width(), std::max(height - frame, form_.minimumHeight()));
   }
 

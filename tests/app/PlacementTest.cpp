@@ -25,6 +25,8 @@ std::unique_ptr<WindowUnderTest> WindowWithWindowSection(const TempDir& folder, 
 }
 
 TEST(PlacementTest, AStoredSizeLargerThanTheScreenShrinksToItsFreeArea) {
+  WindowUnderTest probe;
+  const QWidget& w0 = *probe.form;
   const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
   const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
   struct Case {
@@ -42,6 +44,11 @@ TEST(PlacementTest, AStoredSizeLargerThanTheScreenShrinksToItsFreeArea) {
        "Left=0\r\nTop=0\r\nWidth=" + std::to_string(free.width()) +
            "\r\nHeight=" + std::to_string(free.height()) + "\r\n",
        QRect(0, 0, free.width(), free.height())},
+      // Kept where it stands, it shrinks to the room right of and below it.
+      {"at 300, 200", "Left=300\r\nTop=200\r\nWidth=5000\r\nHeight=5000\r\n",
+       QRect(300, 200, free.right() + 1 - 300, free.bottom() + 1 - 200)},
+      {"near the right edge", "Left=" + std::to_string(screen.width() - 50) + "\r\nTop=0\r\nWidth=5000\r\n",
+       QRect(screen.width() - 50, 0, 372 + (w0.frameGeometry().width() - w0.width()), -1)},
       // Off every edge: the top and left rules bring the window back.
       {"off the right", "Left=" + std::to_string(screen.width() + 100) + "\r\nTop=10\r\nWidth=5000\r\n",
        QRect(0, 10, free.width(), -1)},
