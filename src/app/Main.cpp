@@ -374,9 +374,9 @@ void TMainForm::BuildSummary(SummaryKind which, TableModel& model) {
   model.ClearHeaderImages();
   quenlor::BuildSummary(tracks_, which, table, [this](int position) { ProgBar->SetPosHi(position); });
   model.EndReset();
-  SetStatusText(run.statusPanel, QString::fromLatin1(run.statusPrefix.data(),
-                                                     static_cast<qsizetype>(run.statusPrefix.size())) +
-                                     QString::number(table.RowCount()));
+  SetStatusText(run.statusPanel,
+                QString::fromLatin1(run.statusPrefix.data(), static_cast<qsizetype>(run.statusPrefix.size())) +
+                    QString::number(table.RowCount()));
 }
 
 void TMainForm::BuildAlbumSummary() {

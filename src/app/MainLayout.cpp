@@ -139,8 +139,8 @@ void TMainForm::CreateToolbar() {
 
   // The usual desktop keys: Ctrl+O open, Ctrl+E export (with Shift for the
   // other format), Ctrl+, preferences, Ctrl+I information, Ctrl+Q quit. None
-  // is a key the tables use. Help keeps no key: F1 stays with the Info
-  // dialog, the one place that has a help context.
+  // is a key the tables use. Help takes Shift+F1: F1 itself does nothing in
+  // this window, where no control has a help context (the Info dialog has).
   LoadSB = ToolButton(Tool1Panel, "LoadSB", 8, "Open", Picture::OpenFolder, true,
                       QKeySequence(Qt::CTRL | Qt::Key_O), "Opens an NJB cache file and shows its tracks");
   ExportSB =
@@ -153,8 +153,8 @@ void TMainForm::CreateToolbar() {
                           QKeySequence(Qt::CTRL | Qt::Key_Comma), "Shows the settings page");
   InfoSB = ToolButton(ToolR2Panel, "InfoSB", 8, "Info", Picture::Info, false,
                       QKeySequence(Qt::CTRL | Qt::Key_I), "Shows the program's version and maker");
-  HelpSB = ToolButton(ToolR2Panel, "HelpSB", 38, "Help", Picture::Ambulance, false, QKeySequence(),
-                      "Opens the help file");
+  HelpSB = ToolButton(ToolR2Panel, "HelpSB", 38, "Help", Picture::Ambulance, false,
+                      QKeySequence(Qt::SHIFT | Qt::Key_F1), "Opens the help file");
   ExitSB = ToolButton(ToolR1Panel, "ExitSB", 8, "Exit Program", Picture::OpenDoor, false,
                       QKeySequence(Qt::CTRL | Qt::Key_Q), "Closes Quenlor");
   ExportSB->setEnabled(false);

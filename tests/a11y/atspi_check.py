@@ -88,8 +88,8 @@ def main():
         check(len(by_name(nodes, pyatspi.ROLE_TOOL_BAR, "Toolbar")) == 1, "a tool bar")
         check(len(by_name(nodes, pyatspi.ROLE_STATUS_BAR, "Status bar")) == 1, "a status bar")
 
-        keys = {"Open": "O", "Export to TXT": "E", "Export to HTML": "Shift+E", "Settings": ",", "Info": "I",
-                "Help": None, "Exit Program": "Q"}
+        keys = {"Open": "Ctrl+O", "Export to TXT": "Ctrl+E", "Export to HTML": "Ctrl+Shift+E", "Settings": "Ctrl+,",
+                "Info": "Ctrl+I", "Help": "Shift+F1", "Exit Program": "Ctrl+Q"}
 
         def check_buttons(nodes, names):
             for name in names:
@@ -100,10 +100,10 @@ def main():
                 check(buttons[0].description not in ("", name), "button %r has a description" % name)
                 action = buttons[0].queryAction()
                 # A disabled button offers no action, and so no key.
-                if keys[name] and action.nActions > 0:
+                if action.nActions > 0:
                     binding = action.getKeyBinding(0)
-                    check(binding.lower() == ("ctrl+" + keys[name]).lower(),
-                          "button %r is bound to Ctrl+%s (got %r)" % (name, keys[name], binding))
+                    check(binding.lower() == keys[name].lower(),
+                          "button %r is bound to %s (got %r)" % (name, keys[name], binding))
 
         check_buttons(nodes, keys)
 

@@ -119,6 +119,14 @@ TEST_F(KeyboardTest, OpenBothExportsSettingsInfoAndExitByKey) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return infoShown && !info.isVisible(); }, 3000));
   EXPECT_EQ(info.result(), QDialog::Accepted);
 
+  // Help by Shift+F1; F1 alone stays without effect here.
+  Key(f, Qt::Key_F1);
+  QTest::qWait(150);
+  EXPECT_TRUE(w_.dialogs.errors.empty());
+  Key(f, Qt::Key_F1, Qt::ShiftModifier);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w_.dialogs.errors.size() == 1; }, 2000));
+  EXPECT_NE(w_.dialogs.errors[0].indexOf("QUENLOR.HLP"), -1);
+
   Key(f, Qt::Key_Q, Qt::ControlModifier);
   EXPECT_TRUE(QTest::qWaitFor([&] { return !f.isVisible(); }, 2000));
 }
