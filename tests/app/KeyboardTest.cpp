@@ -47,20 +47,22 @@ void MenuKey() {
 // Runs `inside` once the next popup menu is up; gives up (and closes it)
 // after five seconds so a missing menu fails the test instead of hanging.
 void WhenMenuShows(std::function<void(QMenu*)> inside) {
-  auto tries = std::make_shared<int>(0);
-  auto poll = std::make_shared<std::function<void()>>();
-  *poll = [inside, tries, poll] {
+  auto* poll = new QTimer;  // deletes itself once done
+  poll->setInterval(10);
+  QObject::connect(poll, &QTimer::timeout, poll, [poll, inside, tries = 0]() mutable {
     if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
       // A moment later, as a user would be: the menu has settled on its
       // active entry by then. Closed after five seconds should the keys not
       // close it, so the test fails instead of hanging.
       QTimer::singleShot(50, menu, [inside, menu] { inside(menu); });
       QTimer::singleShot(5000, menu, [menu] { menu->close(); });
+    } else if (++tries < 500) {
       return;
     }
-    if (++*tries < 500) QTimer::singleShot(10, *poll);
-  };
-  QTimer::singleShot(0, *poll);
+    poll->stop();
+    poll->deleteLater();
+  });
+  poll->start();
 }
 
 class KeyboardTest : public ::testing::Test {
@@ -105,16 +107,15 @@ TEST_F(KeyboardTest, OpenBothExportsSettingsInfoAndExitByKey) {
   f.SetInfoForm(&info);
   bool infoShown = false;
   QTimer::singleShot(5000, &info, [&] { info.reject(); });
-  auto poll = std::make_shared<std::function<void()>>();
-  *poll = [&, poll] {
-    if (QApplication::activeModalWidget() == &info) {
-      infoShown = true;
-      QTest::keyClick(info.HBitBtn1, Qt::Key_Return);
-      return;
-    }
-    QTimer::singleShot(10, *poll);
-  };
-  QTimer::singleShot(0, *poll);
+  QTimer poll;
+  poll.setInterval(10);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (QApplication::activeModalWidget() != &info) return;
+    poll.stop();
+    infoShown = true;
+    QTest::keyClick(info.HBitBtn1, Qt::Key_Return);
+  });
+  poll.start();
   Key(f, Qt::Key_I, Qt::ControlModifier);
   ASSERT_TRUE(QTest::qWaitFor([&] { return infoShown && !info.isVisible(); }, 3000));
   EXPECT_EQ(info.result(), QDialog::Accepted);
