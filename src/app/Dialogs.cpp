@@ -25,6 +25,7 @@ QString QtFilter(const QString& filter) {
 
 std::optional<QString> RunFileDialog(QWidget* parent, const FileDialogSetup& setup,
                                      QFileDialog::AcceptMode mode) {
+  const FocusReturn focus(parent);
   QFileDialog dialog(parent);
   // Qt's own dialog on every desktop: it honours the default extension and
   // takes a typed name of a missing file the same way everywhere.
@@ -59,6 +60,14 @@ QString PlainMessage(const QString& message) {
   return shown;
 }
 
+FocusReturn::FocusReturn(QWidget* parent) : window_(QApplication::activeWindow()) {
+  if (!window_ && parent) window_ = parent->window();
+}
+
+FocusReturn::~FocusReturn() {
+  if (window_ && window_->isVisible()) window_->activateWindow();
+}
+
 QString OverwriteQuestion(const QString& path) {
   return path + QStringLiteral(" already exists\n\r\rDelete and create new ?");
 }
@@ -72,6 +81,7 @@ std::optional<QString> QtDialogs::SaveFile(QWidget* parent, const FileDialogSetu
 }
 
 bool QtDialogs::ConfirmOverwrite(QWidget* parent, const QString& message) {
+  const FocusReturn focus(parent);
   QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), PlainMessage(message),
                   QMessageBox::Yes | QMessageBox::No, parent);
   box.setDefaultButton(QMessageBox::Yes);
@@ -81,11 +91,13 @@ bool QtDialogs::ConfirmOverwrite(QWidget* parent, const QString& message) {
 }
 
 void QtDialogs::Warning(QWidget* parent, const QString& message) {
+  const FocusReturn focus(parent);
   QMessageBox box(QMessageBox::Warning, ApplicationTitle(), PlainMessage(message), QMessageBox::Ok, parent);
   box.exec();
 }
 
 void QtDialogs::Error(QWidget* parent, const QString& message) {
+  const FocusReturn focus(parent);
   QMessageBox box(QMessageBox::Critical, ApplicationTitle(), PlainMessage(message), QMessageBox::Ok, parent);
   box.exec();
 }

@@ -4,10 +4,10 @@
 // tests/app/ScriptedDialogs.h).
 #pragma once
 
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 #include <optional>
-
-class QWidget;
 
 namespace quenlor::app {
 
@@ -37,6 +37,21 @@ class Dialogs {
   // The standard error box for a failed command.
   virtual void Error(QWidget* parent, const QString& message) = 0;
   virtual void Beep() = 0;
+};
+
+// Hands the keyboard focus back, when it ends, to the window that was active
+// when it began (or to `parent`'s window when none was). A window manager
+// does that after a modal box closes; without one the focus stays nowhere and
+// keys do nothing until the user clicks.
+class FocusReturn {
+ public:
+  explicit FocusReturn(QWidget* parent = nullptr);
+  ~FocusReturn();
+  FocusReturn(const FocusReturn&) = delete;
+  FocusReturn& operator=(const FocusReturn&) = delete;
+
+ private:
+  QPointer<QWidget> window_;
 };
 
 // The overwrite confirmation's text for `path`.

@@ -1,7 +1,9 @@
 #include "app/Info.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include "app/Application.h"
@@ -71,6 +73,16 @@ void TInfoForm::FormCreate() {
   Panel1->setText(ApplicationTitle() + QStringLiteral("   1.04"));
   Panel2->setText(QStringLiteral("Quenlor team, December 2026"));
   Panel3->setText(QStringLiteral("quenlor@example.org"));
+}
+
+void TInfoForm::CentreOnDesktop(QSize frame) {
+  const QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+  if (!screen) return;
+  const QRect desktop = screen->availableGeometry();
+  const QSize outer = size() + frame;
+  // A moved dialog is no longer placed over its owner when shown.
+  move(desktop.x() + (desktop.width() - outer.width()) / 2,
+       desktop.y() + (desktop.height() - outer.height()) / 2);
 }
 
 void TInfoForm::HBitBtn1Click() {

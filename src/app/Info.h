@@ -25,6 +25,10 @@ class TInfoForm : public QDialog {
   void SetProgramFolder(const QString& folder) { programFolder_ = folder; }
 
   void HBitBtn1Click();
+  // Places the dialog in the middle of the desktop's free area (of the screen
+  // its owner is on). `frame` is the size the window frame adds to the
+  // client area, as the owner's frame shows it.
+  void CentreOnDesktop(QSize frame);
 
   QLabel* Panel1 = nullptr;
   QLabel* Panel2 = nullptr;

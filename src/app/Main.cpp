@@ -2,17 +2,21 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QScreen>
 #include <QSizeGrip>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
@@ -94,14 +98,25 @@ class TMainForm::Host : public SettingsHost {
   int WindowHeight() const override { return form_.frameGeometry().height(); }
   void SetWindowLeft(int left) override { form_.move(left, form_.frameGeometry().y()); }
   void SetWindowTop(int top) override { form_.move(form_.frameGeometry().x(), top); }
-  // Outer sizes; the frame's share comes off before the client is sized, and
-  // the minimum size holds.
+  // Outer sizes; the frame's share comes off before the client is sized. A
+  // stored size larger than the screen's free area shrinks to what is left
+  // of it right of and below the window's edge (the whole area where the
+  // top and left rules will move that edge to 0), or Exit and the status
+  // bar would lie out of reach; the minimum size holds.
   void SetWindowWidth(int width) override {
     const int frame = form_.frameGeometry().width() - form_.width();
+    const QRect free = AvailableArea();
+    const int left = WindowLeft();
+    const bool leftStays = left >= free.left() && left <= ScreenWidth() - 50;
+    width = std::min(width, leftStays ? free.right() + 1 - left : free.width());
     form_.resize(std::max(width - frame, form_.minimumWidth()), form_.height());
   }
   void SetWindowHeight(int height) override {
     const int frame = form_.frameGeometry().height() - form_.height();
+    const QRect free = AvailableArea();
+    const int top = WindowTop();
+    const bool topStays = top >= free.top() && top <= ScreenHeight() - 50;
+    height = std::min(height, topStays ? free.bottom() + 1 - top : free.height());
     form_.resize(form_.width(), std::max(height - frame, form_.minimumHeight()));
   }
 
@@ -148,6 +163,11 @@ class TMainForm::Host : public SettingsHost {
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? screen->geometry() : QRect(0, 0, 640, 480);
   }
+  // The screen's area without panels and docks.
+  static QRect AvailableArea() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(0, 0, 640, 480);
+  }
 
   TMainForm& form_;
 };
@@ -162,6 +182,7 @@ TMainForm::TMainForm(Dialogs& dialogs, QWidget* parent) : QWidget(parent), dialo
   CreateToolbar();
   CreatePages();
   CreateStatusBar();
+  NameForAssistiveTools();
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
@@ -195,6 +216,7 @@ void TMainForm::FormCreate() {
   ProgBar->SetPosHi(0);
   registry_ = CreateSystemRegistry();
   previousPage_ = TrackTabSheet;
+  cataloguePage_ = TrackTabSheet;
 }
 
 void TMainForm::ApplyFonts() {
@@ -210,6 +232,7 @@ void TMainForm::ApplyFonts() {
   const int rowHeight = QFontMetrics(font).height() + 4;
   for (int page = kTrackPage; page <= kGenrePage; ++page)
     ViewOfPage(page)->verticalHeader()->setDefaultSectionSize(rowHeight);
+  LayoutStatistics();
 }
 
 void TMainForm::SetRegistryReader(std::unique_ptr<RegistryReader> registry) {
@@ -374,8 +397,12 @@ void TMainForm::BuildGenreSummary() {
 }
 
 void TMainForm::BuildStatistics() {
-  const StatisticsTexts texts = BuildStatisticsTexts(tracks_);
+  ShowStatistics(BuildStatisticsTexts(tracks_));
+}
+
+void TMainForm::ShowStatistics(const StatisticsTexts& texts) {
   for (std::size_t i = 0; i < texts.size(); ++i) statisticsLabels_[i]->SetText(FromCp1252(texts[i]));
+  LayoutStatistics();
 }
 
 // --- Sorting -------------------------------------------------------------------
@@ -399,6 +426,79 @@ void TMainForm::GenreListViewColumnClick(int column) {
   BusyCursor busy;
   busy.Set();
   SortByColumn(*GenreModel, column);
+}
+
+void TMainForm::ShowSortMenu(int pageIndex, const QPoint& at) {
+  QTableView* view = ViewOfPage(pageIndex);
+  TableModel* model = ModelOfPage(pageIndex);
+  if (!view || !model || !view->isVisible()) return;
+  QMenu menu(view);
+  menu.setObjectName(QStringLiteral("SortMenu"));
+  menu.setAccessibleName(QStringLiteral("Sort %1 by").arg(PageControl->tabText(pageIndex)));
+  const int current = view->currentIndex().isValid() ? view->currentIndex().column() : 0;
+  QAction* active = nullptr;
+  for (int c = 0; c < model->columnCount(); ++c) {
+    const QString caption = model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString().trimmed();
+    QAction* action = menu.addAction(QStringLiteral("Sort by %1").arg(caption));
+    action->setData(c);
+    const QVariant arrow = model->headerData(c, Qt::Horizontal, Qt::DecorationRole);
+    if (arrow.isValid()) action->setIcon(QIcon(arrow.value<QPixmap>()));
+    if (c == current) active = action;
+  }
+  // Qt makes the first entry the active one when a menu opens from the
+  // keyboard; the current column's entry takes over once the menu is up.
+  QTimer::singleShot(0, &menu, [&menu, active] { menu.setActiveAction(active); });
+  const QAction* chosen = menu.exec(at, active);
+  if (!chosen) return;
+  const int column = chosen->data().toInt();
+  switch (pageIndex) {
+    case kTrackPage:
+      TrackListViewColumnClick(column);
+      break;
+    case kAlbumPage:
+      AlbumListViewColumnClick(column);
+      break;
+    case kArtistPage:
+      ArtistListViewColumnClick(column);
+      break;
+    case kGenrePage:
+      GenreListViewColumnClick(column);
+      break;
+    default:
+      break;
+  }
+}
+
+// A context menu asked for on a table (keys) or on its rows or header (mouse).
+bool TMainForm::SortMenuEvent(QObject* watched, QEvent* event) {
+  const bool menuKey = event->type() == QEvent::KeyPress &&
+                       static_cast<QKeyEvent*>(event)->key() == Qt::Key_F10 &&
+                       static_cast<QKeyEvent*>(event)->modifiers() == Qt::ShiftModifier;
+  if (event->type() != QEvent::ContextMenu && !menuKey) return false;
+  for (int page = kTrackPage; page <= kGenrePage; ++page) {
+    QTableView* view = ViewOfPage(page);
+    QHeaderView* header = view->horizontalHeader();
+    if (watched != view && watched != view->viewport() && watched != header->viewport()) continue;
+    const auto* context =
+        event->type() == QEvent::ContextMenu ? static_cast<QContextMenuEvent*>(event) : nullptr;
+    QPoint at;
+    if (context && context->reason() == QContextMenuEvent::Mouse) {
+      at = context->globalPos();
+    } else {
+      // Below the current cell, or below its column's header when the cell
+      // is out of sight.
+      const QModelIndex current = view->currentIndex();
+      const int column = current.isValid() ? current.column() : 0;
+      const QRect cell = view->visualRect(current);
+      at = current.isValid() && view->viewport()->rect().intersects(cell)
+               ? view->viewport()->mapToGlobal(cell.bottomLeft())
+               : header->mapToGlobal(
+                     QPoint(std::max(0, header->sectionViewportPosition(column)), header->height()));
+    }
+    ShowSortMenu(page, at);
+    return true;
+  }
+  return false;
 }
 
 void TMainForm::SortByColumn(TableModel& model, int column) {
@@ -505,6 +605,21 @@ QString TMainForm::StatusText(int panel) const {
 
 void TMainForm::SetStatusText(int panel, const QString& text) {
   StatusPanels.at(static_cast<std::size_t>(panel))->setText(text);
+  LayoutStatusPanels();
+  StatusBarResize();
+}
+
+// 80 pixels, or wider where the text needs it: a centred text that does not
+// fit loses both ends, and "racks: 100000" reads as a smaller count.
+int TMainForm::StatusPanelWidth(int panel) const {
+  const QLabel* label = StatusPanels.at(static_cast<std::size_t>(panel));
+  if (label->text().isEmpty()) return kStatusPanelWidth;
+  // Two pixels between panels, the sunken frame on both sides, and a few
+  // pixels of air so the text does not touch the frame.
+  constexpr int kAir = 4;
+  const int needed =
+      label->fontMetrics().horizontalAdvance(label->text()) + 2 * label->frameWidth() + 2 * kAir + 2;
+  return std::max(kStatusPanelWidth, needed);
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
@@ -512,12 +627,14 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     LayoutStatusPanels();
     StatusBarResize();
   }
+  if (SortMenuEvent(watched, event)) return true;
   return QWidget::eventFilter(watched, event);
 }
 
 void TMainForm::StatusBarResize() {
-  const int w = 4 * kStatusPanelWidth;
-  ProgBar->setGeometry(w + 4, 4, StatusBar->width() - w - 20, StatusBar->height() - 6);
+  int w = 0;
+  for (int panel = 0; panel < 4; ++panel) w += StatusPanelWidth(panel);
+  ProgBar->setGeometry(w + 4, 4, std::max(0, StatusBar->width() - w - 20), StatusBar->height() - 6);
 }
 
 void TMainForm::InfoSBClick() {
@@ -525,6 +642,8 @@ void TMainForm::InfoSBClick() {
     infoForm_ = new TInfoForm(dialogs_, this);
     infoForm_->SetProgramFolder(FromLocal(programFolder_));
   }
+  infoForm_->CentreOnDesktop(frameGeometry().size() - size());
+  const FocusReturn focus(this);
   infoForm_->exec();
 }
 
@@ -544,16 +663,40 @@ void TMainForm::SetActivePage(QWidget* page) {
   --programmaticPageChange_;
 }
 
+// A hidden tab is disabled as well: Qt steps over disabled tabs but not over
+// hidden ones when Ctrl+Tab, the wheel or the arrow keys on the tab bar move
+// to the next page. Only the tab is disabled, never its page.
 void TMainForm::ShowCatalogueTabs(bool show) {
   ++programmaticPageChange_;
-  for (int page = kTrackPage; page <= kStatisticPage; ++page) PageControl->setTabVisible(page, show);
+  QTabBar* tabs = PageControl->tabBar();
+  if (!show) tabs->setTabEnabled(kSettingsPage, true);
+  for (int page = kTrackPage; page <= kStatisticPage; ++page) {
+    PageControl->setTabVisible(page, show);
+    tabs->setTabEnabled(page, show);
+  }
+  if (show) tabs->setTabEnabled(kSettingsPage, false);
   --programmaticPageChange_;
+}
+
+// The settings page is entered only through SettingsSB and left only through
+// OK and Abort. A page change from anywhere else (a key, the wheel, an
+// assistive tool pressing a tab) that would cross that line is turned back.
+void TMainForm::CurrentPageChanged(int index) {
+  if (programmaticPageChange_ != 0) return;
+  if ((index == kSettingsPage) != settingsOpen_) {
+    SetActivePage(settingsOpen_ ? SettingsTabSheet : cataloguePage_);
+    return;
+  }
+  if (!settingsOpen_) cataloguePage_ = PageControl->widget(index);
+  PageControlChange();
 }
 
 void TMainForm::SettingsSBClick() {
   FillEdits(*host_, tags_);
   SettingsSB->setEnabled(false);
-  previousPage_ = PageControl->currentWidget();
+  // The page to come back to is always a catalogue page.
+  if (PageControl->currentWidget() != SettingsTabSheet) previousPage_ = PageControl->currentWidget();
+  settingsOpen_ = true;
   ShowCatalogueTabs(false);
   SetActivePage(SettingsTabSheet);
   SettingsTabSheetShow();
@@ -576,8 +719,10 @@ void TMainForm::OKHBitBtnClick() {
     dialogs_.Error(this, QString::fromStdString(s.message()));
     return;
   }
+  settingsOpen_ = false;
   ShowCatalogueTabs(true);
   SetActivePage(previousPage_);
+  cataloguePage_ = previousPage_;
   tags_ = TagsFromEdits(*host_);
   PageControlChange();
   SettingsSB->setEnabled(true);
@@ -585,8 +730,10 @@ void TMainForm::OKHBitBtnClick() {
 
 void TMainForm::AbortHBitBtnClick() {
   RestoreChecks(*host_, savedChecks_);
+  settingsOpen_ = false;
   ShowCatalogueTabs(true);
   SetActivePage(previousPage_);
+  cataloguePage_ = previousPage_;
   PageControlChange();
   SettingsSB->setEnabled(true);
 }

@@ -88,6 +88,12 @@ class TMainForm : public QWidget {
   void ArtistListViewColumnClick(int column);
   void GenreListViewColumnClick(int column);
   void SortByColumn(TableModel& model, int column);
+  // The header's sort, offered as a menu of the page's columns for the
+  // keyboard (the Menu key or Shift+F10 on a table) and for a right click on
+  // a table or its header. The entry of the table's current column is the
+  // active one, so Enter sorts that column; an entry does what a click on its
+  // header does. `at` is in screen coordinates.
+  void ShowSortMenu(int pageIndex, const QPoint& at);
   void ExportSBClick();
   void HTMLSBClick();
   void PageControlChange();
@@ -118,6 +124,12 @@ class TMainForm : public QWidget {
   TableModel* ModelOfPage(int pageIndex) const;
   QTableView* ViewOfPage(int pageIndex) const;
   QString StatusText(int panel) const;
+  // Sets a status panel's text; a panel too narrow for it widens to its text
+  // and the progress bar moves along.
+  void SetStatusText(int panel, const QString& text);
+  // Puts the sixteen texts into the Statistics labels and widens the group
+  // boxes to the widest of them.
+  void ShowStatistics(const StatisticsTexts& texts);
   TabLabel* StatisticsLabel(int index) const { return statisticsLabels_.at(static_cast<std::size_t>(index)); }
 
   // The window's controls, named as the form names them.
@@ -208,7 +220,11 @@ class TMainForm : public QWidget {
   void SetTablesVisible(bool visible);
   void RunExport(bool html);
   void SetActivePage(QWidget* page);
-  void SetStatusText(int panel, const QString& text);
+  void CurrentPageChanged(int index);
+  void LayoutStatistics();
+  void NameForAssistiveTools();
+  bool SortMenuEvent(QObject* watched, QEvent* event);
+  int StatusPanelWidth(int panel) const;
   void PressSettingsButton();
 
   Dialogs& dialogs_;
@@ -225,6 +241,10 @@ class TMainForm : public QWidget {
   std::string htmlFolder_;
   std::string txtFolder_;
   QWidget* previousPage_ = nullptr;
+  // Whether the settings page is open, and the catalogue page shown last:
+  // the pages a stray page change is turned back to.
+  bool settingsOpen_ = false;
+  QWidget* cataloguePage_ = nullptr;
   HtmlTags tags_;
   SavedChecks savedChecks_{true, true, true, true};
   TrackTable tracks_;

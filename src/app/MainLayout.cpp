@@ -1,4 +1,6 @@
 // The main window's composition: toolbar, pages, status bar.
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCheckBox>
 #include <QFrame>
 #include <QGroupBox>
@@ -14,6 +16,7 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <tuple>
 
 #include "app/Main.h"
 #include "views/Statistics.h"
@@ -41,8 +44,11 @@ QFrame* RaisedPanel(QWidget* parent, const char* name, int width) {
   return panel;
 }
 
+// A toolbar button. Its hint is its accessible name, as a screen reader
+// should say it; the tool tip adds the key, which is the button's own
+// shortcut, so it does nothing while the button is disabled.
 QToolButton* ToolButton(QFrame* panel, const char* name, int left, const char* hint, Picture picture,
-                        bool withDisabledImage) {
+                        bool withDisabledImage, const QKeySequence& key, const char* description) {
   auto* button = new QToolButton(panel);
   button->setObjectName(QString::fromLatin1(name));
   button->setAutoRaise(true);
@@ -50,7 +56,12 @@ QToolButton* ToolButton(QFrame* panel, const char* name, int left, const char* h
   button->setGeometry(left, 4, kToolButtonSize, kToolButtonSize);
   button->setIconSize(QSize(16, 16));
   button->setIcon(ToolIcon(picture, withDisabledImage));
-  button->setToolTip(QString::fromLatin1(hint));
+  const QString text = QString::fromLatin1(hint);
+  button->setToolTip(
+      key.isEmpty() ? text : text + QStringLiteral(" (%1)").arg(key.toString(QKeySequence::NativeText)));
+  button->setShortcut(key);
+  button->setAccessibleName(text);
+  button->setAccessibleDescription(QString::fromLatin1(description));
   return button;
 }
 
@@ -81,8 +92,21 @@ QGroupBox* GroupBox(QWidget* parent, const char* name, const char* caption, QRec
   return box;
 }
 
+constexpr int kStatisticsBoxLeft = 10;
+constexpr int kStatisticsBoxWidth = 443;
+constexpr int kStatisticsLabelLeft = 8;
+constexpr int kStatisticsLabelTop = 20;
+constexpr int kStatisticsLabelStep = 20;
+
+// The first place inside `box` below its title and the top line of its
+// frame (where the box puts its contents), with two pixels of air.
+int StatisticsLabelTop(const QGroupBox* box) {
+  return box->contentsRect().top() + 2;
+}
+
 // The statistics page: eleven group boxes, 443 wide at 10 from the left,
-// labels at 8 from the box's left edge and 20, 40, 60 from its top.
+// labels at 8 from the box's left edge and 20, 40, 60 from its top (see
+// LayoutStatistics for where they widen and move down).
 struct StatisticsBox {
   const char* name;
   const char* caption;
@@ -113,19 +137,28 @@ void TMainForm::CreateToolbar() {
   row->addWidget(ToolR2Panel);
   row->addWidget(ToolR1Panel);
 
-  LoadSB = ToolButton(Tool1Panel, "LoadSB", 8, "Open", Picture::OpenFolder, true);
-  ExportSB = ToolButton(Tool2Panel, "ExportSB", 8, "Export to TXT", Picture::ExportTxt, true);
-  HTMLSB = ToolButton(Tool2Panel, "HTMLSB", 38, "Export to HTML", Picture::ExportHtm, true);
-  SettingsSB = ToolButton(Tool3Panel, "SettingsSB", 8, "Settings", Picture::Tools, true);
-  InfoSB = ToolButton(ToolR2Panel, "InfoSB", 8, "Info", Picture::Info, false);
-  HelpSB = ToolButton(ToolR2Panel, "HelpSB", 38, "Help", Picture::Ambulance, false);
-  ExitSB = ToolButton(ToolR1Panel, "ExitSB", 8, "Exit Program", Picture::OpenDoor, false);
+  // The usual desktop keys: Ctrl+O open, Ctrl+E export (with Shift for the
+  // other format), Ctrl+, preferences, Ctrl+I information, Ctrl+Q quit. None
+  // is a key the tables use. Help takes Shift+F1: F1 itself does nothing in
+  // this window, where no control has a help context (the Info dialog has).
+  LoadSB = ToolButton(Tool1Panel, "LoadSB", 8, "Open", Picture::OpenFolder, true,
+                      QKeySequence(Qt::CTRL | Qt::Key_O), "Opens an NJB cache file and shows its tracks");
+  ExportSB =
+      ToolButton(Tool2Panel, "ExportSB", 8, "Export to TXT", Picture::ExportTxt, true,
+                 QKeySequence(Qt::CTRL | Qt::Key_E), "Saves the table of this page as tab-separated text");
+  HTMLSB = ToolButton(Tool2Panel, "HTMLSB", 38, "Export to HTML", Picture::ExportHtm, true,
+                      QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E),
+                      "Saves the table of this page as an HTML table");
+  SettingsSB = ToolButton(Tool3Panel, "SettingsSB", 8, "Settings", Picture::Tools, true,
+                          QKeySequence(Qt::CTRL | Qt::Key_Comma), "Shows the settings page");
+  InfoSB = ToolButton(ToolR2Panel, "InfoSB", 8, "Info", Picture::Info, false,
+                      QKeySequence(Qt::CTRL | Qt::Key_I), "Shows the program's version and maker");
+  HelpSB = ToolButton(ToolR2Panel, "HelpSB", 38, "Help", Picture::Ambulance, false,
+                      QKeySequence(Qt::SHIFT | Qt::Key_F1), "Opens the help file");
+  ExitSB = ToolButton(ToolR1Panel, "ExitSB", 8, "Exit Program", Picture::OpenDoor, false,
+                      QKeySequence(Qt::CTRL | Qt::Key_Q), "Closes Quenlor");
   ExportSB->setEnabled(false);
   HTMLSB->setEnabled(false);
-  // The usual keys for the two commands a keyboard user looks for first.
-  connect(new QShortcut(QKeySequence::Open, this), &QShortcut::activated, LoadSB, &QToolButton::click);
-  connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this), &QShortcut::activated, ExitSB,
-          &QToolButton::click);
 
   connect(LoadSB, &QToolButton::clicked, this, [this] { LoadSBClick(); });
   connect(ExportSB, &QToolButton::clicked, this, [this] { ExportSBClick(); });
@@ -165,6 +198,13 @@ QTableView* TMainForm::CreateListView(QWidget* page, TableModel* model) {
   const auto columns = model->ColumnList();
   for (std::size_t c = 0; c < columns.size(); ++c)
     header->resizeSection(static_cast<int>(c), columns[c].width);
+  // Tab moves on to the next control rather than from cell to cell.
+  view->setTabKeyNavigation(false);
+  // The sort menu (SortMenuEvent) for keys on the table and clicks on its
+  // rows or header.
+  for (QObject* watched : {static_cast<QObject*>(view), static_cast<QObject*>(view->viewport()),
+                           static_cast<QObject*>(header->viewport())})
+    watched->installEventFilter(this);
   page->layout()->addWidget(view);
   return view;
 }
@@ -184,7 +224,8 @@ void TMainForm::CreatePages() {
 
   TrackModel = new TableModel(tracks_, Page::Tracks, this);
   AlbumModel = new TableModel(summaries_[static_cast<std::size_t>(SummaryKind::Albums)], Page::Albums, this);
-  ArtistModel = new TableModel(summaries_[static_cast<std::size_t>(SummaryKind::Artists)], Page::Artists, this);
+  ArtistModel =
+      new TableModel(summaries_[static_cast<std::size_t>(SummaryKind::Artists)], Page::Artists, this);
   GenreModel = new TableModel(summaries_[static_cast<std::size_t>(SummaryKind::Genres)], Page::Genres, this);
   TrackListView = CreateListView(TrackTabSheet, TrackModel);
   AlbumListView = CreateListView(AlbumTabSheet, AlbumModel);
@@ -213,10 +254,9 @@ void TMainForm::CreatePages() {
   PageControl->addTab(StatisticTabSheet, QStringLiteral("Statistics"));
   PageControl->addTab(SettingsTabSheet, QString());
   PageControl->setTabVisible(kSettingsPage, false);
+  PageControl->tabBar()->setTabEnabled(kSettingsPage, false);  // see ShowCatalogueTabs
   PageControl->setCurrentIndex(kTrackPage);
-  connect(PageControl, &QTabWidget::currentChanged, this, [this](int) {
-    if (programmaticPageChange_ == 0) PageControlChange();
-  });
+  connect(PageControl, &QTabWidget::currentChanged, this, [this](int index) { CurrentPageChanged(index); });
 }
 
 void TMainForm::CreateStatisticsPage() {
@@ -236,17 +276,42 @@ void TMainForm::CreateStatisticsPage() {
       {"TotalGroupBox", " Total ", 568, 87, {14, 15, 13}},
   };
   for (const StatisticsBox& b : boxes) {
-    QGroupBox* box = GroupBox(content, b.name, b.caption, QRect(10, b.top, 443, b.height));
-    int top = 20;
+    QGroupBox* box =
+        GroupBox(content, b.name, b.caption, QRect(kStatisticsBoxLeft, b.top, kStatisticsBoxWidth, b.height));
+    int top = kStatisticsLabelTop;
     for (int index : b.labels) {
       auto* label = new TabLabel(box);
-      label->setObjectName(QString::fromLatin1(kStatisticsLabelNames[static_cast<std::size_t>(index)].data()));
-      label->move(8, top);
+      label->setObjectName(
+          QString::fromLatin1(kStatisticsLabelNames[static_cast<std::size_t>(index)].data()));
+      label->move(kStatisticsLabelLeft, top);
+      label->setAccessibleDescription(QString::fromLatin1(b.caption).trimmed());
       label->SetText(QString());
       statisticsLabels_[static_cast<std::size_t>(index)] = label;
-      top += 20;
+      top += kStatisticsLabelStep;
     }
   }
+}
+
+// The group boxes keep their places and order; they widen together to the
+// widest label, so a codec line with six-figure counts is not cut at 443
+// pixels. The labels stay 20 pixels apart but start below the box's title
+// and frame line where the style draws those lower than 20 pixels down.
+void TMainForm::LayoutStatistics() {
+  QWidget* content = ScrollBox2->widget();
+  const auto boxes = content->findChildren<QGroupBox*>(QString(), Qt::FindDirectChildrenOnly);
+  int width = kStatisticsBoxWidth;
+  for (QGroupBox* box : boxes)
+    for (TabLabel* label : box->findChildren<TabLabel*>(QString(), Qt::FindDirectChildrenOnly))
+      width = std::max(width, 2 * kStatisticsLabelLeft + label->sizeHint().width());
+  for (QGroupBox* box : boxes) {
+    box->resize(width, box->height());
+    int top = std::max(kStatisticsLabelTop, StatisticsLabelTop(box));
+    for (TabLabel* label : box->findChildren<TabLabel*>(QString(), Qt::FindDirectChildrenOnly)) {
+      label->move(kStatisticsLabelLeft, top);
+      top += kStatisticsLabelStep;
+    }
+  }
+  content->setFixedSize(kStatisticsBoxLeft + width + 10, content->height());
 }
 
 void TMainForm::CreateSettingsPage() {
@@ -369,13 +434,85 @@ void TMainForm::CreateStatusBar() {
   StatusBar->installEventFilter(this);
 }
 
+namespace {
+
+// Containers whose class says nothing to a screen reader (a raised panel
+// reads as a "frame", the window itself as a "filler") carry the role they
+// play in this property; the factory below gives them that role.
+constexpr char kRoleProperty[] = "quenlorAccessibleRole";
+
+QAccessibleInterface* RoleFactory(const QString&, QObject* object) {
+  if (!object || !object->isWidgetType()) return nullptr;
+  const QVariant role = object->property(kRoleProperty);
+  if (!role.isValid()) return nullptr;
+  return new QAccessibleWidget(static_cast<QWidget*>(object), static_cast<QAccessible::Role>(role.toInt()));
+}
+
+void SetRole(QWidget* widget, QAccessible::Role role) {
+  widget->setProperty(kRoleProperty, static_cast<int>(role));
+}
+
+}  // namespace
+
+// Names and descriptions for screen readers, and the order Tab follows. The
+// toolbar buttons get theirs with their hints (ToolButton).
+void TMainForm::NameForAssistiveTools() {
+  static const bool factory = (QAccessible::installFactory(RoleFactory), true);
+  Q_UNUSED(factory);
+  SetRole(this, QAccessible::Window);
+  SetRole(ToolbarPanel, QAccessible::ToolBar);
+  ToolbarPanel->setAccessibleName(QStringLiteral("Toolbar"));
+  for (QFrame* panel : {Tool1Panel, Tool2Panel, Tool3Panel, ToolMPanel, ToolR2Panel, ToolR1Panel})
+    SetRole(panel, QAccessible::Client);
+  SetRole(StatusBar, QAccessible::StatusBar);
+
+  const std::pair<QTableView*, const char*> tables[] = {{TrackListView, "All Tracks"},
+                                                        {AlbumListView, "Albums"},
+                                                        {ArtistListView, "Artists"},
+                                                        {GenreListView, "Genres"}};
+  for (auto [view, name] : tables) {
+    view->setAccessibleName(QString::fromLatin1(name));
+    view->setAccessibleDescription(QStringLiteral("The Menu key or Shift+F10 sorts a column"));
+  }
+  ScrollBox2->setAccessibleName(QStringLiteral("Statistics"));
+  ScrollBox1->setAccessibleName(QStringLiteral("Settings"));
+  for (QGroupBox* box : findChildren<QGroupBox*>()) box->setAccessibleName(box->title().trimmed());
+  const std::tuple<QLineEdit*, const char*, const char*> edits[] = {
+      {TABLEEdit, "Table tag", "Opening tag of the table in HTML exports"},
+      {THEdit, "Header cell tag", "Opening tag of each header cell in HTML exports"},
+      {TREdit, "Row tag", "Opening tag of each row in HTML exports"},
+      {TDEdit, "Cell tag", "Opening tag of each data cell in HTML exports"}};
+  for (auto [edit, name, description] : edits) {
+    edit->setAccessibleName(QString::fromLatin1(name));
+    edit->setAccessibleDescription(QString::fromLatin1(description));
+  }
+  DefaultHBitBtn->setAccessibleDescription(
+      QStringLiteral("Fills the page with the default tags and ticks every box"));
+  OKHBitBtn->setAccessibleDescription(QStringLiteral("Saves the tags and closes the page"));
+  AbortHBitBtn->setAccessibleDescription(QStringLiteral("Closes the page and restores the boxes"));
+  StatusBar->setAccessibleName(QStringLiteral("Status bar"));
+  const char* const panels[] = {"Number of tracks", "Number of albums", "Number of artists",
+                                "Number of genres"};
+  for (std::size_t i = 0; i < 4; ++i)
+    StatusPanels[i]->setAccessibleDescription(QString::fromLatin1(panels[i]));
+  ProgBar->setAccessibleName(QStringLiteral("Progress"));
+
+  // The settings page in reading order; its scroll box is no stop of its own.
+  ScrollBox1->setFocusPolicy(Qt::NoFocus);
+  QWidget* const order[] = {TABLEEdit,      THEdit,      TREdit,          TDEdit,
+                            PosCheckBox,    ColCheckBox, TxtPathCheckBox, HTMLPathCheckBox,
+                            DefaultHBitBtn, OKHBitBtn,   AbortHBitBtn};
+  for (std::size_t i = 1; i < std::size(order); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
 void TMainForm::LayoutStatusPanels() {
   const int height = StatusBar->height();
   const int grip = SizeGrip->sizeHint().width();
   int left = 0;
-  for (std::size_t i = 0; i < 4; ++i) {
-    StatusPanels[i]->setGeometry(left, 2, kStatusPanelWidth - 2, height - 2);
-    left += kStatusPanelWidth;
+  for (int i = 0; i < 4; ++i) {
+    const int width = StatusPanelWidth(i);
+    StatusPanels[static_cast<std::size_t>(i)]->setGeometry(left, 2, width - 2, height - 2);
+    left += width;
   }
   StatusPanels[4]->setGeometry(left, 2, std::max(50, StatusBar->width() - left - grip), height - 2);
   SizeGrip->setGeometry(StatusBar->width() - grip, height - std::min(height, SizeGrip->sizeHint().height()),

@@ -11,6 +11,9 @@ TabLabel::TabLabel(QWidget* parent) : QLabel(parent) {
 
 void TabLabel::SetText(const QString& text) {
   setText(text);
+  // Read as one piece: the tabs that line up the columns would be read as
+  // pauses or not at all.
+  setAccessibleName(text.simplified());
   resize(sizeHint());
 }
 

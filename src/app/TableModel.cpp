@@ -51,6 +51,20 @@ QVariant TableModel::headerData(int section, Qt::Orientation orientation, int ro
       if (image < 0 || image >= kHeaderImageCount) return {};
       return HeaderArrow(image);
     }
+    case Qt::AccessibleDescriptionRole:
+      // The arrow's meaning, for those who cannot see it.
+      switch (headerImages_[static_cast<std::size_t>(section)]) {
+        case kAscending:
+          return QStringLiteral("sorted ascending");
+        case kAscendingRunning:
+          return QStringLiteral("sorting ascending");
+        case kDescendingDone:
+          return QStringLiteral("sorted descending");
+        case kDescendingRunning:
+          return QStringLiteral("sorting descending");
+        default:
+          return QStringLiteral("not sorted");
+      }
     default:
       return {};
   }
@@ -88,7 +102,8 @@ void TableModel::Reorder(const std::function<std::vector<std::uint32_t>()>& sort
     QModelIndexList after;
     after.reserve(before.size());
     for (const QModelIndex& index : before)
-      after.append(createIndex(static_cast<int>(placeOf[static_cast<std::size_t>(index.row())]), index.column()));
+      after.append(
+          createIndex(static_cast<int>(placeOf[static_cast<std::size_t>(index.row())]), index.column()));
     changePersistentIndexList(before, after);
   }
   emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);

@@ -1,8 +1,11 @@
 #include "controls/ProgBar.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QFontMetrics>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -95,6 +98,43 @@ int BlendChannel(int c1, int c2, double d)
     return c1 + int(f);
 }
 
+// The bar as assistive tools see it: the progress-bar role and a read-only
+// value, PosHi within Min..Max.
+class ProgBarAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+public:
+    explicit ProgBarAccessible(TProgBar* bar) : QAccessibleWidget(bar, QAccessible::ProgressBar) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value)
+            return QString::number(Bar()->PosHi());
+        return QAccessibleWidget::text(t);
+    }
+
+    QVariant currentValue() const override { return Bar()->PosHi(); }
+    void setCurrentValue(const QVariant&) override {}  // only the program moves the bar
+    QVariant maximumValue() const override { return Bar()->Max(); }
+    QVariant minimumValue() const override { return Bar()->Min(); }
+    QVariant minimumStepSize() const override { return 1; }
+
+private:
+    TProgBar* Bar() const { return static_cast<TProgBar*>(widget()); }
+};
+
+QAccessibleInterface* ProgBarAccessibleFactory(const QString& className, QObject* object)
+{
+    if (className == QLatin1String(TProgBar::staticMetaObject.className()) && object && object->isWidgetType())
+        return new ProgBarAccessible(static_cast<TProgBar*>(object));
+    return nullptr;
+}
+
 int Lighter(int channel) { return std::min(channel + 96, 255); }
 int Darker(int channel) { return std::max(channel - 96, 0); }
 
@@ -102,6 +142,8 @@ int Darker(int channel) { return std::max(channel - 96, 0); }
 
 TProgBar::TProgBar(QWidget* parent) : QWidget(parent)
 {
+    static const bool accessible = (QAccessible::installFactory(ProgBarAccessibleFactory), true);
+    Q_UNUSED(accessible);
     // Every paint covers every pixel, so Qt need not clear the area first.
     setAttribute(Qt::WA_OpaquePaintEvent);
     resize(101, 15);
@@ -158,6 +200,38 @@ void TProgBar::SetPosHi(int value)
         return;
     posHi_ = value;
     DrawNow();
+    AnnounceValue();
+}
+
+// A load sets PosHi hundreds of times a second; a screen reader that spoke
+// each value would lag behind and drown everything else. The first change
+// after a quiet interval goes out at once (the loops that move the bar handle
+// no events, so a timer could not send it in time); the rest wait for the
+// interval to end, and only the value then current is sent.
+void TProgBar::AnnounceValue()
+{
+    if (!QAccessible::isActive())
+        return;
+    if (!lastAnnounced_.isValid() || lastAnnounced_.elapsed() >= kAnnounceIntervalMs) {
+        SendValue();
+        return;
+    }
+    if (announcePending_)
+        return;
+    announcePending_ = true;
+    const int wait = int(std::max<qint64>(0, kAnnounceIntervalMs - lastAnnounced_.elapsed()));
+    QTimer::singleShot(wait, this, [this] {
+        if (announcePending_)
+            SendValue();
+    });
+}
+
+void TProgBar::SendValue()
+{
+    announcePending_ = false;
+    lastAnnounced_.start();
+    QAccessibleValueChangeEvent event(this, posHi_);
+    QAccessible::updateAccessibility(&event);
 }
 
 void TProgBar::SetColor1(TColor value)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QPalette>
 #include <QString>
 #include <QWidget>
@@ -22,6 +23,11 @@ TColor FromQColor(const QColor& color);
 // A progress bar that shows the span PosLo..PosHi of the range Min..Max as a
 // row of blocks blending from Color1 at its start edge to Color2 at its end
 // edge. It is an ordinary (alien) child widget with no native window.
+//
+// To assistive tools it is a progress bar whose value is PosHi within Min..Max;
+// changes of PosHi are announced at most once per kAnnounceIntervalMs, and a
+// change withheld is announced when the interval is over, so the last value
+// is always heard.
 class TProgBar : public QWidget {
     Q_OBJECT
     Q_PROPERTY(bool ShowLabel READ ShowLabel WRITE SetShowLabel)
@@ -88,6 +94,8 @@ public:
     // Completed paints since creation.
     long long PaintCount() const { return paintCount_; }
 
+    static constexpr int kAnnounceIntervalMs = 250;
+
     QSize sizeHint() const override;
 
 protected:
@@ -98,6 +106,8 @@ protected:
 
 private:
     void DrawNow();
+    void AnnounceValue();
+    void SendValue();
 
     bool showLabel_ = true;
     QString labelExtension_ = QStringLiteral(" %");
@@ -113,6 +123,8 @@ private:
     bool horizontal_ = true;
     bool blocks3D_ = false;
     long long paintCount_ = 0;
+    QElapsedTimer lastAnnounced_;
+    bool announcePending_ = false;
 };
 
 }  // namespace quenlor

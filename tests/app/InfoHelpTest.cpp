@@ -263,10 +263,11 @@ TEST(KeysTest, CtrlOOpensAndCtrlQEnds) {
   // Through the window, as the platform delivers keys, so shortcuts apply.
   QWindow* window = w.form->windowHandle();
   w.dialogs.openAnswers.push_back(std::nullopt);
+  // A key presses its toolbar button visibly, which clicks a moment later.
   QTest::keyClick(window, Qt::Key_O, Qt::ControlModifier);
-  EXPECT_EQ(w.dialogs.openSetups.size(), 1u);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return w.dialogs.openSetups.size() == 1; }, 2000));
   QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier);
-  EXPECT_FALSE(w.form->isVisible());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !w.form->isVisible(); }, 2000));
 }
 
 }  // namespace

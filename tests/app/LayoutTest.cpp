@@ -48,7 +48,10 @@ TEST(LayoutTest, ToolbarButtonsSitInTheirPanelsWithHintsAndStartStates) {
     EXPECT_EQ(c.button->objectName(), c.name);
     EXPECT_EQ(c.button->parentWidget(), c.panel) << c.name;
     EXPECT_EQ(c.button->geometry(), QRect(c.left, 4, 24, 24)) << c.name;
-    EXPECT_EQ(c.button->toolTip(), c.hint) << c.name;
+    // The hint as the button's name; the tool tip adds the key, if any.
+    EXPECT_EQ(c.button->accessibleName(), c.hint) << c.name;
+    EXPECT_TRUE(c.button->toolTip() == c.hint || c.button->toolTip().startsWith(QString(c.hint) + " ("))
+        << c.name;
     EXPECT_EQ(c.button->isEnabled(), c.enabled) << c.name;
     EXPECT_TRUE(c.button->autoRaise()) << c.name;
     EXPECT_FALSE(c.button->icon().isNull()) << c.name;
@@ -203,7 +206,9 @@ TEST(LayoutTest, StatisticsPageHoldsElevenBoxesAndSixteenEmptyLabels) {
       if (candidate->title() == b.caption) box = candidate;
     ASSERT_NE(box, nullptr) << b.caption;
     EXPECT_EQ(box->geometry(), QRect(10, b.top, 443, b.height)) << b.caption;
-    int top = 20;
+    // 20 pixels apart, from 20 below the box's top or from below its title
+    // and frame line where the style draws those lower.
+    int top = std::max(20, box->contentsRect().top() + 2);
     for (const char* name : b.labels) {
       auto* label = box->findChild<TabLabel*>(name);
       ASSERT_NE(label, nullptr) << name;

@@ -1,0 +1,165 @@
+#!/usr/bin/env python3
+"""Reads the running window over AT-SPI, as a screen reader does, and checks
+names, roles, key bindings and the progress bar's value, before and after a
+catalogue is opened with the keyboard alone.
+
+Runs inside a session bus (dbus-run-session) on an X display, with
+QUENLOR set to the program and CACHE to a cache file. Exit status 0 when
+every check holds, 1 otherwise; each failed check is printed."""
+
+import os
+import subprocess
+import sys
+import time
+
+import pyatspi
+from gi.repository import GLib
+
+failures = []
+
+
+def check(condition, what):
+    if not condition:
+        failures.append(what)
+        print("FAILED: " + what, flush=True)
+
+
+def pump(seconds):
+    """Lets AT-SPI events arrive for `seconds`."""
+    context = GLib.MainContext.default()
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        while context.pending():
+            context.iteration(False)
+        time.sleep(0.02)
+
+
+def walk(node, depth=0):
+    """Every node of the tree, without the cells of the tables."""
+    yield node
+    if node.getRole() == pyatspi.ROLE_TABLE or depth > 40:
+        return
+    for i in range(node.childCount):
+        child = node.getChildAtIndex(i)
+        if child is not None:
+            yield from walk(child, depth + 1)
+
+
+def find_application(name, timeout):
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        desktop = pyatspi.Registry.getDesktop(0)
+        for i in range(desktop.childCount):
+            app = desktop.getChildAtIndex(i)
+            if app is not None and app.name == name and app.childCount > 0:
+                return app
+        time.sleep(0.2)
+    return None
+
+
+def by_name(nodes, role, name):
+    return [n for n in nodes if n.getRole() == role and n.name == name]
+
+
+def xdotool(*args):
+    subprocess.run(["xdotool", *args], check=True)
+
+
+def main():
+    program = os.environ["QUENLOR"]
+    cache = os.environ["CACHE"]
+    heard = []
+    pyatspi.Registry.registerEventListener(
+        lambda event: heard.append((time.monotonic(), event.source)),
+        "object:property-change:accessible-value")
+
+    env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
+    window = subprocess.Popen([program], env=env)
+    try:
+        app = find_application("Quenlor", 30)
+        check(app is not None, "the program appears on the accessibility bus")
+        if app is None:
+            return
+        pump(1.0)
+        nodes = list(walk(app))
+        frames = [n for n in nodes if n.getRole() == pyatspi.ROLE_FRAME]
+        check([f.name.strip() for f in frames] == ["Quenlor"], "one frame, named Quenlor (got %r)" % [
+            f.name for f in frames])
+        check(len(by_name(nodes, pyatspi.ROLE_TOOL_BAR, "Toolbar")) == 1, "a tool bar")
+        check(len(by_name(nodes, pyatspi.ROLE_STATUS_BAR, "Status bar")) == 1, "a status bar")
+
+        keys = {"Open": "Ctrl+O", "Export to TXT": "Ctrl+E", "Export to HTML": "Ctrl+Shift+E", "Settings": "Ctrl+,",
+                "Info": "Ctrl+I", "Help": "Shift+F1", "Exit Program": "Ctrl+Q"}
+
+        def check_buttons(nodes, names):
+            for name in names:
+                buttons = by_name(nodes, pyatspi.ROLE_PUSH_BUTTON, name)
+                check(len(buttons) == 1, "one push button named %r (found %d)" % (name, len(buttons)))
+                if not buttons:
+                    continue
+                check(buttons[0].description not in ("", name), "button %r has a description" % name)
+                action = buttons[0].queryAction()
+                # A disabled button offers no action, and so no key.
+                if action.nActions > 0:
+                    binding = action.getKeyBinding(0)
+                    check(binding.lower() == keys[name].lower(),
+                          "button %r is bound to %s (got %r)" % (name, keys[name], binding))
+
+        check_buttons(nodes, keys)
+
+        for name in ("All Tracks", "Albums", "Artists", "Genres"):
+            check(len(by_name(nodes, pyatspi.ROLE_TABLE, name)) == 1, "a table named %r" % name)
+
+        bars = [n for n in nodes if n.getRole() == pyatspi.ROLE_PROGRESS_BAR]
+        check(len(bars) == 1, "one progress bar (found %d)" % len(bars))
+        if bars:
+            check(bars[0].name == "Progress", "the progress bar is named Progress (got %r)" % bars[0].name)
+            value = bars[0].queryValue()
+            check((value.currentValue, value.minimumValue, value.maximumValue) == (0, 0, 100),
+                  "the idle bar reads 0 within 0..100 (got %r)" % (
+                      (value.currentValue, value.minimumValue, value.maximumValue),))
+        check(len(by_name(nodes, pyatspi.ROLE_TEXT, "Table tag")) == 1, "an edit named 'Table tag'")
+        check(len(by_name(nodes, pyatspi.ROLE_CHECK_BOX, "Remember columns width")) == 1,
+              "the check box 'Remember columns width'")
+
+        # Open the catalogue with the keyboard alone: Ctrl+O, the path, Enter.
+        del heard[:]
+        xdotool("key", "--delay", "100", "ctrl+o")
+        time.sleep(1.5)
+        xdotool("type", "--delay", "5", cache)
+        xdotool("key", "Return")
+        pump(4.0)
+
+        nodes = list(walk(app))
+        labels = [n.name for n in nodes if n.getRole() == pyatspi.ROLE_LABEL]
+        tracks = [name for name in labels if name.startswith("Tracks: ")]
+        check(tracks == ["Tracks: " + os.environ.get("TRACKS", "")], "status panel 0 reads %r" % tracks)
+        for prefix in ("Albums: ", "Artists: ", "Genres: "):
+            check(any(name.startswith(prefix) and name[len(prefix):].isdigit() for name in labels),
+                  "a status panel reads %r and a count" % prefix)
+        codec = [name for name in labels if name.startswith("MP3: ")]
+        check(len(codec) == 1 and "\t" not in codec[0] and "  " not in codec[0],
+              "the codec line is read as one piece (got %r)" % codec)
+        export = by_name(nodes, pyatspi.ROLE_PUSH_BUTTON, "Export to TXT")
+        check(bool(export) and export[0].queryAction().nActions > 0, "the export buttons are enabled after the load")
+        check_buttons(nodes, ["Export to TXT", "Export to HTML"])
+        bars = [n for n in nodes if n.getRole() == pyatspi.ROLE_PROGRESS_BAR]
+        if bars:
+            check(bars[0].queryValue().currentValue == 0, "the bar is empty again after the load")
+            mine = [t for t, source in heard if source == bars[0]]
+            print("heard %d value changes of the progress bar during the load" % len(mine), flush=True)
+            check(len(mine) >= 1, "the load was announced as value changes (heard %d)" % len(mine))
+            check(all(b - a >= 0.2 for a, b in zip(mine, mine[1:])),
+                  "announcements come at most a few times a second: %r" % [round(b - a, 3) for a, b in zip(mine, mine[1:])])
+    finally:
+        window.terminate()
+        try:
+            window.wait(10)
+        except subprocess.TimeoutExpired:
+            window.kill()
+    print("%d failed checks" % len(failures))
+
+
+if __name__ == "__main__":
+    main()
+    sys.exit(1 if failures else 0)

@@ -1,0 +1,245 @@
+// The window as a screen reader meets it through Qt's accessibility
+// interfaces: names, descriptions, roles, key bindings, and the progress bar's
+// value during a load.
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+#include <algorithm>
+
+#include "AppTestSupport.h"
+#include "app/TabLabel.h"
+#include "app/TableModel.h"
+#include "controls/AccessibleEvents.h"
+#include "controls/HBitBtn.h"
+#include "controls/ProgBar.h"
+
+namespace quenlor::app {
+namespace {
+
+using testing::WindowUnderTest;
+
+QAccessibleInterface* Accessible(QObject* object) {
+  QAccessibleInterface* a = QAccessible::queryAccessibleInterface(object);
+  EXPECT_NE(a, nullptr) << object->objectName().toStdString();
+  return a;
+}
+
+QString Name(QObject* object) {
+  QAccessibleInterface* a = Accessible(object);
+  return a ? a->text(QAccessible::Name) : QString();
+}
+
+TEST(AccessibilityTest, ToolbarButtonsAreNamedByTheirHintsAndCarryTheirKeys) {
+  WindowUnderTest w;
+  TMainForm& f = *w.form;
+  struct Case {
+    QToolButton* button;
+    const char* name;
+    const char* key;  // empty: none
+  } cases[] = {
+      {f.LoadSB, "Open", "Ctrl+O"},
+      {f.ExportSB, "Export to TXT", "Ctrl+E"},
+      {f.HTMLSB, "Export to HTML", "Ctrl+Shift+E"},
+      {f.SettingsSB, "Settings", "Ctrl+,"},
+      {f.InfoSB, "Info", "Ctrl+I"},
+      {f.HelpSB, "Help", "Shift+F1"},
+      {f.ExitSB, "Exit Program", "Ctrl+Q"},
+  };
+  for (const Case& c : cases) {
+    QAccessibleInterface* a = Accessible(c.button);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->role(), QAccessible::Button) << c.name;
+    EXPECT_EQ(a->text(QAccessible::Name), c.name);
+    EXPECT_FALSE(a->text(QAccessible::Description).isEmpty()) << c.name;
+    EXPECT_NE(a->text(QAccessible::Description), c.name);
+    // The hint a mouse user sees names the key; without a key it is the
+    // name alone.
+    const QString hint = *c.key ? QStringLiteral("%1 (%2)").arg(c.name, c.key) : QString::fromLatin1(c.name);
+    EXPECT_EQ(c.button->toolTip(), hint);
+    EXPECT_EQ(c.button->shortcut().toString(QKeySequence::PortableText), c.key);
+    ASSERT_NE(a->actionInterface(), nullptr) << c.name;
+    const QStringList keys =
+        a->actionInterface()->keyBindingsForAction(QAccessibleActionInterface::pressAction());
+    if (*c.key) {
+      EXPECT_TRUE(keys.contains(QString::fromLatin1(c.key))) << c.name << " " << keys.join(',').toStdString();
+    }
+  }
+}
+
+TEST(AccessibilityTest, TheWindowToolbarAndStatusBarHaveTheRolesTheyPlay) {
+  WindowUnderTest w;
+  TMainForm& f = *w.form;
+  QAccessibleInterface* window = Accessible(&f);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->role(), QAccessible::Window);
+  EXPECT_EQ(window->text(QAccessible::Name).trimmed(), "Quenlor");
+  EXPECT_EQ(Accessible(f.ToolbarPanel)->role(), QAccessible::ToolBar);
+  EXPECT_EQ(Accessible(f.ToolbarPanel)->text(QAccessible::Name), "Toolbar");
+  EXPECT_EQ(Accessible(f.Tool2Panel)->role(), QAccessible::Client);
+  EXPECT_EQ(Accessible(f.StatusBar)->role(), QAccessible::StatusBar);
+  EXPECT_EQ(Accessible(f.StatusBar)->text(QAccessible::Name), "Status bar");
+  // The buttons are found inside the toolbar.
+  QAccessibleInterface* toolbar = Accessible(f.ToolbarPanel);
+  QAccessibleInterface* panel = toolbar->child(1);
+  ASSERT_NE(panel, nullptr);
+  ASSERT_EQ(panel->childCount(), 2);
+  EXPECT_EQ(panel->child(0)->text(QAccessible::Name), "Export to TXT");
+  EXPECT_EQ(panel->child(1)->text(QAccessible::Name), "Export to HTML");
+}
+
+TEST(AccessibilityTest, TablesEditsBoxesAndButtonsHaveNamesAListenerUnderstands) {
+  WindowUnderTest w;
+  TMainForm& f = *w.form;
+  const std::pair<QTableView*, const char*> tables[] = {{f.TrackListView, "All Tracks"},
+                                                        {f.AlbumListView, "Albums"},
+                                                        {f.ArtistListView, "Artists"},
+                                                        {f.GenreListView, "Genres"}};
+  for (auto [view, name] : tables) {
+    QAccessibleInterface* a = Accessible(view);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->role(), QAccessible::Table) << name;
+    EXPECT_EQ(a->text(QAccessible::Name), name);
+    EXPECT_NE(a->text(QAccessible::Description).indexOf("sorts"), -1) << name;
+  }
+  const std::pair<QObject*, const char*> named[] = {
+      {f.TABLEEdit, "Table tag"},
+      {f.THEdit, "Header cell tag"},
+      {f.TREdit, "Row tag"},
+      {f.TDEdit, "Cell tag"},
+      {f.PosCheckBox, "Remember last window position and size"},
+      {f.ColCheckBox, "Remember columns width"},
+      {f.TxtPathCheckBox, "Remember last path of TXT-export"},
+      {f.HTMLPathCheckBox, "Remember last path of HTML-export"},
+      {f.DefaultHBitBtn, "Default"},
+      {f.OKHBitBtn, "OK"},
+      {f.AbortHBitBtn, "Abort"},
+      {f.HTMLGroupBox, "HTML"},
+      {f.WindowGroupBox, "Window"},
+      {f.PathGroupBox, "Path"},
+      {f.ScrollBox2, "Statistics"},
+      {f.ProgBar, "Progress"},
+  };
+  for (auto [object, name] : named) EXPECT_EQ(Name(object), name) << object->objectName().toStdString();
+  EXPECT_EQ(Accessible(f.TABLEEdit)->role(), QAccessible::EditableText);
+  EXPECT_EQ(Accessible(f.PosCheckBox)->role(), QAccessible::CheckBox);
+  EXPECT_EQ(Accessible(f.OKHBitBtn)->role(), QAccessible::Button);
+  EXPECT_EQ(Accessible(f.ProgBar)->role(), QAccessible::ProgressBar);
+  // The edits keep their texts as their values.
+  EXPECT_EQ(Accessible(f.TABLEEdit)->text(QAccessible::Value), "<TABLE Border=1>");
+}
+
+TEST(AccessibilityTest, StatusPanelsAndStatisticsLabelsAreReadAsOnePiece) {
+  WindowUnderTest w;
+  TMainForm& f = *w.form;
+  w.Open(w.folder.Write("three.njb", testing::ThreeTrackFile()));
+  const char* panels[] = {"Tracks: 3", "Albums: 2", "Artists: 2", "Genres: 2"};
+  for (std::size_t i = 0; i < 4; ++i) {
+    QAccessibleInterface* a = Accessible(f.StatusPanels[i]);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->text(QAccessible::Name), panels[i]);
+    EXPECT_EQ(a->role(), QAccessible::StaticText);
+    EXPECT_TRUE(a->text(QAccessible::Description).startsWith("Number of")) << i;
+  }
+  // The tabs that line up the figures become single blanks; the box title
+  // tells which tag a line is about.
+  QAccessibleInterface* codec = Accessible(f.StatisticsLabel(1));
+  ASSERT_NE(codec, nullptr);
+  EXPECT_EQ(f.StatisticsLabel(1)->text(), "MP3: \t1 \t(33.33 %)   \tWMA: \t1 \t(33.33 %)");
+  EXPECT_EQ(codec->text(QAccessible::Name), "MP3: 1 (33.33 %) WMA: 1 (33.33 %)");
+  EXPECT_EQ(codec->text(QAccessible::Description), "Codecs");
+  QAccessibleInterface* albums = Accessible(f.StatisticsLabel(0));
+  ASSERT_NE(albums, nullptr);
+  EXPECT_EQ(albums->text(QAccessible::Name), "Unknown: 0 (0.00 %)");
+  EXPECT_EQ(albums->text(QAccessible::Description), "Album Tag");
+  EXPECT_EQ(Name(f.StatisticsLabel(15)), "Size: 2.9 MByte");
+}
+
+TEST(AccessibilityTest, TheHeaderTellsWhichColumnIsSortedAndHow) {
+  WindowUnderTest w;
+  TMainForm& f = *w.form;
+  w.Open(w.folder.Write("three.njb", testing::ThreeTrackFile()));
+  const auto description = [&](int column) {
+    return f.TrackModel->headerData(column, Qt::Horizontal, Qt::AccessibleDescriptionRole).toString();
+  };
+  EXPECT_EQ(description(1), "not sorted");
+  emit f.TrackListView->horizontalHeader()->sectionClicked(1);
+  EXPECT_EQ(description(1), "sorted ascending");
+  EXPECT_EQ(description(0), "not sorted");
+  emit f.TrackListView->horizontalHeader()->sectionClicked(1);
+  EXPECT_EQ(description(1), "sorted descending");
+}
+
+TEST(AccessibilityTest, ALoadIsHeardAdvancingAndEndsAtZero) {
+  WindowUnderTest w;
+  TMainForm& f = *w.form;
+  // Big enough that the scan takes several windows and the summaries many
+  // steps; the announcements are still few.
+  std::string file;
+  for (int i = 0; i < 3000; ++i)
+    file += testing::Record({"mp3", "T" + std::to_string(i), "A" + std::to_string(i / 10), "G",
+                             "R" + std::to_string(i / 50), 200, 4000000, i % 10 + 1, 2000, "f.mp3"});
+  const std::string path = w.folder.Write("big.njb", file);
+  QAccessibleInterface* bar = Accessible(f.ProgBar);
+  ASSERT_NE(bar, nullptr);
+  ASSERT_NE(bar->valueInterface(), nullptr);
+  EXPECT_EQ(bar->valueInterface()->currentValue().toInt(), 0);
+  EXPECT_EQ(bar->valueInterface()->maximumValue().toInt(), 100);
+
+  // What an assistive tool reading the value would find at every drawing of
+  // the bar during the load.
+  class ValueAtPaint : public QObject {
+   public:
+    explicit ValueAtPaint(QAccessibleInterface* bar) : bar_(bar) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::Paint) {
+        const int value = bar_->valueInterface()->currentValue().toInt();
+        if (values.empty() || values.back() != value) values.push_back(value);
+      }
+      return false;
+    }
+    std::vector<int> values;
+
+   private:
+    QAccessibleInterface* bar_;
+  } atPaint(bar);
+  f.ProgBar->installEventFilter(&atPaint);
+  ::quenlor::testing::Listener listener;
+  w.Open(path);
+  f.ProgBar->removeEventFilter(&atPaint);
+  ASSERT_EQ(f.Tracks().RowCount(), 3000u);
+  // The scan rises to 100, the album and genre summaries fall from 100, the
+  // artist summary rises again, and the bar is emptied at the end.
+  ASSERT_GE(atPaint.values.size(), 10u);
+  EXPECT_NE(std::find(atPaint.values.begin(), atPaint.values.end(), 100), atPaint.values.end());
+  EXPECT_EQ(atPaint.values.back(), 0);
+  const auto rising =
+      std::adjacent_find(atPaint.values.begin(), atPaint.values.end(), [](int a, int b) { return b > a; });
+  EXPECT_NE(rising, atPaint.values.end());
+
+  // Right after the load the first change has gone out at once; the last
+  // one, the emptied bar, follows when the interval is over.
+  std::vector<int> heard = listener.Values(f.ProgBar);
+  ASSERT_FALSE(heard.empty());
+  EXPECT_LT(heard.size(), atPaint.values.size());
+  QTest::qWait(TProgBar::kAnnounceIntervalMs + 150);
+  heard = listener.Values(f.ProgBar);
+  EXPECT_EQ(heard.back(), 0);
+  EXPECT_EQ(bar->valueInterface()->currentValue().toInt(), 0);
+  // A few per second at most, however many positions the load set.
+  for (std::size_t i = 1; i < ::quenlor::testing::Heard().size(); ++i)
+    EXPECT_GE(::quenlor::testing::Heard()[i].atMs - ::quenlor::testing::Heard()[i - 1].atMs,
+              TProgBar::kAnnounceIntervalMs);
+}
+
+}  // namespace
+}  // namespace quenlor::app

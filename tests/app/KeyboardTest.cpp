@@ -1,0 +1,290 @@
+// Every command with the keyboard alone, keys sent to the window as the
+// platform delivers them: the toolbar's keys, Tab through the settings page,
+// the sort menu of a table, and the keys that stay inactive on the settings
+// page.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <functional>
+
+#include "AppTestSupport.h"
+#include "app/Info.h"
+#include "app/TableModel.h"
+#include "controls/HBitBtn.h"
+
+namespace quenlor::app {
+namespace {
+
+using testing::ReadBytes;
+using testing::WindowUnderTest;
+
+// Keys go through the window, so shortcuts and focus apply as they do for a
+// user. A toolbar key presses its button visibly and clicks it a moment later.
+void Key(TMainForm& f, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  QTest::keyClick(f.windowHandle(), key, modifiers);
+}
+
+// The Menu key as the platform delivers it: X11 turns it into a context-menu
+// event for the focused widget (the offscreen platform does not).
+void MenuKey() {
+  QWidget* focus = QApplication::focusWidget();
+  ASSERT_NE(focus, nullptr);
+  QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5), focus->mapToGlobal(QPoint(5, 5)));
+  QApplication::sendEvent(focus, &event);
+}
+
+// Runs `inside` once the next popup menu is up; gives up (and closes it)
+// after five seconds so a missing menu fails the test instead of hanging.
+void WhenMenuShows(std::function<void(QMenu*)> inside) {
+  auto* poll = new QTimer;  // deletes itself once done
+  poll->setInterval(10);
+  QObject::connect(poll, &QTimer::timeout, poll, [poll, inside, tries = 0]() mutable {
+    if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+      // A moment later, as a user would be: the menu has settled on its
+      // active entry by then. Closed after five seconds should the keys not
+      // close it, so the test fails instead of hanging.
+      QTimer::singleShot(50, menu, [inside, menu] { inside(menu); });
+      QTimer::singleShot(5000, menu, [menu] { menu->close(); });
+    } else if (++tries < 500) {
+      return;
+    }
+    poll->stop();
+    poll->deleteLater();
+  });
+  poll->start();
+}
+
+class KeyboardTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w_.form.get()));
+    path_ = w_.folder.Write("three.njb", testing::ThreeTrackFile());
+  }
+  void OpenByKey() {
+    w_.dialogs.openAnswers.push_back(QString::fromStdString(path_));
+    Key(*w_.form, Qt::Key_O, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w_.form->Tracks().RowCount() == 3; }, 2000));
+  }
+  WindowUnderTest w_;
+  std::string path_;
+};
+
+TEST_F(KeyboardTest, OpenBothExportsSettingsInfoAndExitByKey) {
+  TMainForm& f = *w_.form;
+  OpenByKey();
+  Key(f, Qt::Key_Tab, Qt::ControlModifier);  // to Albums
+  ASSERT_EQ(f.PageControl->currentIndex(), kAlbumPage);
+
+  w_.dialogs.saveAnswers.push_back(w_.folder.QFile("albums.txt"));
+  Key(f, Qt::Key_E, Qt::ControlModifier);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !ReadBytes(w_.folder.File("albums.txt")).empty(); }, 2000));
+  EXPECT_EQ(ReadBytes(w_.folder.File("albums.txt")).substr(0, 6), "Album\t");
+  w_.dialogs.saveAnswers.push_back(w_.folder.QFile("albums.htm"));
+  Key(f, Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !ReadBytes(w_.folder.File("albums.htm")).empty(); }, 2000));
+  EXPECT_EQ(ReadBytes(w_.folder.File("albums.htm")).substr(0, 6), "<html>");
+  EXPECT_EQ(w_.dialogs.saveSetups.size(), 2u);
+
+  Key(f, Qt::Key_Comma, Qt::ControlModifier);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return f.PageControl->currentWidget() == f.SettingsTabSheet; }, 2000));
+  EXPECT_EQ(f.PreviousPage(), f.AlbumTabSheet);
+  EXPECT_TRUE(f.TABLEEdit->hasFocus());
+  Key(f, Qt::Key_Return);  // OK
+  EXPECT_EQ(f.PageControl->currentWidget(), f.AlbumTabSheet);
+
+  TInfoForm info(w_.dialogs, &f);
+  f.SetInfoForm(&info);
+  bool infoShown = false;
+  QTimer::singleShot(5000, &info, [&] { info.reject(); });
+  QTimer poll;
+  poll.setInterval(10);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (QApplication::activeModalWidget() != &info) return;
+    poll.stop();
+    infoShown = true;
+    QTest::keyClick(info.HBitBtn1, Qt::Key_Return);
+  });
+  poll.start();
+  Key(f, Qt::Key_I, Qt::ControlModifier);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return infoShown && !info.isVisible(); }, 3000));
+  EXPECT_EQ(info.result(), QDialog::Accepted);
+
+  // Help by Shift+F1; F1 alone stays without effect here.
+  Key(f, Qt::Key_F1);
+  QTest::qWait(150);
+  EXPECT_TRUE(w_.dialogs.errors.empty());
+  Key(f, Qt::Key_F1, Qt::ShiftModifier);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w_.dialogs.errors.size() == 1; }, 2000));
+  EXPECT_NE(w_.dialogs.errors[0].indexOf("QUENLOR.HLP"), -1);
+
+  Key(f, Qt::Key_Q, Qt::ControlModifier);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !f.isVisible(); }, 2000));
+}
+
+TEST_F(KeyboardTest, KeysThatWouldBreakTheSettingsPageRulesStayInactiveThere) {
+  TMainForm& f = *w_.form;
+  OpenByKey();
+  Key(f, Qt::Key_Comma, Qt::ControlModifier);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return f.PageControl->currentWidget() == f.SettingsTabSheet; }, 2000));
+  f.TDEdit->setFocus();  // out of the way of the edit's own Ctrl+E
+  const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {
+      {Qt::Key_E, Qt::ControlModifier},
+      {Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier},
+      {Qt::Key_Comma, Qt::ControlModifier},
+      {Qt::Key_Tab, Qt::ControlModifier},
+      {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier},
+      {Qt::Key_PageDown, Qt::ControlModifier},
+      {Qt::Key_PageUp, Qt::ControlModifier},
+      {Qt::Key_Menu, Qt::NoModifier},
+      {Qt::Key_F10, Qt::ShiftModifier},
+  };
+  for (auto [key, modifiers] : keys) {
+    f.PosCheckBox->setFocus();
+    Key(f, key, modifiers);
+    if (key == Qt::Key_Menu) MenuKey();
+    QTest::qWait(150);  // longer than a toolbar key's press
+    EXPECT_EQ(f.PageControl->currentWidget(), f.SettingsTabSheet) << key;
+    EXPECT_FALSE(f.SettingsSB->isEnabled()) << key;
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << key;
+  }
+  EXPECT_TRUE(w_.dialogs.saveSetups.empty());
+  // Escape is no way out either; Enter on Abort is.
+  Key(f, Qt::Key_Escape);
+  EXPECT_EQ(f.PageControl->currentWidget(), f.SettingsTabSheet);
+  f.AbortHBitBtn->setFocus();
+  Key(f, Qt::Key_Return);
+  EXPECT_EQ(f.PageControl->currentWidget(), f.TrackTabSheet);
+}
+
+TEST_F(KeyboardTest, TabWalksTheSettingsPageInReadingOrderAndLeavesTheTables) {
+  TMainForm& f = *w_.form;
+  OpenByKey();
+  // From the tab bar Tab reaches the table, and the next Tab leaves it
+  // rather than moving from cell to cell.
+  f.PageControl->tabBar()->setFocus();
+  Key(f, Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), f.TrackListView);
+  const QModelIndex before = f.TrackListView->currentIndex();
+  Key(f, Qt::Key_Tab);
+  EXPECT_NE(QApplication::focusWidget(), f.TrackListView);
+  EXPECT_EQ(f.TrackListView->currentIndex(), before);
+
+  f.SettingsSB->click();
+  QWidget* const order[] = {f.TABLEEdit,      f.THEdit,      f.TREdit,          f.TDEdit,
+                            f.PosCheckBox,    f.ColCheckBox, f.TxtPathCheckBox, f.HTMLPathCheckBox,
+                            f.DefaultHBitBtn, f.OKHBitBtn,   f.AbortHBitBtn};
+  ASSERT_EQ(QApplication::focusWidget(), f.TABLEEdit);
+  for (std::size_t i = 1; i < std::size(order); ++i) {
+    Key(f, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), order[i]) << i;
+  }
+  for (std::size_t i = std::size(order) - 1; i > 0; --i) {
+    EXPECT_EQ(QApplication::focusWidget(), order[i]) << i;
+    Key(f, Qt::Key_Backtab, Qt::ShiftModifier);
+  }
+  EXPECT_EQ(QApplication::focusWidget(), f.TABLEEdit);
+  // A check box is ticked with the space bar, a button pressed with it.
+  f.ColCheckBox->setFocus();
+  Key(f, Qt::Key_Space);
+  EXPECT_FALSE(f.ColCheckBox->isChecked());
+  f.AbortHBitBtn->setFocus();
+  Key(f, Qt::Key_Space);
+  EXPECT_TRUE(f.ColCheckBox->isChecked());
+  EXPECT_EQ(f.PageControl->currentWidget(), f.TrackTabSheet);
+}
+
+// The rows' texts of one column, top to bottom.
+std::vector<QString> Column(const TableModel& model, int column) {
+  std::vector<QString> out;
+  for (int r = 0; r < model.rowCount(); ++r) out.push_back(model.index(r, column).data().toString());
+  return out;
+}
+
+TEST_F(KeyboardTest, TheSortMenuSortsTheCurrentColumnAsAHeaderClickDoes) {
+  TMainForm& f = *w_.form;
+  OpenByKey();
+  // The same table sorted by clicks, in a second window that stays hidden,
+  // so this one keeps the keyboard.
+  WindowUnderTest clicked({}, false);
+  clicked.Open(path_);
+  TableModel& reference = *clicked.form->TrackModel;
+
+  f.TrackListView->setFocus();
+  f.TrackListView->setCurrentIndex(f.TrackModel->index(0, 0));
+  Key(f, Qt::Key_Right);  // to the Title column
+  ASSERT_EQ(f.TrackListView->currentIndex().column(), 1);
+
+  const std::pair<const char*, std::function<void()>> pressMenuKeys[] = {
+      {"Menu", [] { MenuKey(); }}, {"Shift+F10", [&] { Key(f, Qt::Key_F10, Qt::ShiftModifier); }}};
+  for (const auto& [keyName, press] : pressMenuKeys) {
+    QString active;
+    int entries = 0;
+    WhenMenuShows([&](QMenu* menu) {
+      active = menu->activeAction() ? menu->activeAction()->text() : QString();
+      entries = static_cast<int>(menu->actions().size());
+      QTest::keyClick(menu, Qt::Key_Return);
+    });
+    press();
+    EXPECT_EQ(active, "Sort by Title") << keyName;
+    EXPECT_EQ(entries, 11);
+    emit clicked.form->TrackListView->horizontalHeader()->sectionClicked(1);
+    EXPECT_EQ(Column(*f.TrackModel, 1), Column(reference, 1)) << keyName;
+    for (int c = 0; c < 11; ++c) EXPECT_EQ(f.TrackModel->HeaderImage(c), reference.HeaderImage(c)) << c;
+  }
+  EXPECT_EQ(f.TrackModel->HeaderImage(1), kDescendingDone);
+
+  // Another column through the menu: Down moves from the current column's
+  // entry to the next one. Each entry shows the column's arrow.
+  QIcon titleIcon;
+  WhenMenuShows([&](QMenu* menu) {
+    titleIcon = menu->actions().at(1)->icon();
+    QTest::keyClick(menu, Qt::Key_Down);
+    QTest::keyClick(menu, Qt::Key_Return);
+  });
+  MenuKey();
+  EXPECT_FALSE(titleIcon.isNull());
+  emit clicked.form->TrackListView->horizontalHeader()->sectionClicked(2);
+  EXPECT_EQ(Column(*f.TrackModel, 2), Column(reference, 2));
+  EXPECT_EQ(f.TrackModel->HeaderImage(2), kAscending);
+  EXPECT_EQ(f.TrackModel->HeaderImage(1), kNoImage);
+
+  // Escape closes the menu and sorts nothing.
+  const std::vector<QString> unchanged = Column(*f.TrackModel, 0);
+  WhenMenuShows([](QMenu* menu) { QTest::keyClick(menu, Qt::Key_Escape); });
+  MenuKey();
+  EXPECT_EQ(Column(*f.TrackModel, 0), unchanged);
+  EXPECT_EQ(f.TrackModel->HeaderImage(2), kAscending);
+}
+
+TEST_F(KeyboardTest, EverySummaryTableHasTheMenuToo) {
+  TMainForm& f = *w_.form;
+  OpenByKey();
+  for (int page : {kAlbumPage, kArtistPage, kGenrePage}) {
+    f.PageControl->setCurrentIndex(page);
+    QTableView* view = f.ViewOfPage(page);
+    view->setFocus();
+    view->setCurrentIndex(f.ModelOfPage(page)->index(0, 3));  // Tracks
+    QString active;
+    WhenMenuShows([&](QMenu* menu) {
+      active = menu->activeAction() ? menu->activeAction()->text() : QString();
+      QTest::keyClick(menu, Qt::Key_Return);
+    });
+    MenuKey();
+    EXPECT_EQ(active, "Sort by Tracks") << page;
+    EXPECT_EQ(f.ModelOfPage(page)->HeaderImage(3), kAscending) << page;
+  }
+}
+
+}  // namespace
+}  // namespace quenlor::app
