@@ -111,7 +111,7 @@ TEST_F(Writers, TableWithoutRowsAndReplacingAnOldFile) {
 
   ASSERT_TRUE(WriteHtmlExport(path, SummaryTable{}, Page::Albums, HtmlTags{}));
   EXPECT_EQ(Read(path),
-            "<html><head><TITLE>Content of NJB  -  Albums</TITLE></head>\r\n"
+            "<html><head><meta charset=\"windows-1252\"><TITLE>Content of NJB  -  Albums</TITLE></head>\r\n"
             "<body>\r\n"
             "<TABLE Border=1>\r\n"
             "<TR><TH>Album</th><TH>Artist</th><TH>Genre</th><TH>Tracks</th><TH>Length</th>"
@@ -125,7 +125,7 @@ TEST_F(Writers, HtmlFileWithDefaultTags) {
   std::vector<int> progress;
   ASSERT_TRUE(WriteHtmlExport(path, GenreRows(), Page::Genres, HtmlTags{}, [&](int p) { progress.push_back(p); }));
   EXPECT_EQ(Read(path),
-            "<html><head><TITLE>Content of NJB  -  Genres</TITLE></head>\r\n"
+            "<html><head><meta charset=\"windows-1252\"><TITLE>Content of NJB  -  Genres</TITLE></head>\r\n"
             "<body>\r\n"
             "<TABLE Border=1>\r\n"
             "<TR><TH>Genre</th><TH>Artist</th><TH>Album</th><TH>Tracks</th><TH>Length</th>"
@@ -157,7 +157,7 @@ TEST_F(Writers, HtmlTagsAreWrittenAsTheyStand) {
     const std::string& h = c.tags.HeaderCellTag;
     const std::string& d = c.tags.CellTag;
     EXPECT_EQ(Read(path),
-              "<html><head><TITLE>Content of NJB  -  Artists</TITLE></head>\r\n<body>\r\n" + c.table + "\r\n" +
+              "<html><head><meta charset=\"windows-1252\"><TITLE>Content of NJB  -  Artists</TITLE></head>\r\n<body>\r\n" + c.table + "\r\n" +
                   c.header + "Artist</th>" + h + "Album</th>" + h + "Genre</th>" + h + "Tracks</th>" + h +
                   "Length</th>" + h + "Filesize [kB]</th></tr>\r\n" + c.row + d + "a</td>" + d + "b</td>" + d +
                   "1</td>" + d + "00:00:01</td>" + d + "2</td></tr>\r\n</table>\r\n</body></html>\r\n")
@@ -170,6 +170,11 @@ TEST(HtmlTitleLine, EachPage) {
   EXPECT_EQ(HtmlTitleLine(Page::Albums), "<html><head><TITLE>Content of NJB  -  Albums</TITLE></head>");
   EXPECT_EQ(HtmlTitleLine(Page::Artists), "<html><head><TITLE>Content of NJB  -  Artists</TITLE></head>");
   EXPECT_EQ(HtmlTitleLine(Page::Genres), "<html><head><TITLE>Content of NJB  -  Genres</TITLE></head>");
+  // The file's first line declares its encoding right after "<head>".
+  for (Page page : {Page::Tracks, Page::Albums, Page::Artists, Page::Genres}) {
+    const std::string title(HtmlTitleLine(page));
+    EXPECT_EQ(HtmlFirstLine(page), "<html><head><meta charset=\"windows-1252\">" + title.substr(12));
+  }
 }
 
 TEST_F(Writers, LargeTableAndItsProgress) {
@@ -200,7 +205,7 @@ TEST_F(Writers, LargeTableAndItsProgress) {
   ASSERT_TRUE(WriteHtmlExport(html, tracks, Page::Tracks, HtmlTags{}, [&](int p) { progress.push_back(p); }));
   const std::string content = Read(html);
   const std::string head =
-      "<html><head><TITLE>Content of NJB  -  All tracks</TITLE></head>\r\n<body>\r\n<TABLE Border=1>\r\n"
+      "<html><head><meta charset=\"windows-1252\"><TITLE>Content of NJB  -  All tracks</TITLE></head>\r\n<body>\r\n<TABLE Border=1>\r\n"
       "<TR><TH>Album</th><TH>Title</th><TH>Artist</th><TH>Genre</th><TH>Track</th><TH>Length</th>"
       "<TH>Filesize [kB]</th><TH>Codec</th><TH>Bitrate [kb/s] </th><TH>Year</th><TH>Filename</th></tr>\r\n";
   EXPECT_EQ(content, head + expectedRows + "</table>\r\n</body></html>\r\n");
