@@ -207,7 +207,7 @@ int Run(const Options& o) {
     std::string bytes;
     if (Status s = ReadWholeFile(o.settings, bytes); !s) return Fail(s.message());
     ProfileFile profile;
-    profile.Parse(bytes);
+    profile.Parse(std::move(bytes));
     tags.TableTag = profile.ReadString("HTML", "TABLE", tags.TableTag);
     tags.HeaderCellTag = profile.ReadString("HTML", "TH", tags.HeaderCellTag);
     tags.RowTag = profile.ReadString("HTML", "TR", tags.RowTag);

@@ -144,6 +144,21 @@ TEST_F(SafeExportCli, RunningOutOfMemoryIsOneLineAndKeepsTheEarlierExport) {
 #endif
 }
 
+TEST_F(SafeExportCli, ASettingsFileOfTensOfMegabytesIsReadInMemoryOfAboutItsSize) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer reserves more address space than the limit allows";
+#else
+  // 50 MB of line feeds, then the tags: a line costs no memory of its own.
+  const std::string ini = dir_.Write("Quenlor.ini", std::string(50'000'000, '\n') + "[HTML]\nTD=<TD deep>\n");
+  const std::string cache = dir_.Write("c.njb", Record({}));
+  const Outcome r = RunExporter(dir_, "--help >/dev/null; sh -c 'ulimit -v 200000; exec " +
+                                          std::string(QUENLOR_EXPORT_EXE) + " --format html --settings " +
+                                          ini + " " + cache + "'");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("<TR><TD deep>"), std::string::npos);
+#endif
+}
+
 TEST_F(SafeExportCli, AnOutputThatIsAnInputIsRefusedBeforeAnythingIsWritten) {
   const std::string cache = dir_.Write("c.njb", Record({}));
   const std::string ini = dir_.Write("Quenlor.ini", "[HTML]\r\nTD=<TD x>\r\n");
