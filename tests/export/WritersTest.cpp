@@ -1,6 +1,8 @@
 #include "export/Writers.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -210,6 +212,34 @@ TEST_F(Writers, LargeTableAndItsProgress) {
       "<TH>Filesize [kB]</th><TH>Codec</th><TH>Bitrate [kb/s] </th><TH>Year</th><TH>Filename</th></tr>\r\n";
   EXPECT_EQ(content, head + expectedRows + "</table>\r\n</body></html>\r\n");
   EXPECT_EQ(progress, expectedProgress);
+}
+
+// A failed export leaves the earlier file byte for byte and nothing beside
+// it: a file size limit fails the writes as a full disk does.
+TEST_F(Writers, AFailedExportLeavesTheEarlierFile) {
+  TrackTable tracks;
+  for (int i = 0; i < 5000; ++i)
+    AddRow(tracks, {"Album", "Title " + std::to_string(i), "A", "G", "1", "00:00:01", "1", "mp3", "1", "1", "f"});
+  const std::string earlier = "an earlier export\r\n";
+  for (bool html : {false, true}) {
+    SCOPED_TRACE(html ? "html" : "text");
+    const std::string path = PathOf(html ? "NJB.htm" : "NJB.txt");
+    std::ofstream(path, std::ios::binary) << earlier;
+    rlimit old{};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    rlimit limit = old;
+    limit.rlim_cur = 32 << 10;
+    auto* handler = ::signal(SIGXFSZ, SIG_IGN);
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    const Status s = html ? WriteHtmlExport(path, tracks, Page::Tracks, HtmlTags{})
+                          : WriteTextExport(path, tracks, Columns(Page::Tracks));
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    ::signal(SIGXFSZ, handler);
+    EXPECT_EQ(s.Code(), StatusCode::NoSpace);
+    EXPECT_EQ(s.message(), "Cannot write \"" + path + "\": " + std::strerror(EFBIG));
+    EXPECT_EQ(Read(path), earlier);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), html ? 2 : 1);
+  }
 }
 
 TEST_F(Writers, FailuresNameTheFileAndTheReason) {
