@@ -76,8 +76,9 @@ class ProgressLine {
   }
 
  private:
+  // Standard error is unbuffered, so these bytes keep their place among the
+  // messages; write(2) only, as a signal handler may call it.
   static void Put(const char* bytes, std::size_t n) {
-    std::fflush(stderr);
     std::size_t done = 0;
     while (done < n) {
       std::size_t put = 0;
