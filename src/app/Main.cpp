@@ -29,12 +29,12 @@
 #include "app/TableModel.h"
 #include "catalogue/CacheScanner.h"
 #include "controls/HBitBtn.h"
-#include "platform/Status.h"
-#include "views/Sorting.h"
-#include "views/Statistics.h"
 #include "controls/ProgBar.h"
 #include "platform/CacheFolder.h"
 #include "platform/File.h"
+#include "platform/Status.h"
+#include "views/Sorting.h"
+#include "views/Statistics.h"
 
 namespace quenlor::app {
 
@@ -302,8 +302,8 @@ void TMainForm::OpenCacheFile(const QString& path) {
   } catch (const std::bad_alloc&) {
     // Nothing half-built stays: all tables empty, the memory given back.
     ClearCatalogue();
-    status = Status::Error(StatusCode::OutOfMemory,
-                           "Not enough memory to open " + QuotedName(ToLocal(path)) + ": its catalogue is too large.");
+    status = Status::Error(StatusCode::OutOfMemory, "Not enough memory to open " + QuotedName(ToLocal(path)) +
+                                                        ": its catalogue is too large.");
   }
   FinishOpen();
   busy.Restore();
@@ -391,16 +391,17 @@ void TMainForm::ClearCatalogue() {
   tracks_.ResetTotals();
   TrackModel->EndReset();
   SetStatusText(0, QStringLiteral("Tracks: 0"));
-  const std::pair<SummaryKind, TableModel*> summaries[] = {
-      {SummaryKind::Albums, AlbumModel}, {SummaryKind::Artists, ArtistModel}, {SummaryKind::Genres, GenreModel}};
+  const std::pair<SummaryKind, TableModel*> summaries[] = {{SummaryKind::Albums, AlbumModel},
+                                                           {SummaryKind::Artists, ArtistModel},
+                                                           {SummaryKind::Genres, GenreModel}};
   for (const auto& [which, model] : summaries) {
     model->BeginReset();
     summaries_[static_cast<std::size_t>(which)].Clear();
     model->EndReset();
     const SummaryParams& run = SummaryParamsFor(which);
-    SetStatusText(run.statusPanel,
-                  QString::fromLatin1(run.statusPrefix.data(), static_cast<qsizetype>(run.statusPrefix.size())) +
-                      QStringLiteral("0"));
+    SetStatusText(run.statusPanel, QString::fromLatin1(run.statusPrefix.data(),
+                                                       static_cast<qsizetype>(run.statusPrefix.size())) +
+                                       QStringLiteral("0"));
   }
   for (TabLabel* label : statisticsLabels_) label->SetText(QString());
 }
@@ -496,7 +497,8 @@ void TMainForm::RunExport(bool html) {
                    : WriteTextExport(path, model->Table(), model->ColumnList(), progress);
   } catch (const std::bad_alloc&) {
     // The unfinished file was abandoned on the way here: an earlier one stays.
-    written = Status::Error(StatusCode::OutOfMemory, "Not enough memory to export to " + QuotedName(path) + ".");
+    written =
+        Status::Error(StatusCode::OutOfMemory, "Not enough memory to export to " + QuotedName(path) + ".");
   }
   ProgBar->SetPosLo(0);
   ProgBar->SetPosHi(0);

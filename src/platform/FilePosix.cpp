@@ -129,9 +129,13 @@ Handle StandardOutput() {
   return STDOUT_FILENO;
 }
 
-Handle StandardError() { return STDERR_FILENO; }
+Handle StandardError() {
+  return STDERR_FILENO;
+}
 
-bool IsTerminal(Handle file) { return ::isatty(Fd(file)) == 1; }
+bool IsTerminal(Handle file) {
+  return ::isatty(Fd(file)) == 1;
+}
 
 int ReadSome(Handle file, char* buffer, std::size_t count, std::size_t& done) {
   for (;;) {

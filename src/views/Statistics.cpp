@@ -55,8 +55,8 @@ bool IsBlank(std::string_view text) {
 }
 
 bool IsUnknown(std::string_view text, std::string_view extraUnknown) {
-  return IsBlank(text) || EqualsIgnoringAsciiCase(text, "<unknown>") || EqualsIgnoringAsciiCase(text, "(none)") ||
-         (!extraUnknown.empty() && text == extraUnknown);
+  return IsBlank(text) || EqualsIgnoringAsciiCase(text, "<unknown>") ||
+         EqualsIgnoringAsciiCase(text, "(none)") || (!extraUnknown.empty() && text == extraUnknown);
 }
 
 std::string CountAndShare(std::size_t k, std::size_t n) {

@@ -3,10 +3,10 @@
 // rest (default cursor, tables shown, progress bar empty, no descriptor left
 // open) and still does its work.
 #include <dirent.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -430,7 +430,8 @@ TEST_F(RobustnessTest, AnExportThatFailsHalfWayLeavesTheEarlierFile) {
   ASSERT_EQ(f.StatusText(0), "Tracks: 3000");
   const auto names = [&] {
     std::set<std::string> out;
-    for (const auto& e : std::filesystem::directory_iterator(w.folder.Folder())) out.insert(e.path().filename());
+    for (const auto& e : std::filesystem::directory_iterator(w.folder.Folder()))
+      out.insert(e.path().filename());
     return out;
   };
   for (bool html : {false, true}) {
@@ -550,7 +551,8 @@ TEST_F(RobustnessTest, RunningOutOfMemoryIsAnErrorBoxAndLeavesTheTablesConsisten
   EXPECT_EQ(w.dialogs.errors.back(), QStringLiteral("Not enough memory to sort the table."));
   EXPECT_EQ(f.TrackModel->rowCount(), 200000);
   EXPECT_EQ(f.Tracks().Text(0, 1), firstTitle);
-  for (int c = 0; c < f.TrackModel->columnCount(); ++c) EXPECT_EQ(f.TrackModel->HeaderImage(c), kNoImage) << c;
+  for (int c = 0; c < f.TrackModel->columnCount(); ++c)
+    EXPECT_EQ(f.TrackModel->HeaderImage(c), kNoImage) << c;
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
   // An open: nothing half-built stays.
@@ -732,8 +734,9 @@ TEST(SettingsRobustnessTest, ASettingsFileInAFolderThatTakesNoNewFileIsRewritten
   f.OKHBitBtn->click();
   EXPECT_TRUE(w->dialogs.errors.empty());
   EXPECT_EQ(f.Tags().TableTag, "<TABLE class=new>");
-  EXPECT_EQ(ReadBytes(ini), "; mine\n[HTML]\nTABLE=<TABLE class=new>\ntd=<TD y>\nTH=<TH>\nTR=<TR>\n\n[Window]\n"
-                            "Remember=0\n[Path]\nTXT=/somewhere/\n");
+  EXPECT_EQ(ReadBytes(ini),
+            "; mine\n[HTML]\nTABLE=<TABLE class=new>\ntd=<TD y>\nTH=<TH>\nTR=<TR>\n\n[Window]\n"
+            "Remember=0\n[Path]\nTXT=/somewhere/\n");
   testing::ScriptedDialogs& dialogs = w->dialogs;
   w->form.reset();
   EXPECT_TRUE(dialogs.errors.empty());

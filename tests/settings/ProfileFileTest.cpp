@@ -353,7 +353,8 @@ TEST(AsOrdinaryUser, ASettingsFileInAReadOnlyFolderIsRewrittenInPlace) {
   QUENLOR_REQUIRE_ORDINARY_USER();
   UserFolder folder;
   const std::string path = folder / "Quenlor.ini";
-  WriteBytes(path, "[Window]\r\nLeft=100\r\nTop=200\r\n; a long comment that the new content no longer needs\r\n");
+  WriteBytes(path,
+             "[Window]\r\nLeft=100\r\nTop=200\r\n; a long comment that the new content no longer needs\r\n");
   const ino_t inode = InodeOf(path);
   ASSERT_EQ(::chmod(folder.Path().c_str(), 0555), 0);
   // Shorter, then longer than the file it replaces.
