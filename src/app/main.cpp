@@ -2,6 +2,8 @@
 // main window, the Info dialog (hidden), then the event loop.
 #include "app/Main.h"
 
+#include <signal.h>
+
 #include <QApplication>
 #include <cstdio>
 
@@ -46,6 +48,9 @@ int main(int argc, char* argv[]) {
       early.action != CommandLine::Action::Run && early.action != CommandLine::Action::Fail)
     return AnswerWithoutWindow(early);
 
+  // Over a file size limit an export's write fails with EFBIG and is
+  // reported in the error box, instead of the signal ending the program.
+  ::signal(SIGXFSZ, SIG_IGN);
   QApplication application(argc, argv);
   quenlor::app::InitApplication();
   // Qt has taken its own options out of the arguments by now.

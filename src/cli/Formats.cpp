@@ -1,37 +1,11 @@
 #include "cli/Formats.h"
 
 #include "catalogue/Cp1252.h"
-#include "platform/File.h"
+#include "export/ExportSink.h"
 
 namespace quenlor::cli {
 
 namespace {
-
-constexpr std::size_t kFlushAt = 1 << 16;
-
-class Writer {
- public:
-  explicit Writer(const std::string& path) { status_ = file_.Create(path); }
-  std::string& Buffer() { return buffer_; }
-  void MaybeFlush() {
-    if (buffer_.size() >= kFlushAt) Flush();
-  }
-  Status Finish() {
-    Flush();
-    Status closed = file_.Close();
-    return status_ ? closed : status_;
-  }
-  bool ok() const { return status_.ok(); }
-
- private:
-  void Flush() {
-    if (status_) status_ = file_.Write(buffer_);
-    buffer_.clear();
-  }
-  OutputFile file_;
-  Status status_;
-  std::string buffer_;
-};
 
 void AppendCsvField(std::string& out, std::string_view bytes) {
   std::string utf8;
@@ -55,11 +29,21 @@ void AppendJsonString(std::string& out, std::string_view utf8) {
   out += '"';
   for (unsigned char c : utf8) {
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\t': out += "\\t"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
       default:
         if (c < 0x20) {
           out += "\\u00";
@@ -73,9 +57,10 @@ void AppendJsonString(std::string& out, std::string_view utf8) {
   out += '"';
 }
 
-Status WriteCsv(const std::string& path, const TextTable& table, std::span<const ColumnInfo> columns, bool bom) {
-  Writer w(path);
-  if (!w.ok()) return w.Finish();
+Status WriteCsv(const std::string& path, const TextTable& table, std::span<const ColumnInfo> columns,
+                bool bom) {
+  ExportSink w(path);
+  if (!w.Ok()) return w.Finish();
   std::string& out = w.Buffer();
   if (bom) out += "\xEF\xBB\xBF";
   for (std::size_t c = 0; c < columns.size(); ++c) {
@@ -83,7 +68,7 @@ Status WriteCsv(const std::string& path, const TextTable& table, std::span<const
     AppendCsvField(out, columns[c].caption);
   }
   out += "\r\n";
-  for (std::size_t r = 0; r < table.RowCount() && w.ok(); ++r) {
+  for (std::size_t r = 0; r < table.RowCount() && w.Ok(); ++r) {
     for (int c = 0; c < table.ColumnCount(); ++c) {
       if (c) out += ',';
       AppendCsvField(out, table.Text(r, c));
@@ -95,8 +80,8 @@ Status WriteCsv(const std::string& path, const TextTable& table, std::span<const
 }
 
 Status WriteJson(const std::string& path, const TextTable& table, std::span<const ColumnInfo> columns) {
-  Writer w(path);
-  if (!w.ok()) return w.Finish();
+  ExportSink w(path);
+  if (!w.Ok()) return w.Finish();
   std::string& out = w.Buffer();
   std::vector<std::string> keys;
   for (const ColumnInfo& col : columns) {
@@ -106,7 +91,7 @@ Status WriteJson(const std::string& path, const TextTable& table, std::span<cons
   }
   out += '[';
   std::string utf8;
-  for (std::size_t r = 0; r < table.RowCount() && w.ok(); ++r) {
+  for (std::size_t r = 0; r < table.RowCount() && w.Ok(); ++r) {
     out += r ? ",\n  {" : "\n  {";
     for (int c = 0; c < table.ColumnCount(); ++c) {
       if (c) out += ", ";
@@ -123,8 +108,8 @@ Status WriteJson(const std::string& path, const TextTable& table, std::span<cons
 }
 
 Status WriteStatisticsJson(const std::string& path, const StatisticsTexts& texts) {
-  Writer w(path);
-  if (!w.ok()) return w.Finish();
+  ExportSink w(path);
+  if (!w.Ok()) return w.Finish();
   std::string& out = w.Buffer();
   out += "{\n";
   std::string utf8;
@@ -142,8 +127,8 @@ Status WriteStatisticsJson(const std::string& path, const StatisticsTexts& texts
 }
 
 Status WriteStatisticsText(const std::string& path, const StatisticsTexts& texts) {
-  Writer w(path);
-  if (!w.ok()) return w.Finish();
+  ExportSink w(path);
+  if (!w.Ok()) return w.Finish();
   for (const std::string& text : texts) {
     w.Buffer() += text;
     w.Buffer() += "\r\n";

@@ -12,7 +12,8 @@
 
 namespace quenlor::cli {
 
-Status WriteCsv(const std::string& path, const TextTable& table, std::span<const ColumnInfo> columns, bool bom);
+Status WriteCsv(const std::string& path, const TextTable& table, std::span<const ColumnInfo> columns,
+                bool bom);
 Status WriteJson(const std::string& path, const TextTable& table, std::span<const ColumnInfo> columns);
 Status WriteStatisticsJson(const std::string& path, const StatisticsTexts& texts);
 Status WriteStatisticsText(const std::string& path, const StatisticsTexts& texts);

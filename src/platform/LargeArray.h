@@ -1,0 +1,122 @@
+// Scratch arrays for work over millions of rows. Fresh memory costs a page
+// fault per 4 KiB page on first touch, and on a virtual machine a fault can
+// cost as much as the work done on the page: a million-row sort would spend
+// most of its time faulting. Large arrays are therefore 2 MiB-aligned and
+// offered to the kernel as transparent-huge-page candidates (one fault per
+// 2 MiB, and far fewer TLB misses for the random accesses of a scatter).
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <span>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+namespace quenlor {
+
+inline constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
+// Advises the kernel to back the whole 2 MiB pages inside [data, data +
+// bytes) with huge pages. Call before the memory is first written; it is
+// only advice, and harmless on memory already in use.
+void AdviseHugePages(void* data, std::size_t bytes);
+
+// Memory for `bytes`; release it with ReleaseLarge(p, bytes). Throws
+// std::bad_alloc when there is none. A block of a huge page or more is a
+// mapping of its own, 2 MiB-aligned and advised for huge pages: memory
+// recycled by malloc would often be backed by 4 KiB pages already, and a
+// scatter over it would miss the TLB at nearly every item.
+void* AllocateLarge(std::size_t bytes);
+void ReleaseLarge(void* p, std::size_t bytes);
+
+// An allocator for containers that may grow to millions of items.
+template <typename T>
+struct LargeAllocator {
+  using value_type = T;
+  LargeAllocator() = default;
+  template <typename U>
+  LargeAllocator(const LargeAllocator<U>&) {}
+  T* allocate(std::size_t n) { return static_cast<T*>(AllocateLarge(n * sizeof(T))); }
+  void deallocate(T* p, std::size_t n) { ReleaseLarge(p, n * sizeof(T)); }
+  template <typename U>
+  bool operator==(const LargeAllocator<U>&) const {
+    return true;
+  }
+};
+
+template <typename T>
+using LargeVector = std::vector<T, LargeAllocator<T>>;
+
+// `size` uninitialised items of a trivially copyable T.
+template <typename T>
+class LargeArray {
+  static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+
+ public:
+  LargeArray() = default;
+  explicit LargeArray(std::size_t size) { Resize(size); }
+
+  // Drops the contents; keeps the memory when it is large enough.
+  void Resize(std::size_t size) {
+    if (size > capacity_) {
+      data_.reset();
+      capacity_ = size_ = 0;
+      data_ = std::unique_ptr<T, Release>(static_cast<T*>(AllocateLarge(size * sizeof(T))), Release{size});
+      capacity_ = size;
+    }
+    size_ = size;
+  }
+
+  std::size_t size() const { return size_; }
+  T* data() { return data_.get(); }
+  const T* data() const { return data_.get(); }
+  T& operator[](std::size_t i) { return data_.get()[i]; }
+  const T& operator[](std::size_t i) const { return data_.get()[i]; }
+  T* begin() { return data(); }
+  T* end() { return data() + size_; }
+  const T* begin() const { return data(); }
+  const T* end() const { return data() + size_; }
+  std::span<T> Span() { return {data(), size_}; }
+
+ private:
+  struct Release {
+    std::size_t items = 0;
+    void operator()(T* p) const { ReleaseLarge(p, items * sizeof(T)); }
+  };
+  std::unique_ptr<T, Release> data_;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
+};
+
+// Copies of texts, appended in blocks that never move: a copy stays where it
+// was put, and the store grows without copying what it holds. Blocks start
+// small and double up to a few huge pages.
+class ByteArena {
+ public:
+  // A copy of `a` followed by `b`.
+  std::string_view Append(std::string_view a, std::string_view b = {}) {
+    const std::size_t size = a.size() + b.size();
+    if (blocks_.empty() || used_ + size > blocks_.back().size()) {
+      const std::size_t block =
+          blocks_.empty() ? kFirstBlock : std::min(2 * blocks_.back().size(), kLastBlock);
+      blocks_.emplace_back(std::max(block, size));
+      used_ = 0;
+    }
+    char* p = blocks_.back().data() + used_;
+    if (!a.empty()) std::memcpy(p, a.data(), a.size());
+    if (!b.empty()) std::memcpy(p + a.size(), b.data(), b.size());
+    used_ += size;
+    return {p, size};
+  }
+
+ private:
+  static constexpr std::size_t kFirstBlock = std::size_t{1} << 16, kLastBlock = 2 * kHugePage;
+  std::vector<LargeArray<char>> blocks_;
+  std::size_t used_ = 0;
+};
+
+}  // namespace quenlor
