@@ -12,7 +12,9 @@
 #include "catalogue/CacheScanner.h"
 #include "catalogue/Columns.h"
 #include "cli/Formats.h"
+#include "cli/Locate.h"
 #include "export/Writers.h"
+#include "platform/CacheFolder.h"
 #include "settings/ProfileFile.h"
 #include "views/Sorting.h"
 #include "views/Statistics.h"
@@ -36,6 +38,8 @@ constexpr const char* kUsage =
     "  --settings FILE                a Quenlor.ini whose [HTML] section gives the tags\n"
     "  --bom                          start csv output with a UTF-8 byte-order mark\n"
     "  -o FILE                        write to FILE instead of standard output\n"
+    "  --locate                       print the player's cache folder and its first\n"
+    "                                 *.njb file, one per line, as the window finds them\n"
     "  -h, --help                     show this help\n";
 
 int Fail(const std::string& message, int status = 1) {
@@ -112,6 +116,8 @@ int main(int argc, char** argv) {
       if (!value(o.settings)) return Fail("--settings needs a file", 2);
     } else if (arg == "-o") {
       if (!value(o.output)) return Fail("-o needs a file", 2);
+    } else if (arg == "--locate") {
+      return cli::Locate(*CreateSystemRegistry(), RunningProgramFolder(), stdout, stderr);
     } else if (arg == "--bom") {
       o.bom = true;
     } else if (arg == "--sort") {

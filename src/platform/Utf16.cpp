@@ -94,4 +94,15 @@ std::string Utf8FromUtf16Le(std::string_view bytes) {
   return Utf8FromUtf16(units);
 }
 
+#ifdef _WIN32
+std::wstring WidePath(std::string_view utf8) {
+  std::u16string units = Utf16FromUtf8(utf8);
+  return std::wstring(units.begin(), units.end());
+}
+
+std::string Utf8Path(std::wstring_view wide) {
+  return Utf8FromUtf16(std::u16string(wide.begin(), wide.end()));
+}
+#endif
+
 }  // namespace quenlor

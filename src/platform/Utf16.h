@@ -15,4 +15,10 @@ std::u16string Utf16FromUtf8(std::string_view text);
 // Little-endian UTF-16 bytes to UTF-8; an odd last byte is dropped.
 std::string Utf8FromUtf16Le(std::string_view bytes);
 
+#ifdef _WIN32
+// Paths in this program are UTF-8; the Windows calls take UTF-16.
+std::wstring WidePath(std::string_view utf8);
+std::string Utf8Path(std::wstring_view wide);
+#endif
+
 }  // namespace quenlor
