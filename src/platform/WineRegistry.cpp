@@ -11,7 +11,7 @@ namespace quenlor {
 
 namespace {
 
-namespace fs = std::filesystem;
+namespace stdfs = std::filesystem;
 
 constexpr std::string_view kWineHeader = "WINE REGISTRY Version 2";
 
@@ -285,12 +285,12 @@ std::string AsciiLowerBytes(std::string_view text) {
 
 // The entry of `folder` called `name`, or else the first by name that differs
 // from it only in letter case, as Wine finds files; empty when there is none.
-std::string FindEntry(const fs::path& folder, const std::string& name) {
+std::string FindEntry(const stdfs::path& folder, const std::string& name) {
   std::error_code error;
-  if (fs::exists(folder / name, error)) return name;
+  if (stdfs::exists(folder / name, error)) return name;
   const std::string wanted = AsciiLowerBytes(name);
   std::string best;
-  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+  for (stdfs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
     std::string entry = it->path().filename().string();
     if (AsciiLowerBytes(entry) == wanted && (best.empty() || entry < best)) best = entry;
   }
@@ -346,14 +346,14 @@ std::string WinePathToLocal(const std::string& prefix, const std::string& window
 
   std::error_code error;
   const std::string link = std::string(1, static_cast<char>(path[0] | 0x20)) + ":";
-  fs::path local = fs::canonical(fs::path(prefix) / "dosdevices" / link, error);
+  stdfs::path local = stdfs::canonical(stdfs::path(prefix) / "dosdevices" / link, error);
   if (error) return windowsPath;
 
   // Folders are walked as Wine walks them: "." stays, ".." goes up (never
   // above the drive), both separators count, and a name is matched regardless
   // of letter case; from the first name that is not there on, the rest is
   // taken as written.
-  const fs::path root = local;
+  const stdfs::path root = local;
   bool found = true;
   std::size_t pos = 2;
   while (pos <= path.size()) {
@@ -364,7 +364,7 @@ std::string WinePathToLocal(const std::string& prefix, const std::string& window
     if (name.empty() || name == ".") continue;
     if (name == "..") {
       if (local != root) local = local.parent_path();
-      found = fs::is_directory(local, error);
+      found = stdfs::is_directory(local, error);
       continue;
     }
     if (found) {
@@ -395,7 +395,7 @@ Status WineRegistry::ReadDefaultValue(const std::string& key, std::string& value
   constexpr std::string_view kSoftware = "software\\";
   if (AsciiLowerBytes(key.substr(0, kSoftware.size())) == kSoftware)
     keys.push_back(key.substr(0, kSoftware.size()) + "Wow6432Node\\" + key.substr(kSoftware.size()));
-  std::ifstream file(fs::path(prefix_) / "system.reg", std::ios::binary);
+  std::ifstream file(stdfs::path(prefix_) / "system.reg", std::ios::binary);
   if (!file) return Status::Ok();
   for (const RegistryValue& found : ReadWineDefaultValues(file, keys)) {
     switch (found.kind) {
