@@ -1,12 +1,9 @@
 #include "catalogue/TextTable.h"
 
 #include <cstring>
-#include <new>
-
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
 #include <stdexcept>
+
+#include "platform/LargeArray.h"
 
 namespace quenlor {
 
@@ -14,26 +11,15 @@ namespace {
 // Texts are stored in chunks of 2 MiB, the size of a huge page: filling a
 // large table then costs one page fault per chunk instead of 512, which on
 // a virtual machine is most of the cost of storing the rows.
-constexpr std::size_t kChunkBytes = 2 << 20;
-}
+constexpr std::size_t kChunkBytes = kHugePage;
+}  // namespace
 
 TextTable::Chunk TextTable::NewChunk(std::size_t bytes) {
-#if defined(__linux__)
-  void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (p == MAP_FAILED) throw std::bad_alloc();
-  if (bytes % kChunkBytes == 0) ::madvise(p, bytes, MADV_HUGEPAGE);  // a hint; failure is harmless
-  return Chunk(static_cast<char*>(p), ChunkDeleter{bytes});
-#else
-  return Chunk(new char[bytes], ChunkDeleter{bytes});
-#endif
+  return Chunk(static_cast<char*>(AllocateLarge(bytes)), ChunkDeleter{bytes});
 }
 
 void TextTable::ChunkDeleter::operator()(char* p) const {
-#if defined(__linux__)
-  ::munmap(p, bytes);
-#else
-  delete[] p;
-#endif
+  ReleaseLarge(p, bytes);
 }
 
 TextTable::TextTable(int columnCount) : columnCount_(columnCount) {
@@ -76,13 +62,7 @@ void TextTable::AppendRow(std::span<const std::string_view> texts) {
 // its page faults, as for the text chunks.
 void TextTable::ReserveIndex(std::vector<RowRef>& index, std::size_t rows) {
   index.reserve(rows);
-#if defined(__linux__)
-  const auto begin = reinterpret_cast<std::uintptr_t>(index.data());
-  const std::uintptr_t end = begin + index.capacity() * sizeof(RowRef);
-  const std::uintptr_t first = (begin + kChunkBytes - 1) & ~(kChunkBytes - 1);
-  if (end > first + kChunkBytes)
-    ::madvise(reinterpret_cast<void*>(first), (end - first) & ~(kChunkBytes - 1), MADV_HUGEPAGE);
-#endif
+  AdviseHugePages(index.data(), index.capacity() * sizeof(RowRef));
 }
 
 void TextTable::Reserve(std::size_t rows) {

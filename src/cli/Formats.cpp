@@ -1,37 +1,11 @@
 #include "cli/Formats.h"
 
 #include "catalogue/Cp1252.h"
-#include "platform/File.h"
+#include "export/ExportSink.h"
 
 namespace quenlor::cli {
 
 namespace {
-
-constexpr std::size_t kFlushAt = 1 << 16;
-
-class Writer {
- public:
-  explicit Writer(const std::string& path) { status_ = file_.Create(path); }
-  std::string& Buffer() { return buffer_; }
-  void MaybeFlush() {
-    if (buffer_.size() >= kFlushAt) Flush();
-  }
-  Status Finish() {
-    Flush();
-    Status closed = file_.Close();
-    return status_ ? closed : status_;
-  }
-  bool ok() const { return status_.ok(); }
-
- private:
-  void Flush() {
-    if (status_) status_ = file_.Write(buffer_);
-    buffer_.clear();
-  }
-  OutputFile file_;
-  Status status_;
-  std::string buffer_;
-};
 
 void AppendCsvField(std::string& out, std::string_view bytes) {
   std::string utf8;
@@ -74,8 +48,8 @@ void AppendJsonString(std::string& out, std::string_view utf8) {
 }
 
 Status WriteCsv(const std::string& path, const TextTable& table, std::span<const ColumnInfo> columns, bool bom) {
-  Writer w(path);
-  if (!w.ok()) return w.Finish();
+  ExportSink w(path);
+  if (!w.Ok()) return w.Finish();
   std::string& out = w.Buffer();
   if (bom) out += "\xEF\xBB\xBF";
   for (std::size_t c = 0; c < columns.size(); ++c) {
@@ -83,7 +57,7 @@ Status WriteCsv(const std::string& path, const TextTable& table, std::span<const
     AppendCsvField(out, columns[c].caption);
   }
   out += "\r\n";
-  for (std::size_t r = 0; r < table.RowCount() && w.ok(); ++r) {
+  for (std::size_t r = 0; r < table.RowCount() && w.Ok(); ++r) {
     for (int c = 0; c < table.ColumnCount(); ++c) {
       if (c) out += ',';
       AppendCsvField(out, table.Text(r, c));
@@ -95,8 +69,8 @@ Status WriteCsv(const std::string& path, const TextTable& table, std::span<const
 }
 
 Status WriteJson(const std::string& path, const TextTable& table, std::span<const ColumnInfo> columns) {
-  Writer w(path);
-  if (!w.ok()) return w.Finish();
+  ExportSink w(path);
+  if (!w.Ok()) return w.Finish();
   std::string& out = w.Buffer();
   std::vector<std::string> keys;
   for (const ColumnInfo& col : columns) {
@@ -106,7 +80,7 @@ Status WriteJson(const std::string& path, const TextTable& table, std::span<cons
   }
   out += '[';
   std::string utf8;
-  for (std::size_t r = 0; r < table.RowCount() && w.ok(); ++r) {
+  for (std::size_t r = 0; r < table.RowCount() && w.Ok(); ++r) {
     out += r ? ",\n  {" : "\n  {";
     for (int c = 0; c < table.ColumnCount(); ++c) {
       if (c) out += ", ";
@@ -123,8 +97,8 @@ Status WriteJson(const std::string& path, const TextTable& table, std::span<cons
 }
 
 Status WriteStatisticsJson(const std::string& path, const StatisticsTexts& texts) {
-  Writer w(path);
-  if (!w.ok()) return w.Finish();
+  ExportSink w(path);
+  if (!w.Ok()) return w.Finish();
   std::string& out = w.Buffer();
   out += "{\n";
   std::string utf8;
@@ -142,8 +116,8 @@ Status WriteStatisticsJson(const std::string& path, const StatisticsTexts& texts
 }
 
 Status WriteStatisticsText(const std::string& path, const StatisticsTexts& texts) {
-  Writer w(path);
-  if (!w.ok()) return w.Finish();
+  ExportSink w(path);
+  if (!w.Ok()) return w.Finish();
   for (const std::string& text : texts) {
     w.Buffer() += text;
     w.Buffer() += "\r\n";

@@ -1,10 +1,7 @@
 // quenlor-export: the catalogue views and exports without the window.
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,7 +11,9 @@
 #include "cli/Formats.h"
 #include "cli/Locate.h"
 #include "export/Writers.h"
+#include "platform/Ascii.h"
 #include "platform/CacheFolder.h"
+#include "platform/File.h"
 #include "settings/ProfileFile.h"
 #include "views/Sorting.h"
 #include "views/Statistics.h"
@@ -67,16 +66,13 @@ std::optional<int> ColumnIndex(std::span<const ColumnInfo> columns, const std::s
     if (index < static_cast<int>(columns.size())) return index;
     return std::nullopt;
   }
-  auto norm = [](std::string_view s) {
+  auto trimmed = [](std::string_view s) {
     while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
     while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    std::string out(s);
-    for (char& c : out)
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
+    return s;
   };
   for (std::size_t i = 0; i < columns.size(); ++i)
-    if (norm(columns[i].caption) == norm(name)) return static_cast<int>(i);
+    if (EqualsIgnoringAsciiCase(trimmed(columns[i].caption), trimmed(name))) return static_cast<int>(i);
   return std::nullopt;
 }
 
@@ -166,15 +162,12 @@ int main(int argc, char** argv) {
 
   HtmlTags tags;
   if (!o.settings.empty()) {
+    // Unlike the window, which starts with defaults, a settings file that
+    // was asked for must be there.
+    std::string bytes;
+    if (Status s = ReadWholeFile(o.settings, bytes); !s) return Fail(s.message());
     ProfileFile profile;
-    if (Status s = profile.Load(o.settings); !s) return Fail(s.message());
-    if (!profile.Existed()) {
-      // The profile counts a path through a regular file as missing too; the
-      // message gives the system's own reason.
-      struct stat st {};
-      const int error = ::stat(o.settings.c_str(), &st) != 0 ? errno : ENOENT;
-      return Fail("Cannot read settings \"" + o.settings + "\": " + SystemErrorText(error));
-    }
+    profile.Parse(bytes);
     tags.TableTag = profile.ReadString("HTML", "TABLE", tags.TableTag);
     tags.HeaderCellTag = profile.ReadString("HTML", "TH", tags.HeaderCellTag);
     tags.RowTag = profile.ReadString("HTML", "TR", tags.RowTag);

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/File.h"
+#include "export/ExportSink.h"
 #include "views/RowProgress.h"
 
 namespace quenlor {
@@ -28,28 +28,6 @@ void FetchRowEarly(const TextTable& table, std::size_t row) {
   __builtin_prefetch(texts);
   __builtin_prefetch(texts + 64);
 }
-
-// The output file, keeping the first error; later writes are dropped.
-class ExportSink {
- public:
-  explicit ExportSink(const std::string& path) : status_(file_.Create(path)) {}
-  bool Ok() const { return status_.ok(); }
-
-  bool Write(std::string_view bytes) {
-    if (status_ && !bytes.empty()) status_ = file_.Write(bytes);
-    return status_.ok();
-  }
-
-  // Closes the file, which happens whatever failed before.
-  Status Finish() {
-    Status closed = file_.Close();
-    return status_ ? closed : status_;
-  }
-
- private:
-  OutputFile file_;
-  Status status_;
-};
 
 // Copies a cell into the line buffer. Cells are mostly short, and a library
 // call per cell would cost more than the copy: up to sixteen bytes move as
@@ -104,10 +82,14 @@ void AppendHtmlCellText(std::string& out, std::string_view text) {
 
 std::string_view HtmlTitleLine(Page page) {
   switch (page) {
-    case Page::Tracks: return "<html><head><TITLE>Content of NJB  -  All tracks</TITLE></head>";
-    case Page::Albums: return "<html><head><TITLE>Content of NJB  -  Albums</TITLE></head>";
-    case Page::Artists: return "<html><head><TITLE>Content of NJB  -  Artists</TITLE></head>";
-    case Page::Genres: return "<html><head><TITLE>Content of NJB  -  Genres</TITLE></head>";
+    case Page::Tracks:
+      return "<html><head><TITLE>Content of NJB  -  All tracks</TITLE></head>";
+    case Page::Albums:
+      return "<html><head><TITLE>Content of NJB  -  Albums</TITLE></head>";
+    case Page::Artists:
+      return "<html><head><TITLE>Content of NJB  -  Artists</TITLE></head>";
+    case Page::Genres:
+      return "<html><head><TITLE>Content of NJB  -  Genres</TITLE></head>";
   }
   return {};
 }

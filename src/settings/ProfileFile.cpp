@@ -1,13 +1,10 @@
 #include "settings/ProfileFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <climits>
 #include <cstdint>
-#include <cstdlib>
+
+#include "platform/Ascii.h"
+#include "platform/File.h"
 
 namespace quenlor {
 
@@ -31,10 +28,7 @@ bool IsBlankLine(std::string_view text) {
 }
 
 std::string Lowered(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
+  return AsciiLowered(text);
 }
 
 // The section name of a header line, or false when the line is no header.
@@ -48,22 +42,6 @@ bool HeaderName(std::string_view text, std::string_view& name) {
   return true;
 }
 
-std::string Quoted(const std::string& path) {
-  return "\"" + path + "\"";
-}
-
-std::string WriteError(const std::string& path, const std::string& reason) {
-  return "Cannot write " + Quoted(path) + ": " + reason;
-}
-
-const char* KindOf(mode_t mode) {
-  if (S_ISDIR(mode)) return "it is a folder";
-  if (S_ISFIFO(mode)) return "it is a pipe (FIFO)";
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return "it is a device";
-  if (S_ISSOCK(mode)) return "it is a socket";
-  return "it is not a regular file";
-}
-
 std::string_view LineBreakFree(std::string_view value) {
   std::size_t cut = value.find_first_of(std::string_view("\r\n\0", 3));
   return cut == std::string_view::npos ? value : value.substr(0, cut);
@@ -71,18 +49,6 @@ std::string_view LineBreakFree(std::string_view value) {
 
 bool Terminated(const std::string& end) {
   return end.find('\n') != std::string::npos;
-}
-
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t put = ::write(fd, bytes.data(), bytes.size());
-    if (put < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(put));
-  }
-  return true;
 }
 
 // Digits in `base` to a value no larger than `limit`; false when anything
@@ -154,42 +120,16 @@ Status ProfileFile::Load(const std::string& path) {
   loadError_.clear();
   Parse({});
 
-  auto fail = [&](const std::string& reason) {
-    loadError_ = reason;
-    return Status::Error("Cannot read " + Quoted(path) + ": " + reason);
-  };
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return Status::Ok();
-    return fail(SystemErrorText(errno));
-  }
-  if (!S_ISREG(st.st_mode)) return fail(KindOf(st.st_mode));
-  existed_ = true;
-
-  // O_NONBLOCK: should the path become a FIFO after the check above, opening
-  // it must not wait for a writer; fstat below refuses it then.
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return fail(SystemErrorText(errno));
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    std::string reason = S_ISREG(st.st_mode) ? SystemErrorText(errno) : KindOf(st.st_mode);
-    ::close(fd);
-    return fail(reason);
-  }
   std::string bytes;
-  bytes.reserve(static_cast<std::size_t>(st.st_size));
-  char buffer[1 << 16];
-  for (;;) {
-    ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      std::string reason = SystemErrorText(errno);
-      ::close(fd);
-      return fail(reason);
-    }
-    if (got == 0) break;
-    bytes.append(buffer, static_cast<std::size_t>(got));
+  Status read = ReadWholeFile(path, bytes);
+  if (read.Code() == StatusCode::NotFound) return Status::Ok();
+  if (!read) {
+    // Kept for Save, which names the same reason when it refuses.
+    const std::string prefix = "Cannot read " + QuotedName(path) + ": ";
+    loadError_ = read.message().starts_with(prefix) ? read.message().substr(prefix.size()) : read.message();
+    return read;
   }
-  ::close(fd);
+  existed_ = true;
   Parse(bytes);
   return Status::Ok();
 }
@@ -311,60 +251,11 @@ std::string ProfileFile::Text() const {
 Status ProfileFile::Save() const {
   if (path_.empty()) return Status::Error("Cannot write the settings: no file was loaded");
   // Replacing a file that could not be read would lose its content.
-  if (!loadError_.empty()) return Status::Error(WriteError(path_, loadError_));
-
-  // A link stays a link: its target is replaced.
-  std::string target = path_;
-  struct stat st {};
-  if (::lstat(path_.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-    if (char* resolved = ::realpath(path_.c_str(), nullptr)) {
-      target = resolved;
-      std::free(resolved);
-    }
-  }
-  bool exists = ::stat(target.c_str(), &st) == 0;
-  if (exists && !S_ISREG(st.st_mode)) return Status::Error(WriteError(path_, KindOf(st.st_mode)));
-
-  std::size_t slash = target.rfind('/');
-  std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-  std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-
-  // The new content goes to a temporary file beside the old one and replaces
-  // it by a rename, so a full disk or a crash while writing can never leave a
-  // damaged or empty settings file behind.
-  std::string temp;
-  int fd = -1;
-  for (int attempt = 0; fd < 0; ++attempt) {
-    temp = folder + "." + name + "." + std::to_string(::getpid()) + "." + std::to_string(attempt) + ".tmp";
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && (errno != EEXIST || attempt == 100))
-      return Status::Error(WriteError(path_, SystemErrorText(errno)));
-  }
-  auto fail = [&](int error) {
-    if (fd >= 0) ::close(fd);
-    ::unlink(temp.c_str());
-    return Status::Error(WriteError(path_, SystemErrorText(error)));
-  };
-  if (exists) {
-    // The owner and permissions of the old file carry over; failing to copy
-    // them (not the owner's file) is no reason to keep old settings.
-    [[maybe_unused]] int owner = ::fchown(fd, st.st_uid, st.st_gid);
-    [[maybe_unused]] int mode = ::fchmod(fd, st.st_mode & 07777);
-  }
-  if (!WriteAll(fd, Text())) return fail(errno);
-  if (::fsync(fd) != 0) return fail(errno);
-  int closing = ::close(fd);
-  fd = -1;
-  if (closing != 0) return fail(errno);
-  if (::rename(temp.c_str(), target.c_str()) != 0) return fail(errno);
-
-  // Make the rename itself durable; a failure here no longer risks the file.
-  int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
-  return Status::Ok();
+  if (!loadError_.empty())
+    return Status::Error(StatusCode::Other, "Cannot write " + QuotedName(path_) + ": " + loadError_);
+  // A temporary file that is renamed over the old one: a full disk or a
+  // crash while writing can never leave a damaged or empty settings file.
+  return ReplaceWholeFile(path_, Text(), OutputWording::Settings);
 }
 
 std::string ReadProfileString(const std::string& path, std::string_view section, std::string_view key,

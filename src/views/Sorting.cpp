@@ -9,14 +9,13 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/Ascii.h"
+#include "platform/LargeArray.h"
 #include "views/CellValues.h"
-#include "views/LargeArray.h"
 
 namespace quenlor {
 
 namespace {
-
-unsigned char Lowered(unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : c; }
 
 int Sign(int c) { return (c > 0) - (c < 0); }
 
@@ -32,8 +31,8 @@ int CompareBytes(std::string_view a, std::string_view b) {
 int CompareLowered(std::string_view a, std::string_view b) {
   const std::size_t common = std::min(a.size(), b.size());
   for (std::size_t i = 0; i < common; ++i) {
-    const unsigned char x = Lowered(static_cast<unsigned char>(a[i]));
-    const unsigned char y = Lowered(static_cast<unsigned char>(b[i]));
+    const unsigned char x = AsciiLower(static_cast<unsigned char>(a[i]));
+    const unsigned char y = AsciiLower(static_cast<unsigned char>(b[i]));
     if (x != y) return x < y ? -1 : 1;
   }
   return (a.size() > b.size()) - (a.size() < b.size());

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/Ascii.h"
+
 namespace quenlor {
 
 namespace {
@@ -41,19 +43,10 @@ std::string ShareText(std::size_t k, std::size_t n) {
   return FixedText(RoundedQuotient(static_cast<Wide>(k) * 10000, static_cast<Wide>(n)), 2);
 }
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualsLowered(std::string_view text, std::string_view lowered) {
-  if (text.size() != lowered.size()) return false;
-  for (std::size_t i = 0; i < text.size(); ++i)
-    if (Lower(text[i]) != lowered[i]) return false;
-  return true;
-}
-
 bool ContainsLowered(std::string_view text, std::string_view lowered) {
   if (lowered.size() > text.size()) return false;
   for (std::size_t at = 0; at + lowered.size() <= text.size(); ++at)
-    if (EqualsLowered(text.substr(at, lowered.size()), lowered)) return true;
+    if (EqualsIgnoringAsciiCase(text.substr(at, lowered.size()), lowered)) return true;
   return false;
 }
 
@@ -62,7 +55,7 @@ bool IsBlank(std::string_view text) {
 }
 
 bool IsUnknown(std::string_view text, std::string_view extraUnknown) {
-  return IsBlank(text) || EqualsLowered(text, "<unknown>") || EqualsLowered(text, "(none)") ||
+  return IsBlank(text) || EqualsIgnoringAsciiCase(text, "<unknown>") || EqualsIgnoringAsciiCase(text, "(none)") ||
          (!extraUnknown.empty() && text == extraUnknown);
 }
 

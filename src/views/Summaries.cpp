@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "views/CellValues.h"
-#include "views/LargeArray.h"
+#include "platform/LargeArray.h"
 #include "views/RowProgress.h"
 #include "views/TextIndex.h"
 

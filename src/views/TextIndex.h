@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "views/LargeArray.h"
+#include "platform/LargeArray.h"
 
 namespace quenlor {
 

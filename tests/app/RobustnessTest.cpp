@@ -573,16 +573,23 @@ TEST(SettingsRobustnessTest, AProgramFolderThatRunsThroughAFileStartsWithDefault
   EXPECT_EQ(OpenDescriptors(), before);
 }
 
-TEST(SettingsRobustnessTest, ASettingsFileThatCannotBeReplacedStaysByteForByte) {
+// Odd but valid: LF line ends, a comment, blanks, a key in another case.
+const std::string kHandMadeSettings =
+    "; mine\n[HTML]\nTABLE = <TABLE x> \ntd=<TD y>\n\n[Window]\nRemember=0\n[Path]\nTXT=/somewhere/\n";
+
+ino_t InodeOf(const std::string& path) {
+  struct stat st {};
+  EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+  return st.st_ino;
+}
+
+TEST(SettingsRobustnessTest, AWriteProtectedSettingsFileStaysByteForByte) {
   TempDir program;
-  const std::string ini = program.File("Quenlor.ini");
-  // Odd but valid: LF line ends, a comment, blanks, a key in another case.
-  const std::string content =
-      "; mine\n[HTML]\nTABLE = <TABLE x> \ntd=<TD y>\n\n[Window]\nRemember=0\n[Path]\nTXT=/somewhere/\n";
-  program.Write("Quenlor.ini", content);
+  const std::string ini = program.Write("Quenlor.ini", kHandMadeSettings);
   SetOldModificationTime(ini);
   const timespec mtime = ModificationTime(ini);
-  WriteProtection locked(program.Folder(), true);
+  const ino_t inode = InodeOf(ini);
+  WriteProtection locked(ini, false);
   if (!locked.Active()) GTEST_SKIP() << hostile::kNoWriteProtection;
   const std::string reason = std::strerror(locked.Error());
   const Descriptors before = DescriptorsAfterAFirstWindow();
@@ -592,12 +599,44 @@ TEST(SettingsRobustnessTest, ASettingsFileThatCannotBeReplacedStaysByteForByte) 
   EXPECT_EQ(f.Tags().TableTag, "<TABLE x>");
   EXPECT_EQ(f.Tags().CellTag, "<TD y>");
   EXPECT_FALSE(f.PosCheckBox->isChecked());
-  ExpectOkRefused(*w, ini, reason, "read-only folder");
-  EXPECT_EQ(ReadBytes(ini), content);
-  ExpectEndRefused(w, ini, reason, "read-only folder");
-  EXPECT_EQ(ReadBytes(ini), content);
+  ExpectOkRefused(*w, ini, reason, "write-protected file");
+  EXPECT_EQ(ReadBytes(ini), kHandMadeSettings);
+  ExpectEndRefused(w, ini, reason, "write-protected file");
+  EXPECT_EQ(ReadBytes(ini), kHandMadeSettings);
   EXPECT_TRUE(SameTime(ModificationTime(ini), mtime));
+  EXPECT_EQ(InodeOf(ini), inode);
   EXPECT_EQ(OpenDescriptors(), before);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(program.Folder()),
+                          std::filesystem::directory_iterator()),
+            1);
+}
+
+TEST(SettingsRobustnessTest, ASettingsFileInAFolderThatTakesNoNewFileIsRewrittenInPlace) {
+  TempDir program;
+  const std::string ini = program.Write("Quenlor.ini", kHandMadeSettings);
+  const ino_t inode = InodeOf(ini);
+  WriteProtection locked(program.Folder(), true);
+  if (!locked.Active()) GTEST_SKIP() << hostile::kNoWriteProtection;
+  auto w = std::make_unique<WindowUnderTest>(program.Folder());
+  TMainForm& f = *w->form;
+  EXPECT_TRUE(w->dialogs.warnings.empty());
+  f.SettingsSB->click();
+  f.TABLEEdit->setText(QStringLiteral("<TABLE class=new>"));
+  f.OKHBitBtn->click();
+  EXPECT_TRUE(w->dialogs.errors.empty());
+  EXPECT_EQ(f.Tags().TableTag, "<TABLE class=new>");
+  EXPECT_EQ(ReadBytes(ini), "; mine\n[HTML]\nTABLE=<TABLE class=new>\ntd=<TD y>\nTH=<TH>\nTR=<TR>\n\n[Window]\n"
+                            "Remember=0\n[Path]\nTXT=/somewhere/\n");
+  testing::ScriptedDialogs& dialogs = w->dialogs;
+  w->form.reset();
+  EXPECT_TRUE(dialogs.errors.empty());
+  const std::string written = ReadBytes(ini);
+  EXPECT_TRUE(written.starts_with("; mine\n[HTML]\nTABLE=<TABLE class=new>\n")) << written;
+  EXPECT_NE(written.find("\n[Columns]\nRemember=1\nTr0="), std::string::npos) << written;
+  EXPECT_EQ(InodeOf(ini), inode);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(program.Folder()),
+                          std::filesystem::directory_iterator()),
+            1);
 }
 
 TEST(SettingsRobustnessTest, GarbageInTheSettingsFileGivesDefaultsAndIsKeptWhenWritten) {

@@ -9,18 +9,12 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <new>
 #include <span>
 #include <string_view>
 #include <type_traits>
 #include <vector>
-
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
 
 namespace quenlor {
 
@@ -29,49 +23,15 @@ inline constexpr std::size_t kHugePage = std::size_t{2} << 20;
 // Advises the kernel to back the whole 2 MiB pages inside [data, data +
 // bytes) with huge pages. Call before the memory is first written; it is
 // only advice, and harmless on memory already in use.
-inline void AdviseHugePages([[maybe_unused]] void* data, [[maybe_unused]] std::size_t bytes) {
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-  const auto begin = (reinterpret_cast<std::uintptr_t>(data) + kHugePage - 1) & ~(kHugePage - 1);
-  const auto end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(kHugePage - 1);
-  if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-#endif
-}
+void AdviseHugePages(void* data, std::size_t bytes);
 
-// Memory for `bytes`; release it with ReleaseLarge(p, bytes). A block of a
-// huge page or more is a mapping of its own, 2 MiB-aligned and advised for
-// huge pages: memory recycled by malloc would often be backed by 4 KiB pages
-// already, and a scatter over it would miss the TLB at nearly every item.
-inline void* AllocateLarge(std::size_t bytes) {
-#if defined(__linux__)
-  if (bytes >= kHugePage) {
-    const std::size_t rounded = (bytes + kHugePage - 1) & ~(kHugePage - 1);
-    // One huge page more than needed, so that an aligned start lies inside.
-    void* mapped =
-        ::mmap(nullptr, rounded + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mapped == MAP_FAILED) throw std::bad_alloc();
-    const auto start = reinterpret_cast<std::uintptr_t>(mapped);
-    const std::uintptr_t aligned = (start + kHugePage - 1) & ~(kHugePage - 1);
-    if (aligned > start) ::munmap(mapped, aligned - start);
-    const std::uintptr_t tail = aligned + rounded, mappedEnd = start + rounded + kHugePage;
-    if (mappedEnd > tail) ::munmap(reinterpret_cast<void*>(tail), mappedEnd - tail);
-    AdviseHugePages(reinterpret_cast<void*>(aligned), rounded);
-    return reinterpret_cast<void*>(aligned);
-  }
-#endif
-  void* p = std::malloc(bytes == 0 ? 1 : bytes);
-  if (p == nullptr) throw std::bad_alloc();
-  return p;
-}
-
-inline void ReleaseLarge(void* p, [[maybe_unused]] std::size_t bytes) {
-#if defined(__linux__)
-  if (bytes >= kHugePage) {
-    ::munmap(p, (bytes + kHugePage - 1) & ~(kHugePage - 1));
-    return;
-  }
-#endif
-  std::free(p);
-}
+// Memory for `bytes`; release it with ReleaseLarge(p, bytes). Throws
+// std::bad_alloc when there is none. A block of a huge page or more is a
+// mapping of its own, 2 MiB-aligned and advised for huge pages: memory
+// recycled by malloc would often be backed by 4 KiB pages already, and a
+// scatter over it would miss the TLB at nearly every item.
+void* AllocateLarge(std::size_t bytes);
+void ReleaseLarge(void* p, std::size_t bytes);
 
 // An allocator for containers that may grow to millions of items.
 template <typename T>

@@ -1,0 +1,331 @@
+// The file layer: whole-file reads, refusals of what is no regular file,
+// short reads, names in messages, and the output file that replaces an old
+// file only with a complete new one.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/File.h"
+#include "platform/OrdinaryUser.h"
+
+namespace quenlor::testing {
+namespace {
+
+class Folder {
+ public:
+  explicit Folder(const std::string& base = std::filesystem::temp_directory_path().string()) {
+    std::string pattern = base + "/quenlor-file-XXXXXX";
+    if (!::mkdtemp(pattern.data())) ADD_FAILURE() << "mkdtemp in " << base << ": " << std::strerror(errno);
+    path_ = pattern + "/";
+  }
+  ~Folder() {
+    ::chmod(path_.c_str(), 0700);
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  std::string operator/(const std::string& name) const { return path_ + name; }
+  const std::string& Path() const { return path_; }
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(path_))
+      names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  std::string Write(const std::string& name, const std::string& bytes) const {
+    std::ofstream(path_ + name, std::ios::binary) << bytes;
+    return path_ + name;
+  }
+
+ private:
+  std::string path_;
+};
+
+std::string Read(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+ino_t Inode(const std::string& path) {
+  struct stat st {};
+  EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+  return st.st_ino;
+}
+
+TEST(ReadWholeFile, ReadsEveryByte) {
+  Folder folder;
+  std::string bytes(300000, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 + i / 251);
+  const std::string path = folder.Write("f", bytes);
+  std::string read = "old";
+  ASSERT_TRUE(ReadWholeFile(path, read).ok());
+  EXPECT_EQ(read, bytes);
+  ASSERT_TRUE(ReadWholeFile(folder.Write("empty", ""), read).ok());
+  EXPECT_EQ(read, "");
+}
+
+TEST(ReadWholeFile, AFileThatAnnouncesNoSizeIsReadToItsEnd) {
+  struct stat st {};
+  ASSERT_EQ(::stat("/proc/self/status", &st), 0);
+  ASSERT_EQ(st.st_size, 0);
+  std::string read;
+  ASSERT_TRUE(ReadWholeFile("/proc/self/status", read).ok());
+  EXPECT_TRUE(read.starts_with("Name:")) << read;
+}
+
+TEST(ReadWholeFile, RefusesWhatIsNoRegularFileWithACode) {
+  Folder folder;
+  folder.Write("plain", "x");
+  ASSERT_EQ(::mkdir((folder / "dir").c_str(), 0755), 0);
+  ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0600), 0);  // nothing writes to it
+  struct Case {
+    std::string path;
+    StatusCode code;
+    std::string reason;
+  } cases[] = {
+      {folder / "missing", StatusCode::NotFound, std::strerror(ENOENT)},
+      {folder / "plain/x", StatusCode::NotFound, std::strerror(ENOTDIR)},
+      {folder / "dir", StatusCode::NotRegularFile, "it is a folder"},
+      {folder / "pipe", StatusCode::NotRegularFile, "it is a pipe (FIFO)"},
+      {"/dev/zero", StatusCode::NotRegularFile, "it is a device"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    std::string read = "old";
+    const Status s = ReadWholeFile(c.path, read);
+    EXPECT_EQ(s.Code(), c.code);
+    EXPECT_EQ(s.message(), "Cannot read \"" + c.path + "\": " + c.reason);
+    EXPECT_EQ(read, "");
+  }
+}
+
+TEST(InputFile, AShortReadSaysWhetherTheFileShrankOrNeverHeldItsSize) {
+  Folder folder;
+  const std::string path = folder.Write("f", std::string(5000, 'x'));
+  InputFile file;
+  ASSERT_TRUE(file.Open(path).ok());
+  ASSERT_EQ(::truncate(path.c_str(), 1000), 0);
+  std::vector<char> buffer(5000);
+  Status s = file.ReadAt(0, buffer.data(), buffer.size());
+  EXPECT_EQ(s.Code(), StatusCode::ShortRead);
+  EXPECT_EQ(s.message(), "Cannot read \"" + path +
+                             "\": unexpected end of file (the file became shorter while it was read)");
+
+  const std::string sys = "/sys/kernel/mm/transparent_hugepage/enabled";
+  if (!std::filesystem::exists(sys)) GTEST_SKIP() << "no " << sys;
+  InputFile announced;
+  ASSERT_TRUE(announced.Open(sys).ok());
+  std::int64_t size = 0;
+  ASSERT_TRUE(announced.Size(size).ok());
+  ASSERT_GT(size, 200);  // the page size, far more than the line it holds
+  buffer.resize(static_cast<std::size_t>(size));
+  s = announced.ReadAt(0, buffer.data(), buffer.size());
+  EXPECT_EQ(s.Code(), StatusCode::ShortRead);
+  EXPECT_EQ(s.message(),
+            "Cannot read \"" + sys +
+                "\": unexpected end of file (the file holds fewer bytes than its size announces)");
+}
+
+TEST(QuotedName, EscapesControlCharactersOnly) {
+  const struct {
+    std::string name, quoted;
+  } cases[] = {
+      {"/a b/Quenlor.ini", "\"/a b/Quenlor.ini\""},
+      {"two\nlines", "\"two\\nlines\""},
+      {"cr\rtab\t", "\"cr\\rtab\\t\""},
+      {std::string("nul\0\x01\x1f\x7f", 7), "\"nul\\x00\\x01\\x1f\\x7f\""},
+      {"Caf\xE9 \"x\"", "\"Caf\xE9 \"x\"\""},  // Windows-1252 bytes and quotes stay
+  };
+  for (const auto& c : cases) EXPECT_EQ(QuotedName(c.name), c.quoted);
+}
+
+TEST(OutputFile, ReplacesTheOldFileOnlyWhenCommitted) {
+  Folder folder;
+  const std::string path = folder.Write("out.txt", "old content\r\n");
+  ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+  const ino_t inode = Inode(path);
+  {
+    OutputFile out;
+    ASSERT_TRUE(out.Create(path).ok());
+    ASSERT_TRUE(out.Write(std::string(600000, 'n')).ok());  // more than the buffer
+    EXPECT_EQ(Read(path), "old content\r\n");
+    EXPECT_EQ(folder.Names().size(), 2u);  // the temporary file beside it
+    ASSERT_TRUE(out.Commit().ok());
+  }
+  EXPECT_EQ(Read(path), std::string(600000, 'n'));
+  EXPECT_NE(Inode(path), inode);
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(folder.Names(), std::vector<std::string>{"out.txt"});
+}
+
+TEST(OutputFile, AnAbandonedFileLeavesTheOldOneAndNoTemporaryFile) {
+  Folder folder;
+  const std::string path = folder.Write("out.txt", "old");
+  for (int how = 0; how < 3; ++how) {
+    SCOPED_TRACE(how);
+    {
+      OutputFile out;
+      ASSERT_TRUE(out.Create(path).ok());
+      ASSERT_TRUE(out.Write("new").ok());
+      if (how == 0) out.Abandon();
+      if (how == 1) RemoveUnfinishedOutputs();  // as the exporter's signal handler does
+      // how == 2: destroyed without a commit
+      if (how == 1) {
+        EXPECT_EQ(folder.Names(), std::vector<std::string>{"out.txt"});
+        EXPECT_FALSE(out.Commit().ok());
+      }
+    }
+    EXPECT_EQ(Read(path), "old");
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"out.txt"});
+  }
+  // A new file that is never committed never appears.
+  {
+    OutputFile out;
+    ASSERT_TRUE(out.Create(folder / "new.txt").ok());
+    ASSERT_TRUE(out.Write("x").ok());
+  }
+  EXPECT_EQ(folder.Names(), std::vector<std::string>{"out.txt"});
+}
+
+TEST(OutputFile, ALinkStaysALinkAndItsTargetIsReplaced) {
+  Folder folder;
+  folder.Write("real.txt", "old");
+  ASSERT_EQ(::symlink((folder / "real.txt").c_str(), (folder / "link.txt").c_str()), 0);
+  ASSERT_TRUE(ReplaceWholeFile(folder / "link.txt", "new").ok());
+  EXPECT_EQ(Read(folder / "real.txt"), "new");
+  EXPECT_TRUE(std::filesystem::is_symlink(folder / "link.txt"));
+}
+
+// Writing more than the process may put into a file fails like a full disk.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &old_);
+    oldHandler_ = ::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = old_;
+    limit.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &old_);
+    ::signal(SIGXFSZ, oldHandler_);
+  }
+
+ private:
+  rlimit old_{};
+  void (*oldHandler_)(int) = nullptr;
+};
+
+TEST(OutputFile, AFullDiskLeavesTheOldFileByteForByte) {
+  Folder folder;
+  const std::string old(100000, 'o');
+  const std::string path = folder.Write("out.txt", old);
+  Status s;
+  {
+    FileSizeLimit limit(64 << 10);
+    s = ReplaceWholeFile(path, std::string(1 << 20, 'n'));
+  }
+  EXPECT_EQ(s.Code(), StatusCode::NoSpace);
+  EXPECT_EQ(s.message(), "Cannot write \"" + path + "\": " + std::strerror(EFBIG));
+  EXPECT_EQ(Read(path), old);
+  EXPECT_EQ(folder.Names(), std::vector<std::string>{"out.txt"});
+}
+
+TEST(OutputFile, RefusesFoldersPipesAndSocketsAndStreamsToDevices) {
+  Folder folder;
+  ASSERT_EQ(::mkdir((folder / "dir").c_str(), 0755), 0);
+  ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0600), 0);  // no reader: opening it would wait
+  struct Case {
+    std::string path;
+    OutputWording wording;
+    std::string message;
+  } cases[] = {
+      {folder / "dir", OutputWording::Export,
+       "Cannot create \"" + (folder / "dir") + "\": " + std::strerror(EISDIR)},
+      {folder / "dir", OutputWording::Settings, "Cannot write \"" + (folder / "dir") + "\": it is a folder"},
+      {folder / "pipe", OutputWording::Export,
+       "Cannot create \"" + (folder / "pipe") + "\": it is a pipe (FIFO)"},
+      {folder / "pipe", OutputWording::Settings,
+       "Cannot write \"" + (folder / "pipe") + "\": it is a pipe (FIFO)"},
+      {"/dev/null", OutputWording::Settings, "Cannot write \"/dev/null\": it is a device"},
+      {folder / "none/x", OutputWording::Export,
+       "Cannot create \"" + (folder / "none/x") + "\": " + std::strerror(ENOENT)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    OutputFile out;
+    const Status s = out.Create(c.path, c.wording);
+    EXPECT_EQ(s.message(), c.message);
+    EXPECT_FALSE(out.IsOpen());
+  }
+  EXPECT_EQ(folder.Names(), (std::vector<std::string>{"dir", "pipe"}));
+  // A device is written as a stream.
+  OutputFile null;
+  ASSERT_TRUE(null.Create("/dev/null").ok());
+  ASSERT_TRUE(null.Write("x").ok());
+  EXPECT_TRUE(null.Commit().ok());
+  OutputFile full;
+  ASSERT_TRUE(full.Create("/dev/full").ok());
+  ASSERT_TRUE(full.Write("x").ok());
+  const Status s = full.Commit();
+  EXPECT_EQ(s.Code(), StatusCode::NoSpace);
+  EXPECT_EQ(s.message(), std::string("Cannot write \"/dev/full\": ") + std::strerror(ENOSPC));
+}
+
+// --- As a user whom permission bits stop --------------------------------------------
+
+TEST(AsOrdinaryUser, AWriteProtectedFileIsRefusedAndNeverReplaced) {
+  QUENLOR_REQUIRE_ORDINARY_USER();
+  Folder folder(OrdinaryUserBase());
+  const std::string path = folder.Write("locked.txt", "old");
+  ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+  const ino_t inode = Inode(path);
+  for (OutputWording wording : {OutputWording::Export, OutputWording::Settings}) {
+    const Status s = ReplaceWholeFile(path, "new", wording);
+    EXPECT_EQ(s.Code(), StatusCode::PermissionDenied);
+    EXPECT_EQ(s.message(),
+              std::string(wording == OutputWording::Export ? "Cannot create \"" : "Cannot write \"") + path +
+                  "\": " + std::strerror(EACCES));
+  }
+  EXPECT_EQ(Read(path), "old");
+  EXPECT_EQ(Inode(path), inode);
+  EXPECT_EQ(folder.Names(), std::vector<std::string>{"locked.txt"});
+}
+
+TEST(AsOrdinaryUser, AWritableFileInAFolderThatTakesNoNewFileIsRewrittenInPlace) {
+  QUENLOR_REQUIRE_ORDINARY_USER();
+  Folder folder(OrdinaryUserBase());
+  const std::string path = folder.Write("out.txt", "a longer old content\n");
+  const ino_t inode = Inode(path);
+  ASSERT_EQ(::chmod(folder.Path().c_str(), 0555), 0);
+  ASSERT_TRUE(ReplaceWholeFile(path, "shorter\n").ok());
+  EXPECT_EQ(Read(path), "shorter\n");
+  ASSERT_TRUE(ReplaceWholeFile(path, std::string(400000, 'L')).ok());
+  EXPECT_EQ(Read(path), std::string(400000, 'L'));
+  EXPECT_EQ(Inode(path), inode);
+  EXPECT_EQ(folder.Names(), std::vector<std::string>{"out.txt"});
+  // No file can be made there at all.
+  const Status s = ReplaceWholeFile(folder / "new.txt", "x");
+  EXPECT_EQ(s.Code(), StatusCode::PermissionDenied);
+  EXPECT_EQ(s.message(), "Cannot create \"" + (folder / "new.txt") + "\": " + std::strerror(EACCES));
+  EXPECT_EQ(folder.Names(), std::vector<std::string>{"out.txt"});
+}
+
+QUENLOR_RUN_ORDINARY_USER_TESTS()
+
+}  // namespace
+}  // namespace quenlor::testing

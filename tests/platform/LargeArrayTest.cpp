@@ -1,0 +1,81 @@
+// Large memory: huge-page-aligned blocks, arrays that keep their memory, an
+// arena whose copies never move; and ASCII case folding.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "platform/Ascii.h"
+#include "platform/LargeArray.h"
+
+namespace quenlor {
+namespace {
+
+TEST(AllocateLarge, BlocksOfAHugePageOrMoreAreAlignedAndWhollyUsable) {
+  for (std::size_t bytes :
+       {std::size_t{1}, std::size_t{4096}, kHugePage - 1, kHugePage, kHugePage + 1, 3 * kHugePage + 12345}) {
+    SCOPED_TRACE(bytes);
+    auto* p = static_cast<unsigned char*>(AllocateLarge(bytes));
+    ASSERT_NE(p, nullptr);
+    if (bytes >= kHugePage) {
+      EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % kHugePage, 0u);
+    }
+    for (std::size_t i = 0; i < bytes; i += 4093) p[i] = static_cast<unsigned char>(i);
+    p[bytes - 1] = 0xAB;
+    for (std::size_t i = 0; i + 1 < bytes; i += 4093) ASSERT_EQ(p[i], static_cast<unsigned char>(i));
+    EXPECT_EQ(p[bytes - 1], 0xAB);
+    ReleaseLarge(p, bytes);
+  }
+  EXPECT_THROW(AllocateLarge(~std::size_t{0} - kHugePage), std::bad_alloc);
+}
+
+TEST(LargeArray, KeepsItsMemoryWhenItShrinksAndGrowsWhenAsked) {
+  LargeArray<std::uint32_t> a(1000);
+  EXPECT_EQ(a.size(), 1000u);
+  std::iota(a.begin(), a.end(), 0u);
+  std::uint32_t* before = a.data();
+  a.Resize(10);
+  EXPECT_EQ(a.data(), before);
+  EXPECT_EQ(a.size(), 10u);
+  a.Resize(1000);
+  EXPECT_EQ(a.data(), before);
+  a.Resize(kHugePage);  // 8 MiB of items
+  EXPECT_EQ(a.size(), kHugePage);
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(a.data()) % kHugePage, 0u);
+  a[kHugePage - 1] = 7;
+  EXPECT_EQ(a.Span().back(), 7u);
+}
+
+TEST(LargeVector, HoldsMillionsOfItemsInOrder) {
+  LargeVector<std::uint64_t> v;
+  for (std::uint64_t i = 0; i < 3'000'000; ++i) v.push_back(i * 3);
+  for (std::uint64_t i = 0; i < v.size(); i += 999) ASSERT_EQ(v[i], i * 3);
+}
+
+TEST(ByteArena, CopiesStayWhereTheyWerePut) {
+  ByteArena arena;
+  std::vector<std::string_view> copies;
+  std::vector<std::string> expected;
+  for (int i = 0; i < 20000; ++i) {
+    std::string a = "text " + std::to_string(i), b(static_cast<std::size_t>(i % 300), 'x');
+    copies.push_back(arena.Append(a, b));
+    expected.push_back(a + b);
+  }
+  copies.push_back(arena.Append(std::string(5 * kHugePage, 'y')));  // larger than any block
+  expected.push_back(std::string(5 * kHugePage, 'y'));
+  for (std::size_t i = 0; i < copies.size(); ++i) ASSERT_EQ(copies[i], expected[i]) << i;
+}
+
+TEST(Ascii, FoldsOnlyTheLettersAToZ) {
+  EXPECT_EQ(AsciiLowered("ABC xyz [Z]@`{"), "abc xyz [z]@`{");
+  EXPECT_EQ(AsciiLowered("\xC9\xE9\xC4"), "\xC9\xE9\xC4");  // Windows-1252 capitals stay
+  EXPECT_TRUE(EqualsIgnoringAsciiCase("Remember HTML", "remember html"));
+  EXPECT_FALSE(EqualsIgnoringAsciiCase("\xC9", "\xE9"));
+  EXPECT_FALSE(EqualsIgnoringAsciiCase("abc", "abcd"));
+  EXPECT_FALSE(EqualsIgnoringAsciiCase("[", "{"));  // 0x5B and 0x7B differ by 0x20 but are no letters
+}
+
+}  // namespace
+}  // namespace quenlor

@@ -1,0 +1,80 @@
+// Tests of file permissions as a user who is not root would meet them: root
+// ignores permission bits, so under root the tests named AsOrdinaryUser.*
+// run again in a child process under the user "nobody" (runuser), in a
+// folder that user owns. Under any other user they run directly.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <climits>
+#include <filesystem>
+#include <string>
+
+namespace quenlor::testing {
+
+inline constexpr const char* kOrdinaryUserFolder = "QUENLOR_ORDINARY_USER_FOLDER";
+
+// True when permission bits hold for this process.
+inline bool PermissionsHold() {
+  return ::geteuid() != 0;
+}
+
+// Skips a test of permissions in a process that ignores them.
+#define QUENLOR_REQUIRE_ORDINARY_USER()                                                \
+  do {                                                                                 \
+    if (!::quenlor::testing::PermissionsHold())                                        \
+      GTEST_SKIP() << "root ignores permission bits; run again as nobody by the test " \
+                      "AsRoot.RunsThePermissionTestsAsAnOrdinaryUser";                 \
+  } while (false)
+
+// Runs this binary's AsOrdinaryUser.* tests as "nobody" and returns their
+// output; `status` receives the exit status (-1 when they could not run).
+inline std::string RunAsOrdinaryUser(int& status) {
+  status = -1;
+  const passwd* nobody = ::getpwnam("nobody");
+  if (!nobody) return "no user nobody";
+  char self[PATH_MAX] = {};
+  if (::readlink("/proc/self/exe", self, sizeof self - 1) <= 0) return "no /proc/self/exe";
+  std::string folder = (std::filesystem::temp_directory_path() / "quenlor-user-XXXXXX").string();
+  if (!::mkdtemp(folder.data())) return "mkdtemp failed";
+  if (::chown(folder.c_str(), nobody->pw_uid, nobody->pw_gid) != 0) return "chown failed";
+  const std::string command = "runuser -u nobody -- env " + std::string(kOrdinaryUserFolder) + "=" + folder +
+                              " " + self + " --gtest_filter='AsOrdinaryUser.*' 2>&1";
+  std::string output;
+  if (FILE* pipe = ::popen(command.c_str(), "r")) {
+    char buffer[4096];
+    std::size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, got);
+    const int raw = ::pclose(pipe);
+    status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  }
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+  return output;
+}
+
+// The test that runs the others under root; put one in each binary that has
+// AsOrdinaryUser tests.
+#define QUENLOR_RUN_ORDINARY_USER_TESTS()                                                             \
+  TEST(AsRoot, RunsThePermissionTestsAsAnOrdinaryUser) {                                              \
+    if (::quenlor::testing::PermissionsHold()) GTEST_SKIP() << "they ran directly";                   \
+    if (std::system("command -v runuser >/dev/null 2>&1") != 0) GTEST_SKIP() << "runuser is missing"; \
+    int status = -1;                                                                                  \
+    const std::string output = ::quenlor::testing::RunAsOrdinaryUser(status);                         \
+    EXPECT_EQ(status, 0) << output;                                                                   \
+    EXPECT_NE(output.find("[  PASSED  ]"), std::string::npos) << output;                              \
+    EXPECT_EQ(output.find("SKIPPED"), std::string::npos) << output;                                   \
+  }
+
+// The folder for an AsOrdinaryUser test: the one prepared for "nobody", or
+// a fresh one.
+inline std::string OrdinaryUserBase() {
+  const char* given = std::getenv(kOrdinaryUserFolder);
+  return given ? std::string(given) : std::filesystem::temp_directory_path().string();
+}
+
+}  // namespace quenlor::testing
