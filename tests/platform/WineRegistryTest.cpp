@@ -184,6 +184,7 @@ TEST(WineRegistryFile, OnlyWinesFormatIsRead) {
   EXPECT_EQ(Read("WINE REGISTRY Version 2\r\n[K]\n@=\"a\"\n", "K").text, "a");
 }
 
+#ifndef _WIN32
 // A prefix of our own: its system.reg, a drive C: and a drive Z: at "/".
 class WinePrefix {
  public:
@@ -313,6 +314,8 @@ TEST(WineRegistry, LocateCacheFolderFindsThePlayersCache) {
   LocateCacheFolder(registry, "/prog/", openFolder);
   EXPECT_EQ(openFolder, c + "/Player/Cache/");
 }
+
+#endif
 
 }  // namespace
 }  // namespace quenlor::testing
