@@ -29,6 +29,7 @@
 #include "app/TableModel.h"
 #include "catalogue/CacheScanner.h"
 #include "controls/HBitBtn.h"
+#include "platform/Status.h"
 #include "views/Sorting.h"
 #include "views/Statistics.h"
 #include "controls/ProgBar.h"
@@ -278,18 +279,31 @@ void TMainForm::OpenCacheFile(const QString& path) {
   ProgBar->SetColor1(clRed);
   ProgBar->SetColor2(clYellow);
 
-  TrackModel->BeginReset();
-  tracks_.Clear();
-  const Status status = ReadCacheFile(ToLocal(path));
-  TrackModel->EndReset();
-  if (status) {
-    SetStatusText(0, QStringLiteral("Tracks: %1").arg(tracks_.RowCount()));
-    if (tracks_.RowCount() >= 1) {
-      BuildAlbumSummary();
-      BuildArtistSummary();
-      BuildGenreSummary();
-      BuildStatistics();
+  Status status;
+  try {
+    TrackModel->BeginReset();
+    tracks_.Clear();
+    try {
+      status = ReadCacheFile(ToLocal(path));
+    } catch (const std::bad_alloc&) {
+      TrackModel->EndReset();
+      throw;
     }
+    TrackModel->EndReset();
+    if (status) {
+      SetStatusText(0, QStringLiteral("Tracks: %1").arg(tracks_.RowCount()));
+      if (tracks_.RowCount() >= 1) {
+        BuildAlbumSummary();
+        BuildArtistSummary();
+        BuildGenreSummary();
+        BuildStatistics();
+      }
+    }
+  } catch (const std::bad_alloc&) {
+    // Nothing half-built stays: all tables empty, the memory given back.
+    ClearCatalogue();
+    status = Status::Error(StatusCode::OutOfMemory,
+                           "Not enough memory to open " + QuotedName(ToLocal(path)) + ": its catalogue is too large.");
   }
   FinishOpen();
   busy.Restore();
@@ -349,7 +363,12 @@ void TMainForm::BuildSummary(SummaryKind which, TableModel& model) {
   ProgBar->SetColor1(run.color1);
   ProgBar->SetColor2(run.color2);
   model.ClearHeaderImages();
-  quenlor::BuildSummary(tracks_, which, table, [this](int position) { ProgBar->SetPosHi(position); });
+  try {
+    quenlor::BuildSummary(tracks_, which, table, [this](int position) { ProgBar->SetPosHi(position); });
+  } catch (const std::bad_alloc&) {
+    model.EndReset();
+    throw;
+  }
   model.EndReset();
   SetStatusText(run.statusPanel,
                 QString::fromLatin1(run.statusPrefix.data(), static_cast<qsizetype>(run.statusPrefix.size())) +
@@ -364,6 +383,26 @@ void TMainForm::BuildArtistSummary() {
 }
 void TMainForm::BuildGenreSummary() {
   BuildSummary(SummaryKind::Genres, *GenreModel);
+}
+
+void TMainForm::ClearCatalogue() {
+  TrackModel->BeginReset();
+  tracks_.Clear();
+  tracks_.ResetTotals();
+  TrackModel->EndReset();
+  SetStatusText(0, QStringLiteral("Tracks: 0"));
+  const std::pair<SummaryKind, TableModel*> summaries[] = {
+      {SummaryKind::Albums, AlbumModel}, {SummaryKind::Artists, ArtistModel}, {SummaryKind::Genres, GenreModel}};
+  for (const auto& [which, model] : summaries) {
+    model->BeginReset();
+    summaries_[static_cast<std::size_t>(which)].Clear();
+    model->EndReset();
+    const SummaryParams& run = SummaryParamsFor(which);
+    SetStatusText(run.statusPanel,
+                  QString::fromLatin1(run.statusPrefix.data(), static_cast<qsizetype>(run.statusPrefix.size())) +
+                      QStringLiteral("0"));
+  }
+  for (TabLabel* label : statisticsLabels_) label->SetText(QString());
 }
 
 void TMainForm::BuildStatistics() {
@@ -403,7 +442,16 @@ void TMainForm::SortByColumn(TableModel& model, int column) {
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   const int sortCode = column + (descending ? kDescending : 0);
   auto& table = const_cast<TextTable&>(model.Table());
-  model.Reorder([&] { return SortTable(table, Columns(model.PageOf()), sortCode); });
+  try {
+    model.Reorder([&] { return SortTable(table, Columns(model.PageOf()), sortCode); });
+  } catch (const std::bad_alloc&) {
+    // The rows stay in their order; no arrow claims a sort.
+    model.ClearHeaderImages();
+    QApplication::restoreOverrideCursor();
+    dialogs_.Error(this, QStringLiteral("Not enough memory to sort the table."));
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    return;
+  }
   model.SetHeaderImage(column, descending ? kDescendingDone : kAscending);
 }
 
@@ -442,8 +490,14 @@ void TMainForm::RunExport(bool html) {
   ProgBar->SetColor1(clRed);
   ProgBar->SetColor2(clLime);
   const auto progress = [this](int percent) { ProgBar->SetPosHi(percent); };
-  const Status written = html ? WriteHtmlExport(path, model->Table(), model->PageOf(), tags_, progress)
-                              : WriteTextExport(path, model->Table(), model->ColumnList(), progress);
+  Status written;
+  try {
+    written = html ? WriteHtmlExport(path, model->Table(), model->PageOf(), tags_, progress)
+                   : WriteTextExport(path, model->Table(), model->ColumnList(), progress);
+  } catch (const std::bad_alloc&) {
+    // The unfinished file was abandoned on the way here: an earlier one stays.
+    written = Status::Error(StatusCode::OutOfMemory, "Not enough memory to export to " + QuotedName(path) + ".");
+  }
   ProgBar->SetPosLo(0);
   ProgBar->SetPosHi(0);
   busy.Restore();

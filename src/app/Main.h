@@ -75,6 +75,8 @@ class TMainForm : public QWidget {
   void BuildArtistSummary();
   void BuildGenreSummary();
   void BuildStatistics();
+  // Empties every table and the statistics (after memory ran out).
+  void ClearCatalogue();
   void TrackListViewColumnClick(int column);
   void AlbumListViewColumnClick(int column);
   void ArtistListViewColumnClick(int column);

@@ -81,7 +81,15 @@ void TableModel::ClearHeaderImages() {
 void TableModel::Reorder(const std::function<std::vector<std::uint32_t>()>& sort) {
   emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
   const QModelIndexList before = persistentIndexList();
-  const std::vector<std::uint32_t> order = sort();
+  std::vector<std::uint32_t> order;
+  try {
+    order = sort();
+  } catch (...) {
+    // The sort leaves the table as it was when it fails (memory ran out);
+    // the views must hear that the change is over.
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    throw;
+  }
   if (!order.empty() && !before.isEmpty()) {
     std::vector<std::uint32_t> placeOf(order.size());
     for (std::uint32_t i = 0; i < order.size(); ++i) placeOf[order[i]] = i;

@@ -2,6 +2,8 @@
 // dialog (hidden), then the event loop.
 #include "app/Main.h"
 
+#include <signal.h>
+
 #include <QApplication>
 
 #include "app/Application.h"
@@ -9,6 +11,9 @@
 #include "app/Info.h"
 
 int main(int argc, char* argv[]) {
+  // Over a file size limit an export's write fails with EFBIG and is
+  // reported in the error box, instead of the signal ending the program.
+  ::signal(SIGXFSZ, SIG_IGN);
   QApplication application(argc, argv);
   quenlor::app::InitApplication();
 

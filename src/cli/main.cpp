@@ -1,7 +1,9 @@
 // quenlor-export: the catalogue views and exports without the window.
-#include <unistd.h>
+#include <signal.h>
 
 #include <cstdio>
+#include <cstring>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,10 +12,12 @@
 #include "catalogue/Columns.h"
 #include "cli/Formats.h"
 #include "cli/Locate.h"
+#include "cli/Options.h"
 #include "export/Writers.h"
 #include "platform/Ascii.h"
 #include "platform/CacheFolder.h"
 #include "platform/File.h"
+#include "platform/FileSystem.h"
 #include "settings/ProfileFile.h"
 #include "views/Sorting.h"
 #include "views/Statistics.h"
@@ -22,13 +26,15 @@
 namespace {
 
 using namespace quenlor;
+using cli::Options;
 
 constexpr const char* kUsage =
     "usage: quenlor-export [OPTIONS] CACHEFILE\n"
     "Reads an NJB cache file and writes one of its tables or its statistics.\n"
     "\n"
     "  --page tracks|albums|artists|genres|statistics   the page to write (default tracks)\n"
-    "  --format txt|html|csv|json     txt and html are the program's own export files;\n"
+    "  --format txt|html|csv|json     txt and html are the program's own export files\n"
+    "                                 (Windows-1252; html declares it in its first line);\n"
     "                                 csv (RFC 4180) and json are UTF-8 (default txt);\n"
     "                                 statistics take txt or json\n"
     "  --sort COLUMN[:asc|:desc]      sort the table by a zero-based column index or a\n"
@@ -36,26 +42,124 @@ constexpr const char* kUsage =
     "                                 sort stable\n"
     "  --settings FILE                a Quenlor.ini whose [HTML] section gives the tags\n"
     "  --bom                          start csv output with a UTF-8 byte-order mark\n"
-    "  -o FILE                        write to FILE instead of standard output\n"
+    "  -o FILE                        write to FILE instead of standard output; an existing\n"
+    "                                 file is replaced only by the complete new export, and\n"
+    "                                 never one of the input files\n"
+    "  --                             ends the options (for a cache file named \"-...\")\n"
     "  --locate                       print the player's cache folder and its first\n"
     "                                 *.njb file, one per line, as the window finds them\n"
     "  -h, --help                     show this help\n";
 
+// The progress line on standard error. It is shown only on a terminal that
+// the table itself does not go to, and it is wiped (never left standing or
+// glued to what follows) before anything else is printed and at the end.
+class ProgressLine {
+ public:
+  static void Enable(bool on) { enabled_ = on; }
+  static ProgressFn For(const char* what) {
+    if (!enabled_) return {};
+    return [what, last = -1](int percent) mutable {
+      if (percent == last) return;
+      last = percent;
+      char line[64];
+      const int n = std::snprintf(line, sizeof line, "\r%s %3d %%", what, percent);
+      if (n > 0) Put(line, static_cast<std::size_t>(n));
+      width_ = n - 1;
+    };
+  }
+  // Also from a signal handler: write(2) and plain variables only.
+  static void Clear() {
+    if (width_ <= 0) return;
+    char line[80];
+    std::size_t n = 0;
+    line[n++] = '\r';
+    for (int i = 0; i < width_ && n + 1 < sizeof line; ++i) line[n++] = ' ';
+    line[n++] = '\r';
+    Put(line, n);
+    width_ = 0;
+  }
+
+ private:
+  // Standard error is unbuffered, so these bytes keep their place among the
+  // messages; write(2) only, as a signal handler may call it.
+  static void Put(const char* bytes, std::size_t n) {
+    std::size_t done = 0;
+    while (done < n) {
+      std::size_t put = 0;
+      if (fs::WriteSome(fs::StandardError(), bytes + done, n - done, put) != 0 || put == 0) return;
+      done += put;
+    }
+  }
+  static inline bool enabled_ = false;
+  static inline volatile sig_atomic_t width_ = 0;
+};
+
 int Fail(const std::string& message, int status = 1) {
+  ProgressLine::Clear();
   std::fprintf(stderr, "quenlor-export: %s\n", message.c_str());
   return status;
 }
 
-struct SortStep {
-  std::string column;
-  bool descending = false;
-};
+// SIGINT, SIGTERM, SIGHUP: the unfinished output's temporary file goes, the
+// earlier file stays, and the program ends by the signal as it would have.
+extern "C" void OnEndingSignal(int signal) {
+  RemoveUnfinishedOutputs();
+  ProgressLine::Clear();
+  ::signal(signal, SIG_DFL);
+  ::raise(signal);
+}
 
-struct Options {
-  std::string page = "tracks", format = "txt", settings, output = "-", cacheFile;
-  std::vector<SortStep> sorts;
-  bool bom = false;
-};
+void InstallSignalHandlers() {
+#ifdef _WIN32
+  // Ctrl+C and termination requests; Windows has neither SIGHUP nor file
+  // size limits.
+  ::signal(SIGINT, OnEndingSignal);
+  ::signal(SIGTERM, OnEndingSignal);
+#else
+  struct sigaction action {};
+  action.sa_handler = OnEndingSignal;
+  sigemptyset(&action.sa_mask);
+  for (int s : {SIGINT, SIGTERM, SIGHUP}) {
+    struct sigaction old {};
+    // A signal ignored by the caller (nohup, a background job) stays ignored.
+    if (::sigaction(s, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+    ::sigaction(s, &action, nullptr);
+  }
+  // Over a file size limit a write fails with EFBIG and is reported like any
+  // other write error, instead of the signal ending the program unseen.
+  ::signal(SIGXFSZ, SIG_IGN);
+#endif
+}
+
+// Progress only where it cannot mix with the table: standard error is a
+// terminal, and the table goes to a file or to somewhere else than that
+// same terminal.
+bool ProgressWanted(const Options& o) {
+  if (!fs::IsTerminal(fs::StandardError())) return false;
+  if (o.output != "-") return true;
+  if (!fs::IsTerminal(fs::StandardOutput())) return true;
+  fs::FileInfo out, err;
+  if (fs::GetInfo(fs::StandardOutput(), out) != 0 || fs::GetInfo(fs::StandardError(), err) != 0) return false;
+  return out.device != err.device || out.inode != err.inode;
+}
+
+// An output that is one of the inputs (by device and inode, so through any
+// link) would replace the only copy of what is read.
+std::optional<std::string> OutputOverAnInput(const Options& o) {
+  if (o.output == "-") return std::nullopt;
+  fs::FileInfo out;
+  if (fs::GetInfo(o.output, out) != 0) return std::nullopt;
+  const std::pair<const std::string*, const char*> inputs[] = {{&o.cacheFile, "the cache file"},
+                                                               {&o.settings, "the settings file"}};
+  for (const auto& [path, what] : inputs) {
+    fs::FileInfo in;
+    if (path->empty() || fs::GetInfo(*path, in) != 0) continue;
+    if (in.device == out.device && in.inode == out.inode)
+      return "the output " + QuotedName(o.output) + " is " + what + " " + QuotedName(*path) +
+             "; nothing was written";
+  }
+  return std::nullopt;
+}
 
 // Resolves a column given as a zero-based index or as its caption (letter
 // case and blanks at the ends ignored).
@@ -76,128 +180,113 @@ std::optional<int> ColumnIndex(std::span<const ColumnInfo> columns, const std::s
   return std::nullopt;
 }
 
-ProgressFn TerminalProgress(const char* what) {
-  if (!isatty(STDERR_FILENO)) return {};
-  return [what, last = -1](int percent) mutable {
-    if (percent == last) return;
-    last = percent;
-    std::fprintf(stderr, "\r%s %3d %%", what, percent);
-    if (percent >= 100) std::fputc('\n', stderr);
-  };
-}
+// What the program is doing, for the message when memory runs out.
+const char* activity = "starting";
 
-void EndProgressLine() {
-  if (isatty(STDERR_FILENO)) std::fputs("\r\033[K", stderr);
-}
-
-}  // namespace
-
-int main(int argc, char** argv) {
-  Options o;
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    auto value = [&](std::string& into) {
-      if (i + 1 >= argc) return false;
-      into = argv[++i];
-      return true;
-    };
-    if (arg == "-h" || arg == "--help") {
-      std::fputs(kUsage, stdout);
-      return 0;
-    } else if (arg == "--page") {
-      if (!value(o.page)) return Fail("--page needs a value", 2);
-    } else if (arg == "--format") {
-      if (!value(o.format)) return Fail("--format needs a value", 2);
-    } else if (arg == "--settings") {
-      if (!value(o.settings)) return Fail("--settings needs a file", 2);
-    } else if (arg == "-o") {
-      if (!value(o.output)) return Fail("-o needs a file", 2);
-    } else if (arg == "--locate") {
-      return cli::Locate(*CreateSystemRegistry(), RunningProgramFolder(), stdout, stderr);
-    } else if (arg == "--bom") {
-      o.bom = true;
-    } else if (arg == "--sort") {
-      std::string sortArg;
-      if (!value(sortArg)) return Fail("--sort needs a column", 2);
-      SortStep step;
-      std::size_t colon = sortArg.rfind(':');
-      std::string direction = colon == std::string::npos ? "asc" : sortArg.substr(colon + 1);
-      step.column = colon == std::string::npos ? sortArg : sortArg.substr(0, colon);
-      if (direction != "asc" && direction != "desc")
-        return Fail("bad sort direction \"" + direction + "\" (use :asc or :desc)", 2);
-      step.descending = direction == "desc";
-      o.sorts.push_back(step);
-    } else if (arg.size() > 1 && arg[0] == '-' && arg != "-") {
-      return Fail("unknown option " + arg + " (see --help)", 2);
-    } else if (o.cacheFile.empty()) {
-      o.cacheFile = arg;
-    } else {
-      return Fail("more than one cache file given (see --help)", 2);
-    }
-  }
-  if (o.cacheFile.empty()) return Fail("no cache file given (see --help)", 2);
-
+int Run(const Options& o) {
   std::optional<Page> page;
   std::optional<SummaryKind> summary;
-  if (o.page == "tracks") page = Page::Tracks;
-  else if (o.page == "albums") page = Page::Albums, summary = SummaryKind::Albums;
-  else if (o.page == "artists") page = Page::Artists, summary = SummaryKind::Artists;
-  else if (o.page == "genres") page = Page::Genres, summary = SummaryKind::Genres;
-  else if (o.page != "statistics") return Fail("unknown page \"" + o.page + "\"", 2);
+  if (o.page == "tracks")
+    page = Page::Tracks;
+  else if (o.page == "albums")
+    page = Page::Albums, summary = SummaryKind::Albums;
+  else if (o.page == "artists")
+    page = Page::Artists, summary = SummaryKind::Artists;
+  else if (o.page == "genres")
+    page = Page::Genres, summary = SummaryKind::Genres;
+  else if (o.page != "statistics")
+    return Fail("unknown page " + QuotedName(o.page), 2);
 
   const bool tableFormat = o.format == "txt" || o.format == "html" || o.format == "csv" || o.format == "json";
-  if (!tableFormat) return Fail("unknown format \"" + o.format + "\"", 2);
+  if (!tableFormat) return Fail("unknown format " + QuotedName(o.format), 2);
   if (!page && o.format != "txt" && o.format != "json")
     return Fail("the statistics page is written as txt or json", 2);
   if (!page && !o.sorts.empty()) return Fail("the statistics page cannot be sorted", 2);
 
   std::vector<int> sortCodes;
   if (page) {
-    for (const SortStep& s : o.sorts) {
+    for (const cli::SortStep& s : o.sorts) {
       auto column = ColumnIndex(Columns(*page), s.column);
-      if (!column) return Fail("bad column \"" + s.column + "\" for the " + o.page + " page", 2);
+      if (!column) return Fail("bad column " + QuotedName(s.column) + " for the " + o.page + " page", 2);
       sortCodes.push_back(*column + (s.descending ? kDescending : 0));
     }
   }
+  if (auto same = OutputOverAnInput(o)) return Fail(*same, 2);
+  // A pipe without a reader would hold the program for ever; it and the
+  // other outputs that cannot be written are refused before the long read.
+  if (Status s = CheckOutputPath(o.output); !s) return Fail(s.message());
 
   HtmlTags tags;
-  if (!o.settings.empty()) {
+  if (o.settingsGiven) {
+    activity = "reading the settings file";
     // Unlike the window, which starts with defaults, a settings file that
     // was asked for must be there.
     std::string bytes;
     if (Status s = ReadWholeFile(o.settings, bytes); !s) return Fail(s.message());
     ProfileFile profile;
-    profile.Parse(bytes);
+    profile.Parse(std::move(bytes));
     tags.TableTag = profile.ReadString("HTML", "TABLE", tags.TableTag);
     tags.HeaderCellTag = profile.ReadString("HTML", "TH", tags.HeaderCellTag);
     tags.RowTag = profile.ReadString("HTML", "TR", tags.RowTag);
     tags.CellTag = profile.ReadString("HTML", "TD", tags.CellTag);
   }
 
+  activity = "reading the cache file";
   TrackTable tracks;
-  Status loaded = LoadCacheFile(o.cacheFile, tracks, TerminalProgress("Reading"));
-  EndProgressLine();
+  Status loaded = LoadCacheFile(o.cacheFile, tracks, ProgressLine::For("Reading"));
+  ProgressLine::Clear();
   if (!loaded) return Fail(loaded.message());
 
+  activity = "writing the export";
   if (!page) {
     StatisticsTexts texts;
     if (tracks.RowCount() > 0) texts = BuildStatisticsTexts(tracks);
-    Status s = o.format == "json" ? cli::WriteStatisticsJson(o.output, texts) : cli::WriteStatisticsText(o.output, texts);
+    Status s = o.format == "json" ? cli::WriteStatisticsJson(o.output, texts)
+                                  : cli::WriteStatisticsText(o.output, texts);
     return s ? 0 : Fail(s.message());
   }
 
+  activity = "building and sorting the table";
   SummaryTable summaryTable;
   if (summary && tracks.RowCount() > 0) BuildSummary(tracks, *summary, summaryTable);
   TextTable& table = summary ? static_cast<TextTable&>(summaryTable) : tracks;
   const auto columns = Columns(*page);
   for (int code : sortCodes) SortTable(table, columns, code);
 
+  activity = "writing the export";
   Status written;
-  ProgressFn progress = TerminalProgress("Writing");
-  if (o.format == "txt") written = WriteTextExport(o.output, table, columns, progress);
-  else if (o.format == "html") written = WriteHtmlExport(o.output, table, *page, tags, progress);
-  else if (o.format == "csv") written = cli::WriteCsv(o.output, table, columns, o.bom);
-  else written = cli::WriteJson(o.output, table, columns);
-  EndProgressLine();
+  ProgressFn progress = ProgressLine::For("Writing");
+  if (o.format == "txt")
+    written = WriteTextExport(o.output, table, columns, progress);
+  else if (o.format == "html")
+    written = WriteHtmlExport(o.output, table, *page, tags, progress);
+  else if (o.format == "csv")
+    written = cli::WriteCsv(o.output, table, columns, o.bom);
+  else
+    written = cli::WriteJson(o.output, table, columns);
+  ProgressLine::Clear();
   return written ? 0 : Fail(written.message());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  InstallSignalHandlers();
+  try {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    Options o;
+    std::string error;
+    if (!cli::ParseOptions(args, o, error)) return Fail(error, 2);
+    if (o.help) {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (o.locate) return cli::Locate(*CreateSystemRegistry(), RunningProgramFolder(), stdout, stderr);
+    if (o.cacheFile.empty()) return Fail("no cache file given (see --help)", 2);
+    ProgressLine::Enable(ProgressWanted(o));
+    return Run(o);
+  } catch (const std::bad_alloc&) {
+    // The output was abandoned on the way here: an earlier file stays.
+    return Fail(std::string("out of memory while ") + activity);
+  }
 }

@@ -94,6 +94,15 @@ std::string_view HtmlTitleLine(Page page) {
   return {};
 }
 
+std::string HtmlFirstLine(Page page) {
+  constexpr std::string_view kHead = "<html><head>";
+  const std::string_view title = HtmlTitleLine(page);
+  std::string line(kHead);
+  line += "<meta charset=\"windows-1252\">";
+  line += title.substr(kHead.size());
+  return line;
+}
+
 std::string ReplaceAngleBrackets(std::string_view text) {
   std::string out(text);
   if (const std::size_t at = out.find('<'); at != std::string::npos) out[at] = '[';
@@ -157,7 +166,7 @@ Status WriteHtmlExport(const std::string& path, const TextTable& table, Page pag
   if (!sink.Ok()) return sink.Finish();
   std::string out;
   out.reserve(kBatch + 4096);
-  out += HtmlTitleLine(page);
+  out += HtmlFirstLine(page);
   out += kLineEnd;
   out += "<body>";
   out += kLineEnd;

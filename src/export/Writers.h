@@ -22,6 +22,11 @@ struct HtmlTags {
 // The first line of the HTML file of a page, e.g.
 // "<html><head><TITLE>Content of NJB  -  All tracks</TITLE></head>".
 std::string_view HtmlTitleLine(Page page);
+// The first line as the HTML export writes it: the title line with the
+// declaration of the bytes' real encoding right after "<head>", e.g.
+// "<html><head><meta charset="windows-1252"><TITLE>...</TITLE></head>".
+// Without it browsers guess, and guess wrongly for accented texts.
+std::string HtmlFirstLine(Page page);
 
 // The first "<" becomes "[", then the first ">" becomes "]".
 std::string ReplaceAngleBrackets(std::string_view text);

@@ -214,6 +214,39 @@ Status ReadWholeFile(const std::string& path, std::string& bytes) {
 
 // --- OutputFile --------------------------------------------------------------
 
+namespace {
+
+std::string ResolvedTarget(const std::string& path) {
+  bool link = false;
+  std::string resolved;
+  if (fs::IsLink(path, link) == 0 && link && fs::ResolveLinks(path, resolved) == 0) return resolved;
+  return path;
+}
+
+}  // namespace
+
+Status CheckOutputPath(const std::string& path, OutputWording wording) {
+  if (path == "-") return Status::Ok();
+  const std::string target = ResolvedTarget(path);
+  const char* createVerb = wording == OutputWording::Settings ? "Cannot write" : "Cannot create";
+  fs::FileInfo info;
+  if (int error = fs::GetInfo(target, info)) {
+    if (error == ENOENT) return Status::Ok();  // a new file; whether the folder takes it shows on creation
+    return SystemFailure(createVerb, path, error);
+  }
+  if (info.kind == fs::FileKind::Regular) {
+    // A file the user may not write is never replaced, though the folder
+    // would allow the rename.
+    if (int error = fs::CheckWritable(target)) return SystemFailure(createVerb, path, error);
+    return Status::Ok();
+  }
+  if (info.kind == fs::FileKind::CharacterDevice && wording == OutputWording::Export) return Status::Ok();
+  if (info.kind == fs::FileKind::Folder && wording == OutputWording::Export)
+    return SystemFailure(createVerb, path, EISDIR);
+  return Status::Error(StatusCode::NotRegularFile,
+                       std::string(createVerb) + " " + QuotedName(path) + ": " + KindSentence(info.kind));
+}
+
 OutputFile::~OutputFile() {
   Abandon();
 }
@@ -242,36 +275,19 @@ Status OutputFile::Create(const std::string& path, OutputWording wording) {
   }
 
   // A link stays a link: its target is replaced.
-  target_ = path;
-  bool link = false;
-  if (fs::IsLink(path, link) == 0 && link) {
-    std::string resolved;
-    if (fs::ResolveLinks(path, resolved) == 0) target_ = resolved;
-  }
+  target_ = ResolvedTarget(path);
   fs::FileInfo info;
   const int missing = fs::GetInfo(target_, info);
   const bool exists = missing == 0;
-  if (!exists && missing != ENOENT) return Refuse("Cannot create", missing);
-  if (exists && info.kind != fs::FileKind::Regular) {
-    if (info.kind == fs::FileKind::CharacterDevice && wording == OutputWording::Export) {
-      // A terminal, /dev/null: written as a stream, like standard output.
-      if (int error = fs::OpenForWriting(target_, fs::WriteMode::Existing, handle_))
-        return Refuse("Cannot create", error);
-      ownsHandle_ = true;
-      mode_ = Mode::Stream;
-      return Status::Ok();
-    }
-    if (info.kind == fs::FileKind::Folder && wording == OutputWording::Export)
-      return Refuse("Cannot create", EISDIR);
-    const std::string verb = wording == OutputWording::Settings ? "Cannot write " : "Cannot create ";
-    return Status::Error(StatusCode::NotRegularFile,
-                         verb + QuotedName(path_) + ": " + KindSentence(info.kind));
+  if (exists && info.kind == fs::FileKind::CharacterDevice && wording == OutputWording::Export) {
+    // A terminal, /dev/null: written as a stream, like standard output.
+    if (int error = fs::OpenForWriting(target_, fs::WriteMode::Existing, handle_))
+      return Refuse("Cannot create", error);
+    ownsHandle_ = true;
+    mode_ = Mode::Stream;
+    return Status::Ok();
   }
-  // A file the user may not write is never replaced, though the folder
-  // would allow the rename.
-  if (exists) {
-    if (int error = fs::CheckWritable(target_)) return Refuse("Cannot create", error);
-  }
+  if (Status s = CheckOutputPath(path, wording); !s) return s;
 
   const std::string folder = FolderPart(target_);
   const std::string name = target_.substr(folder.size());

@@ -103,6 +103,11 @@ class OutputFile {
   std::vector<char> buffer_;
 };
 
+// The refusals of OutputFile::Create without creating anything: a folder,
+// pipe, socket or block device, a file the user may not write, a path that
+// cannot lead to a file.
+Status CheckOutputPath(const std::string& path, OutputWording wording = OutputWording::Export);
+
 // Replaces the file at `path` with `bytes` as OutputFile does.
 Status ReplaceWholeFile(const std::string& path, std::string_view bytes,
                         OutputWording wording = OutputWording::Export);

@@ -129,6 +129,10 @@ Handle StandardOutput() {
   return STDOUT_FILENO;
 }
 
+Handle StandardError() { return STDERR_FILENO; }
+
+bool IsTerminal(Handle file) { return ::isatty(Fd(file)) == 1; }
+
 int ReadSome(Handle file, char* buffer, std::size_t count, std::size_t& done) {
   for (;;) {
     const ssize_t got = ::read(Fd(file), buffer, count);

@@ -47,6 +47,8 @@ enum class WriteMode {
 };
 int OpenForWriting(const std::string& path, WriteMode mode, Handle& file);
 Handle StandardOutput();
+Handle StandardError();
+bool IsTerminal(Handle file);
 
 // One read or write call each; `done` is what it moved (0 at the end of a
 // file). Interrupted calls are repeated inside.

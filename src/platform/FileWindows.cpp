@@ -215,6 +215,15 @@ Handle StandardOutput() {
   return Ours(::GetStdHandle(STD_OUTPUT_HANDLE));
 }
 
+Handle StandardError() {
+  return Ours(::GetStdHandle(STD_ERROR_HANDLE));
+}
+
+bool IsTerminal(Handle file) {
+  DWORD mode = 0;
+  return ::GetFileType(Win(file)) == FILE_TYPE_CHAR && ::GetConsoleMode(Win(file), &mode);
+}
+
 int ReadSome(Handle file, char* buffer, std::size_t count, std::size_t& done) {
   DWORD got = 0;
   done = 0;

@@ -21,9 +21,16 @@
 // section goes at the end of the file, after a blank line. Every other byte of
 // the file is kept, line ends included; new lines end as the file's first line
 // does, or in CR LF when the file has none.
+//
+// Memory stays a small multiple of the file's size whatever it holds: the
+// text is kept as loaded, with an index of the first header of each section
+// name and, for a section that is used, of the first line of each key; the
+// changes are kept beside it and applied when the text is written.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -45,6 +52,7 @@ class ProfileFile {
   Status Load(const std::string& path);
   // Parses `bytes` as the file's content (for a profile not tied to a file).
   void Parse(std::string_view bytes);
+  void Parse(std::string&& bytes);
 
   // True when Load found a regular file.
   bool Existed() const { return existed_; }
@@ -72,18 +80,51 @@ class ProfileFile {
   Status Save() const;
 
  private:
-  struct Line {
-    std::string text;  // without its line end
-    std::string end;   // "\n", "\r\n", ... or "" for a last line without one
+  // Offsets of lines by name (a section's or a key's), compared without
+  // regard to ASCII case; the first line of a name wins. The names are read
+  // from the text, so an entry costs a slot of 8 bytes.
+  class NameIndex {
+   public:
+    template <typename NameAt>
+    void Add(std::string_view name, std::size_t offset, const NameAt& nameAt);
+    template <typename NameAt>
+    std::size_t Find(std::string_view name, const NameAt& nameAt) const;  // npos when absent
+
+   private:
+    std::vector<std::uint64_t> slots_;  // offset + 1; 0 is free
+    std::size_t used_ = 0;
   };
+  // A section that a read or write has used: a section of the loaded text
+  // (found from its header's offset) or one added at the end.
   struct Section {
-    std::string lowerName;
-    std::vector<Line> lines;  // lines[0] is the header, except in the part before any header
-    std::unordered_map<std::string, std::size_t> keys;  // lowered key -> first line holding it
+    // Of the loaded text: where the section ends (the next header line),
+    // where new keys go (after its last non-blank line) and whether that
+    // line is the text's last and has no line end yet.
+    std::size_t end = 0, insertAt = 0;
+    bool insertAfterUnterminated = false;
+    NameIndex keys;  // its entry lines by key
+    // Added at the end of the file: its name and whether a blank line parts
+    // it from what stands before.
+    bool appended = false;
+    std::string name;
+    bool separated = false;
+    // Lines added to the section, without line ends, and their keys.
+    std::vector<std::string> added;
+    std::unordered_map<std::string, std::size_t> addedKeys;  // lowered key -> index in `added`
+  };
+  struct Line {
+    std::size_t start, textEnd, next;  // next: after its line feed, or the end of the text
+    bool terminated;                   // it has a line feed
   };
 
-  static void IndexEntry(Section& section, std::size_t lineIndex);
-  const Line* FindEntry(std::string_view section, std::string_view key) const;
+  void Index();
+  Line LineAt(std::size_t start) const;
+  std::string_view TextOf(const Line& line) const;
+  std::string_view KeyAt(std::size_t lineStart) const;
+  std::string_view HeaderAt(std::size_t lineStart) const;
+  Section& LoadedSection(std::size_t header) const;
+  // The current text of the first entry of `key` in `section`, if any.
+  bool FindEntry(std::string_view section, std::string_view key, std::string_view& text) const;
   Section& SectionForWrite(std::string_view name);
   std::string_view NewLineEnd() const;
 
@@ -91,9 +132,17 @@ class ProfileFile {
   std::string loadError_;  // why Load failed, if it did
   bool existed_ = false;
   bool byteOrderMark_ = false;
-  std::string lineEnd_;            // the first line's end; empty when the file has no line end
-  std::vector<Section> sections_;  // sections_[0]: the lines before the first header
-  std::unordered_map<std::string, std::size_t> sectionIndex_;  // lowered name -> first section
+  std::string bytes_;    // the loaded text, without a byte order mark
+  std::string lineEnd_;  // the first line end; empty when the text has none
+  NameIndex headers_;    // the first header line of each section name
+  bool hasLastLine_ = false;
+  Line lastLine_{};                                // the text's last line
+  mutable std::map<std::size_t, Section> loaded_;  // by header offset, once used
+  std::vector<Section> appended_;
+  std::unordered_map<std::string, std::size_t> appendedIndex_;  // lowered name -> index
+  std::map<std::size_t, std::string> replaced_;                 // line start -> the line's new text
+  bool terminateLastLine_ = false;  // something follows the last line, which gets a line end
+  bool insertedAtEnd_ = false;      // a loaded section received lines at the text's end
 };
 
 // One read of one value from the file at `path`, as the profile functions do.

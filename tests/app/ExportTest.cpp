@@ -72,7 +72,7 @@ TEST_F(ExportTest, AlbumsAsTextAndGenresAsHtmlByteForByte) {
   f.PageControl->setCurrentIndex(kGenrePage);
   Export(true, w.folder.File("genres.htm"));
   EXPECT_EQ(ReadBytes(w.folder.File("genres.htm")),
-            "<html><head><TITLE>Content of NJB  -  Genres</TITLE></head>\r\n"
+            "<html><head><meta charset=\"windows-1252\"><TITLE>Content of NJB  -  Genres</TITLE></head>\r\n"
             "<body>\r\n"
             "<TABLE Border=1>\r\n"
             "<TR><TH>Genre</th><TH>Artist</th><TH>Album</th><TH>Tracks</th><TH>Length</th><TH>Filesize "

@@ -3,6 +3,8 @@
 // rest (default cursor, tables shown, progress bar empty, no descriptor left
 // open) and still does its work.
 #include <dirent.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -420,6 +422,38 @@ TEST_F(RobustnessTest, ExportsToPathsThatCannotBeWrittenAreReported) {
   ExpectStillWorking("after the failed exports");
 }
 
+TEST_F(RobustnessTest, AnExportThatFailsHalfWayLeavesTheEarlierFile) {
+  // Yes to "Delete and create new ?" replaces the old file only by a
+  // complete new one: a file size limit fails the writes as a full disk does.
+  TMainForm& f = *w.form;
+  w.Open(w.folder.Write("many.njb", gencache::GenerateBytes({.seed = 9, .tracks = 3000})));
+  ASSERT_EQ(f.StatusText(0), "Tracks: 3000");
+  const auto names = [&] {
+    std::set<std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(w.folder.Folder())) out.insert(e.path().filename());
+    return out;
+  };
+  for (bool html : {false, true}) {
+    const std::string path = w.folder.Write(html ? "NJB.htm" : "NJB.txt", "an earlier export\r\n");
+    const auto namesBefore = names();
+    const std::size_t errors = w.dialogs.errors.size();
+    w.dialogs.confirmAnswers.push_back(true);
+    rlimit old{};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    rlimit limit = old;
+    limit.rlim_cur = 16 << 10;
+    auto* handler = ::signal(SIGXFSZ, SIG_IGN);
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    Export(html, path);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    ::signal(SIGXFSZ, handler);
+    ExpectOneError(w.dialogs, errors, path, std::strerror(EFBIG), html ? "HTML" : "text");
+    EXPECT_EQ(ReadBytes(path), "an earlier export\r\n");
+    EXPECT_EQ(names(), namesBefore);
+    ExpectAtRest(f, before_, "half-way failure");
+  }
+}
+
 TEST_F(RobustnessTest, AnExportOverAReadOnlyFileLeavesItAsItWas) {
   const std::string path = w.folder.Write("locked.txt", "an earlier export\r\n");
   SetOldModificationTime(path);
@@ -468,6 +502,79 @@ TEST_F(RobustnessTest, AnExportAnsweredNoNeverTouchesTheExistingFile) {
   ASSERT_EQ(::stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_ino, inode);
   EXPECT_EQ(listing(), namesBefore);
+}
+
+// --- Running out of memory ------------------------------------------------------
+
+// Limits the process's address space to what it uses now plus `headroom`
+// bytes, until destroyed: the next large allocation fails as it would on a
+// machine out of memory.
+class AddressSpaceLimit {
+ public:
+  explicit AddressSpaceLimit(std::size_t headroom) {
+    ::getrlimit(RLIMIT_AS, &old_);
+    std::ifstream statm("/proc/self/statm");
+    std::size_t pages = 0;
+    statm >> pages;
+    rlimit limit = old_;
+    limit.rlim_cur = pages * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)) + headroom;
+    ::setrlimit(RLIMIT_AS, &limit);
+  }
+  ~AddressSpaceLimit() { ::setrlimit(RLIMIT_AS, &old_); }
+
+ private:
+  rlimit old_{};
+};
+
+TEST_F(RobustnessTest, RunningOutOfMemoryIsAnErrorBoxAndLeavesTheTablesConsistent) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer reserves more address space than a limit allows";
+#else
+  TMainForm& f = *w.form;
+  const std::string big = w.folder.File("big.njb");
+  ASSERT_TRUE(gencache::WriteFile(big, {.seed = 3, .tracks = 200000}));
+  w.Open(big);
+  ASSERT_EQ(f.StatusText(0), "Tracks: 200000");
+  const int albums = f.AlbumModel->rowCount();
+
+  // Sorts and scans take their large arrays straight from the system, so a
+  // limit just above what the process holds fails them at once.
+  // A sort: the rows keep their order, no arrow claims a sort.
+  f.PageControl->setCurrentIndex(kTrackPage);
+  const std::string firstTitle(f.Tracks().Text(0, 1));
+  {
+    AddressSpaceLimit limit(1 << 20);
+    f.TrackListViewColumnClick(1);
+  }
+  ASSERT_EQ(w.dialogs.errors.size(), 1u);
+  EXPECT_EQ(w.dialogs.errors.back(), QStringLiteral("Not enough memory to sort the table."));
+  EXPECT_EQ(f.TrackModel->rowCount(), 200000);
+  EXPECT_EQ(f.Tracks().Text(0, 1), firstTitle);
+  for (int c = 0; c < f.TrackModel->columnCount(); ++c) EXPECT_EQ(f.TrackModel->HeaderImage(c), kNoImage) << c;
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+  // An open: nothing half-built stays.
+  {
+    AddressSpaceLimit limit(1 << 20);
+    w.Open(big);
+  }
+  ASSERT_EQ(w.dialogs.errors.size(), 2u);
+  EXPECT_TRUE(w.dialogs.errors.back().startsWith(QStringLiteral("Not enough memory to open \"")))
+      << w.dialogs.errors.back().toStdString();
+  EXPECT_EQ(f.TrackModel->rowCount(), 0);
+  EXPECT_EQ(f.AlbumModel->rowCount(), 0);
+  EXPECT_EQ(f.StatusText(0), "Tracks: 0");
+  EXPECT_EQ(f.StatusText(1), "Albums: 0");
+  ExpectAtRest(f, before_, "out of memory");
+
+  // With memory again everything works.
+  w.Open(big);
+  EXPECT_EQ(f.AlbumModel->rowCount(), albums);
+  f.TrackListViewColumnClick(1);
+  EXPECT_EQ(f.TrackModel->HeaderImage(1), kAscending);
+  EXPECT_EQ(w.dialogs.errors.size(), 2u);
+  ExpectStillWorking("after running out of memory");
+#endif
 }
 
 // --- Settings files that cannot be read or written ------------------------------

@@ -73,7 +73,7 @@ TEST_F(ExportCli, HtmlWithDefaultAndConfiguredTags) {
   Outcome albums = Export("--page albums --format html " + cache_);
   EXPECT_EQ(albums.status, 0) << albums.err;
   EXPECT_EQ(albums.out,
-            "<html><head><TITLE>Content of NJB  -  Albums</TITLE></head>\r\n<body>\r\n<TABLE Border=1>\r\n"
+            "<html><head><meta charset=\"windows-1252\"><TITLE>Content of NJB  -  Albums</TITLE></head>\r\n<body>\r\n<TABLE Border=1>\r\n"
             "<TR><TH>Album</th><TH>Artist</th><TH>Genre</th><TH>Tracks</th><TH>Length</th><TH>Filesize [kB]</th>"
             "</tr>\r\n"
             "<TR><TD>Abba</td><TD>Abba</td><TD>[Various]</td><TD>2</td><TD>00:05:00</td><TD>4687</td></tr>\r\n"
@@ -87,7 +87,7 @@ TEST_F(ExportCli, HtmlWithDefaultAndConfiguredTags) {
   EXPECT_EQ(tracks.out, "");
   const std::string html = Slurp(dir_.File("t.htm"));
   EXPECT_EQ(html.substr(0, html.find("\r\n<TR><TD>")),
-            "<html><head><TITLE>Content of NJB  -  All tracks</TITLE></head>\r\n<body>\r\n<table>\r\n<TR>"
+            "<html><head><meta charset=\"windows-1252\"><TITLE>Content of NJB  -  All tracks</TITLE></head>\r\n<body>\r\n<table>\r\n<TR>"
             "<th class=x>Album</th><th class=x>Title</th><th class=x>Artist</th><th class=x>Genre</th>"
             "<th class=x>Track</th><th class=x>Length</th><th class=x>Filesize [kB]</th><th class=x>Codec</th>"
             "<th class=x>Bitrate [kb/s] </th><th class=x>Year</th><th class=x>Filename</th></tr>");

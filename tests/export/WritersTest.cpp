@@ -1,6 +1,10 @@
-#include "export/Writers.h"
-
 #include <gtest/gtest.h>
+#include <signal.h>
+
+#include "export/Writers.h"
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
 #include <unistd.h>
 
 #include <cerrno>
@@ -41,7 +45,9 @@ class Writers : public ::testing::Test {
   fs::path dir_;
 };
 
-void AddRow(TextTable& table, std::vector<std::string_view> texts) { table.AppendRow(texts); }
+void AddRow(TextTable& table, std::vector<std::string_view> texts) {
+  table.AppendRow(texts);
+}
 
 SummaryTable GenreRows() {
   SummaryTable table;
@@ -79,7 +85,8 @@ TEST(ReplaceAngleBrackets, OnlyTheFirstOfEachKind) {
 TEST_F(Writers, TextFileOfASummaryTable) {
   const std::string path = PathOf("genres.txt");
   std::vector<int> progress;
-  ASSERT_TRUE(WriteTextExport(path, GenreRows(), Columns(Page::Genres), [&](int p) { progress.push_back(p); }));
+  ASSERT_TRUE(
+      WriteTextExport(path, GenreRows(), Columns(Page::Genres), [&](int p) { progress.push_back(p); }));
   EXPECT_EQ(Read(path),
             "Genre\tArtist\tAlbum\tTracks\tLength\tFilesize [kB]\r\n"
             "Rock\t<Various>\tLive <at> <script>\t12\t1 d.00:00:05\t4096\r\n"
@@ -93,9 +100,10 @@ TEST_F(Writers, TextFileOfTheTrackTable) {
   AddRow(tracks, {"(none)", "T", "A", "G", "(none)", "00:03:00", "2", "mp3", "0", "(none)", "<Unknown>"});
   const std::string path = PathOf("tracks.txt");
   ASSERT_TRUE(WriteTextExport(path, tracks, Columns(Page::Tracks)));
-  EXPECT_EQ(Read(path),
-            "Album\tTitle\tArtist\tGenre\tTrack\tLength\tFilesize [kB]\tCodec\tBitrate [kb/s] \tYear\tFilename\r\n"
-            "(none)\tT\tA\tG\t(none)\t00:03:00\t2\tmp3\t0\t(none)\t<Unknown>\r\n");
+  EXPECT_EQ(
+      Read(path),
+      "Album\tTitle\tArtist\tGenre\tTrack\tLength\tFilesize [kB]\tCodec\tBitrate [kb/s] \tYear\tFilename\r\n"
+      "(none)\tT\tA\tG\t(none)\t00:03:00\t2\tmp3\t0\t(none)\t<Unknown>\r\n");
 }
 
 TEST_F(Writers, TableWithoutRowsAndReplacingAnOldFile) {
@@ -105,13 +113,14 @@ TEST_F(Writers, TableWithoutRowsAndReplacingAnOldFile) {
     old << std::string(5000, 'x');
   }
   std::vector<int> progress;
-  ASSERT_TRUE(WriteTextExport(path, SummaryTable{}, Columns(Page::Albums), [&](int p) { progress.push_back(p); }));
+  ASSERT_TRUE(
+      WriteTextExport(path, SummaryTable{}, Columns(Page::Albums), [&](int p) { progress.push_back(p); }));
   EXPECT_EQ(Read(path), "Album\tArtist\tGenre\tTracks\tLength\tFilesize [kB]\r\n");
   EXPECT_TRUE(progress.empty());
 
   ASSERT_TRUE(WriteHtmlExport(path, SummaryTable{}, Page::Albums, HtmlTags{}));
   EXPECT_EQ(Read(path),
-            "<html><head><TITLE>Content of NJB  -  Albums</TITLE></head>\r\n"
+            "<html><head><meta charset=\"windows-1252\"><TITLE>Content of NJB  -  Albums</TITLE></head>\r\n"
             "<body>\r\n"
             "<TABLE Border=1>\r\n"
             "<TR><TH>Album</th><TH>Artist</th><TH>Genre</th><TH>Tracks</th><TH>Length</th>"
@@ -123,19 +132,21 @@ TEST_F(Writers, TableWithoutRowsAndReplacingAnOldFile) {
 TEST_F(Writers, HtmlFileWithDefaultTags) {
   const std::string path = PathOf("genres.htm");
   std::vector<int> progress;
-  ASSERT_TRUE(WriteHtmlExport(path, GenreRows(), Page::Genres, HtmlTags{}, [&](int p) { progress.push_back(p); }));
-  EXPECT_EQ(Read(path),
-            "<html><head><TITLE>Content of NJB  -  Genres</TITLE></head>\r\n"
-            "<body>\r\n"
-            "<TABLE Border=1>\r\n"
-            "<TR><TH>Genre</th><TH>Artist</th><TH>Album</th><TH>Tracks</th><TH>Length</th>"
-            "<TH>Filesize [kB]</th></tr>\r\n"
-            "<TR><TD>Rock</td><TD>[Various]</td><TD>Live [at] &lt;script&gt;</td><TD>12</td>"
-            "<TD>1 d.00:00:05</td><TD>4096</td></tr>\r\n"
-            "<TR><TD>R&amp;B</td><TD>Sam \"S\" &amp; Dave</td><TD></td><TD>1</td><TD>(none)</td><TD>0</td></tr>\r\n"
-            "<TR><TD>Jazz</td><TD>a\tb</td><TD>x]y[z</td><TD>2</td><TD>00:07:00</td><TD>7</td></tr>\r\n"
-            "</table>\r\n"
-            "</body></html>\r\n");
+  ASSERT_TRUE(
+      WriteHtmlExport(path, GenreRows(), Page::Genres, HtmlTags{}, [&](int p) { progress.push_back(p); }));
+  EXPECT_EQ(
+      Read(path),
+      "<html><head><meta charset=\"windows-1252\"><TITLE>Content of NJB  -  Genres</TITLE></head>\r\n"
+      "<body>\r\n"
+      "<TABLE Border=1>\r\n"
+      "<TR><TH>Genre</th><TH>Artist</th><TH>Album</th><TH>Tracks</th><TH>Length</th>"
+      "<TH>Filesize [kB]</th></tr>\r\n"
+      "<TR><TD>Rock</td><TD>[Various]</td><TD>Live [at] &lt;script&gt;</td><TD>12</td>"
+      "<TD>1 d.00:00:05</td><TD>4096</td></tr>\r\n"
+      "<TR><TD>R&amp;B</td><TD>Sam \"S\" &amp; Dave</td><TD></td><TD>1</td><TD>(none)</td><TD>0</td></tr>\r\n"
+      "<TR><TD>Jazz</td><TD>a\tb</td><TD>x]y[z</td><TD>2</td><TD>00:07:00</td><TD>7</td></tr>\r\n"
+      "</table>\r\n"
+      "</body></html>\r\n");
   EXPECT_EQ(progress, (std::vector<int>{0, 33, 66}));
 }
 
@@ -157,10 +168,12 @@ TEST_F(Writers, HtmlTagsAreWrittenAsTheyStand) {
     const std::string& h = c.tags.HeaderCellTag;
     const std::string& d = c.tags.CellTag;
     EXPECT_EQ(Read(path),
-              "<html><head><TITLE>Content of NJB  -  Artists</TITLE></head>\r\n<body>\r\n" + c.table + "\r\n" +
-                  c.header + "Artist</th>" + h + "Album</th>" + h + "Genre</th>" + h + "Tracks</th>" + h +
-                  "Length</th>" + h + "Filesize [kB]</th></tr>\r\n" + c.row + d + "a</td>" + d + "b</td>" + d +
-                  "1</td>" + d + "00:00:01</td>" + d + "2</td></tr>\r\n</table>\r\n</body></html>\r\n")
+              "<html><head><meta charset=\"windows-1252\"><TITLE>Content of NJB  -  "
+              "Artists</TITLE></head>\r\n<body>\r\n" +
+                  c.table + "\r\n" + c.header + "Artist</th>" + h + "Album</th>" + h + "Genre</th>" + h +
+                  "Tracks</th>" + h + "Length</th>" + h + "Filesize [kB]</th></tr>\r\n" + c.row + d +
+                  "a</td>" + d + "b</td>" + d + "1</td>" + d + "00:00:01</td>" + d +
+                  "2</td></tr>\r\n</table>\r\n</body></html>\r\n")
         << c.tags.TableTag << c.tags.HeaderCellTag << c.tags.RowTag << c.tags.CellTag;
   }
 }
@@ -170,6 +183,11 @@ TEST(HtmlTitleLine, EachPage) {
   EXPECT_EQ(HtmlTitleLine(Page::Albums), "<html><head><TITLE>Content of NJB  -  Albums</TITLE></head>");
   EXPECT_EQ(HtmlTitleLine(Page::Artists), "<html><head><TITLE>Content of NJB  -  Artists</TITLE></head>");
   EXPECT_EQ(HtmlTitleLine(Page::Genres), "<html><head><TITLE>Content of NJB  -  Genres</TITLE></head>");
+  // The file's first line declares its encoding right after "<head>".
+  for (Page page : {Page::Tracks, Page::Albums, Page::Artists, Page::Genres}) {
+    const std::string title(HtmlTitleLine(page));
+    EXPECT_EQ(HtmlFirstLine(page), "<html><head><meta charset=\"windows-1252\">" + title.substr(12));
+  }
 }
 
 TEST_F(Writers, LargeTableAndItsProgress) {
@@ -200,12 +218,44 @@ TEST_F(Writers, LargeTableAndItsProgress) {
   ASSERT_TRUE(WriteHtmlExport(html, tracks, Page::Tracks, HtmlTags{}, [&](int p) { progress.push_back(p); }));
   const std::string content = Read(html);
   const std::string head =
-      "<html><head><TITLE>Content of NJB  -  All tracks</TITLE></head>\r\n<body>\r\n<TABLE Border=1>\r\n"
+      "<html><head><meta charset=\"windows-1252\"><TITLE>Content of NJB  -  All "
+      "tracks</TITLE></head>\r\n<body>\r\n<TABLE Border=1>\r\n"
       "<TR><TH>Album</th><TH>Title</th><TH>Artist</th><TH>Genre</th><TH>Track</th><TH>Length</th>"
       "<TH>Filesize [kB]</th><TH>Codec</th><TH>Bitrate [kb/s] </th><TH>Year</th><TH>Filename</th></tr>\r\n";
   EXPECT_EQ(content, head + expectedRows + "</table>\r\n</body></html>\r\n");
   EXPECT_EQ(progress, expectedProgress);
 }
+
+#ifndef _WIN32  // a file size limit (setrlimit) exists on POSIX systems only
+// A failed export leaves the earlier file byte for byte and nothing beside
+// it: a file size limit fails the writes as a full disk does.
+TEST_F(Writers, AFailedExportLeavesTheEarlierFile) {
+  TrackTable tracks;
+  for (int i = 0; i < 5000; ++i)
+    AddRow(tracks,
+           {"Album", "Title " + std::to_string(i), "A", "G", "1", "00:00:01", "1", "mp3", "1", "1", "f"});
+  const std::string earlier = "an earlier export\r\n";
+  for (bool html : {false, true}) {
+    SCOPED_TRACE(html ? "html" : "text");
+    const std::string path = PathOf(html ? "NJB.htm" : "NJB.txt");
+    std::ofstream(path, std::ios::binary) << earlier;
+    rlimit old{};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    rlimit limit = old;
+    limit.rlim_cur = 32 << 10;
+    auto* handler = ::signal(SIGXFSZ, SIG_IGN);
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    const Status s = html ? WriteHtmlExport(path, tracks, Page::Tracks, HtmlTags{})
+                          : WriteTextExport(path, tracks, Columns(Page::Tracks));
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    ::signal(SIGXFSZ, handler);
+    EXPECT_EQ(s.Code(), StatusCode::NoSpace);
+    EXPECT_EQ(s.message(), "Cannot write \"" + path + "\": " + std::strerror(EFBIG));
+    EXPECT_EQ(Read(path), earlier);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), html ? 2 : 1);
+  }
+}
+#endif
 
 TEST_F(Writers, FailuresNameTheFileAndTheReason) {
   SummaryTable table = GenreRows();

@@ -16,11 +16,6 @@ namespace fs = std::filesystem;
 using namespace std::string_literals;
 using Kind = RegistryValue::Kind;
 
-std::string SourceDir() {
-  const char* dir = std::getenv("QUENLOR_SOURCE_DIR");
-  return dir ? dir : ".";
-}
-
 RegistryValue Read(const std::string& fileText, const std::string& key) {
   std::istringstream in(fileText);
   return ReadWineDefaultValues(in, {key}).at(0);
@@ -49,7 +44,7 @@ TEST(Utf16, RoundTripsAndReplacesWhatIsNotText) {
 // The committed file is an excerpt of a system.reg that Wine 8 wrote for
 // `reg add`, `regedit /s` and RegSetValueExW calls.
 TEST(WineRegistryFile, ValuesWrittenByWine) {
-  std::ifstream file(SourceDir() + "/tests/platform/data/wine-system.reg", std::ios::binary);
+  std::ifstream file(QUENLOR_PLATFORM_TEST_DATA "/wine-system.reg", std::ios::binary);
   ASSERT_TRUE(file) << "wine-system.reg not found";
   const std::string app = "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\";
   struct Case {
