@@ -186,16 +186,11 @@ const char* activity = "starting";
 int Run(const Options& o) {
   std::optional<Page> page;
   std::optional<SummaryKind> summary;
-  if (o.page == "tracks")
-    page = Page::Tracks;
-  else if (o.page == "albums")
-    page = Page::Albums, summary = SummaryKind::Albums;
-  else if (o.page == "artists")
-    page = Page::Artists, summary = SummaryKind::Artists;
-  else if (o.page == "genres")
-    page = Page::Genres, summary = SummaryKind::Genres;
-  else if (o.page != "statistics")
-    return Fail("unknown page " + QuotedName(o.page), 2);
+  if (o.page == "tracks") page = Page::Tracks;
+  else if (o.page == "albums") page = Page::Albums, summary = SummaryKind::Albums;
+  else if (o.page == "artists") page = Page::Artists, summary = SummaryKind::Artists;
+  else if (o.page == "genres") page = Page::Genres, summary = SummaryKind::Genres;
+  else if (o.page != "statistics") return Fail("unknown page " + QuotedName(o.page), 2);
 
   const bool tableFormat = o.format == "txt" || o.format == "html" || o.format == "csv" || o.format == "json";
   if (!tableFormat) return Fail("unknown format " + QuotedName(o.format), 2);
@@ -256,14 +251,10 @@ int Run(const Options& o) {
   activity = "writing the export";
   Status written;
   ProgressFn progress = ProgressLine::For("Writing");
-  if (o.format == "txt")
-    written = WriteTextExport(o.output, table, columns, progress);
-  else if (o.format == "html")
-    written = WriteHtmlExport(o.output, table, *page, tags, progress);
-  else if (o.format == "csv")
-    written = cli::WriteCsv(o.output, table, columns, o.bom);
-  else
-    written = cli::WriteJson(o.output, table, columns);
+  if (o.format == "txt") written = WriteTextExport(o.output, table, columns, progress);
+  else if (o.format == "html") written = WriteHtmlExport(o.output, table, *page, tags, progress);
+  else if (o.format == "csv") written = cli::WriteCsv(o.output, table, columns, o.bom);
+  else written = cli::WriteJson(o.output, table, columns);
   ProgressLine::Clear();
   return written ? 0 : Fail(written.message());
 }

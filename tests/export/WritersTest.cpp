@@ -1,7 +1,7 @@
+#include "export/Writers.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
-
-#include "export/Writers.h"
 #ifndef _WIN32
 #include <sys/resource.h>
 #endif
@@ -45,9 +45,7 @@ class Writers : public ::testing::Test {
   fs::path dir_;
 };
 
-void AddRow(TextTable& table, std::vector<std::string_view> texts) {
-  table.AppendRow(texts);
-}
+void AddRow(TextTable& table, std::vector<std::string_view> texts) { table.AppendRow(texts); }
 
 SummaryTable GenreRows() {
   SummaryTable table;
@@ -85,8 +83,7 @@ TEST(ReplaceAngleBrackets, OnlyTheFirstOfEachKind) {
 TEST_F(Writers, TextFileOfASummaryTable) {
   const std::string path = PathOf("genres.txt");
   std::vector<int> progress;
-  ASSERT_TRUE(
-      WriteTextExport(path, GenreRows(), Columns(Page::Genres), [&](int p) { progress.push_back(p); }));
+  ASSERT_TRUE(WriteTextExport(path, GenreRows(), Columns(Page::Genres), [&](int p) { progress.push_back(p); }));
   EXPECT_EQ(Read(path),
             "Genre\tArtist\tAlbum\tTracks\tLength\tFilesize [kB]\r\n"
             "Rock\t<Various>\tLive <at> <script>\t12\t1 d.00:00:05\t4096\r\n"
@@ -100,10 +97,9 @@ TEST_F(Writers, TextFileOfTheTrackTable) {
   AddRow(tracks, {"(none)", "T", "A", "G", "(none)", "00:03:00", "2", "mp3", "0", "(none)", "<Unknown>"});
   const std::string path = PathOf("tracks.txt");
   ASSERT_TRUE(WriteTextExport(path, tracks, Columns(Page::Tracks)));
-  EXPECT_EQ(
-      Read(path),
-      "Album\tTitle\tArtist\tGenre\tTrack\tLength\tFilesize [kB]\tCodec\tBitrate [kb/s] \tYear\tFilename\r\n"
-      "(none)\tT\tA\tG\t(none)\t00:03:00\t2\tmp3\t0\t(none)\t<Unknown>\r\n");
+  EXPECT_EQ(Read(path),
+            "Album\tTitle\tArtist\tGenre\tTrack\tLength\tFilesize [kB]\tCodec\tBitrate [kb/s] \tYear\tFilename\r\n"
+            "(none)\tT\tA\tG\t(none)\t00:03:00\t2\tmp3\t0\t(none)\t<Unknown>\r\n");
 }
 
 TEST_F(Writers, TableWithoutRowsAndReplacingAnOldFile) {
@@ -113,8 +109,7 @@ TEST_F(Writers, TableWithoutRowsAndReplacingAnOldFile) {
     old << std::string(5000, 'x');
   }
   std::vector<int> progress;
-  ASSERT_TRUE(
-      WriteTextExport(path, SummaryTable{}, Columns(Page::Albums), [&](int p) { progress.push_back(p); }));
+  ASSERT_TRUE(WriteTextExport(path, SummaryTable{}, Columns(Page::Albums), [&](int p) { progress.push_back(p); }));
   EXPECT_EQ(Read(path), "Album\tArtist\tGenre\tTracks\tLength\tFilesize [kB]\r\n");
   EXPECT_TRUE(progress.empty());
 
@@ -132,21 +127,19 @@ TEST_F(Writers, TableWithoutRowsAndReplacingAnOldFile) {
 TEST_F(Writers, HtmlFileWithDefaultTags) {
   const std::string path = PathOf("genres.htm");
   std::vector<int> progress;
-  ASSERT_TRUE(
-      WriteHtmlExport(path, GenreRows(), Page::Genres, HtmlTags{}, [&](int p) { progress.push_back(p); }));
-  EXPECT_EQ(
-      Read(path),
-      "<html><head><meta charset=\"windows-1252\"><TITLE>Content of NJB  -  Genres</TITLE></head>\r\n"
-      "<body>\r\n"
-      "<TABLE Border=1>\r\n"
-      "<TR><TH>Genre</th><TH>Artist</th><TH>Album</th><TH>Tracks</th><TH>Length</th>"
-      "<TH>Filesize [kB]</th></tr>\r\n"
-      "<TR><TD>Rock</td><TD>[Various]</td><TD>Live [at] &lt;script&gt;</td><TD>12</td>"
-      "<TD>1 d.00:00:05</td><TD>4096</td></tr>\r\n"
-      "<TR><TD>R&amp;B</td><TD>Sam \"S\" &amp; Dave</td><TD></td><TD>1</td><TD>(none)</td><TD>0</td></tr>\r\n"
-      "<TR><TD>Jazz</td><TD>a\tb</td><TD>x]y[z</td><TD>2</td><TD>00:07:00</td><TD>7</td></tr>\r\n"
-      "</table>\r\n"
-      "</body></html>\r\n");
+  ASSERT_TRUE(WriteHtmlExport(path, GenreRows(), Page::Genres, HtmlTags{}, [&](int p) { progress.push_back(p); }));
+  EXPECT_EQ(Read(path),
+            "<html><head><meta charset=\"windows-1252\"><TITLE>Content of NJB  -  Genres</TITLE></head>\r\n"
+            "<body>\r\n"
+            "<TABLE Border=1>\r\n"
+            "<TR><TH>Genre</th><TH>Artist</th><TH>Album</th><TH>Tracks</th><TH>Length</th>"
+            "<TH>Filesize [kB]</th></tr>\r\n"
+            "<TR><TD>Rock</td><TD>[Various]</td><TD>Live [at] &lt;script&gt;</td><TD>12</td>"
+            "<TD>1 d.00:00:05</td><TD>4096</td></tr>\r\n"
+            "<TR><TD>R&amp;B</td><TD>Sam \"S\" &amp; Dave</td><TD></td><TD>1</td><TD>(none)</td><TD>0</td></tr>\r\n"
+            "<TR><TD>Jazz</td><TD>a\tb</td><TD>x]y[z</td><TD>2</td><TD>00:07:00</td><TD>7</td></tr>\r\n"
+            "</table>\r\n"
+            "</body></html>\r\n");
   EXPECT_EQ(progress, (std::vector<int>{0, 33, 66}));
 }
 
@@ -168,12 +161,10 @@ TEST_F(Writers, HtmlTagsAreWrittenAsTheyStand) {
     const std::string& h = c.tags.HeaderCellTag;
     const std::string& d = c.tags.CellTag;
     EXPECT_EQ(Read(path),
-              "<html><head><meta charset=\"windows-1252\"><TITLE>Content of NJB  -  "
-              "Artists</TITLE></head>\r\n<body>\r\n" +
-                  c.table + "\r\n" + c.header + "Artist</th>" + h + "Album</th>" + h + "Genre</th>" + h +
-                  "Tracks</th>" + h + "Length</th>" + h + "Filesize [kB]</th></tr>\r\n" + c.row + d +
-                  "a</td>" + d + "b</td>" + d + "1</td>" + d + "00:00:01</td>" + d +
-                  "2</td></tr>\r\n</table>\r\n</body></html>\r\n")
+              "<html><head><meta charset=\"windows-1252\"><TITLE>Content of NJB  -  Artists</TITLE></head>\r\n<body>\r\n" + c.table + "\r\n" +
+                  c.header + "Artist</th>" + h + "Album</th>" + h + "Genre</th>" + h + "Tracks</th>" + h +
+                  "Length</th>" + h + "Filesize [kB]</th></tr>\r\n" + c.row + d + "a</td>" + d + "b</td>" + d +
+                  "1</td>" + d + "00:00:01</td>" + d + "2</td></tr>\r\n</table>\r\n</body></html>\r\n")
         << c.tags.TableTag << c.tags.HeaderCellTag << c.tags.RowTag << c.tags.CellTag;
   }
 }
@@ -218,8 +209,7 @@ TEST_F(Writers, LargeTableAndItsProgress) {
   ASSERT_TRUE(WriteHtmlExport(html, tracks, Page::Tracks, HtmlTags{}, [&](int p) { progress.push_back(p); }));
   const std::string content = Read(html);
   const std::string head =
-      "<html><head><meta charset=\"windows-1252\"><TITLE>Content of NJB  -  All "
-      "tracks</TITLE></head>\r\n<body>\r\n<TABLE Border=1>\r\n"
+      "<html><head><meta charset=\"windows-1252\"><TITLE>Content of NJB  -  All tracks</TITLE></head>\r\n<body>\r\n<TABLE Border=1>\r\n"
       "<TR><TH>Album</th><TH>Title</th><TH>Artist</th><TH>Genre</th><TH>Track</th><TH>Length</th>"
       "<TH>Filesize [kB]</th><TH>Codec</th><TH>Bitrate [kb/s] </th><TH>Year</th><TH>Filename</th></tr>\r\n";
   EXPECT_EQ(content, head + expectedRows + "</table>\r\n</body></html>\r\n");
@@ -232,8 +222,7 @@ TEST_F(Writers, LargeTableAndItsProgress) {
 TEST_F(Writers, AFailedExportLeavesTheEarlierFile) {
   TrackTable tracks;
   for (int i = 0; i < 5000; ++i)
-    AddRow(tracks,
-           {"Album", "Title " + std::to_string(i), "A", "G", "1", "00:00:01", "1", "mp3", "1", "1", "f"});
+    AddRow(tracks, {"Album", "Title " + std::to_string(i), "A", "G", "1", "00:00:01", "1", "mp3", "1", "1", "f"});
   const std::string earlier = "an earlier export\r\n";
   for (bool html : {false, true}) {
     SCOPED_TRACE(html ? "html" : "text");
