@@ -67,16 +67,12 @@ class TempDir {
     std::error_code ec;
     std::filesystem::remove_all(path_, ec);
   }
-  std::string File(const std::string& name) const {
-    return (path_ / name).string();
-  }
+  std::string File(const std::string& name) const { return (path_ / name).string(); }
   std::string Write(const std::string& name, const std::string& bytes) const {
     std::ofstream(File(name), std::ios::binary) << bytes;
     return File(name);
   }
-  const std::filesystem::path& Path() const {
-    return path_;
-  }
+  const std::filesystem::path& Path() const { return path_; }
 
  private:
   std::filesystem::path path_;

@@ -42,12 +42,8 @@ class TempFolder {
   TempFolder& operator=(const TempFolder&) = delete;
 
   // The folder, ending in "/".
-  const std::string& Path() const {
-    return path_;
-  }
-  std::string operator/(const std::string& name) const {
-    return path_ + name;
-  }
+  const std::string& Path() const { return path_; }
+  std::string operator/(const std::string& name) const { return path_ + name; }
 
   // The names in the folder, sorted.
   std::vector<std::string> Names() const {
