@@ -15,7 +15,7 @@ namespace {
 bool Same(const Options& a, const Options& b) {
   if (a.page != b.page || a.format != b.format || a.output != b.output || a.cacheFile != b.cacheFile ||
       a.settings != b.settings || a.settingsGiven != b.settingsGiven || a.bom != b.bom || a.help != b.help ||
-      a.version != b.version || a.sorts.size() != b.sorts.size())
+      a.version != b.version || a.locate != b.locate || a.sorts.size() != b.sorts.size())
     return false;
   for (std::size_t i = 0; i < a.sorts.size(); ++i)
     if (a.sorts[i].column != b.sorts[i].column || a.sorts[i].descending != b.sorts[i].descending)
@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::abort();
     return 0;
   }
-  if (options.help || options.version) return 0;
+  if (options.help || options.version || options.locate) return 0;
   if (options.settingsGiven && options.settings.empty()) std::abort();
   if (options.output.empty()) std::abort();
 

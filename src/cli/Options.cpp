@@ -49,6 +49,9 @@ bool ParseOptions(std::span<const std::string> args, Options& o, std::string& er
       o.settingsGiven = true;
     } else if (arg == "-o") {
       if (!value(o.output, "a file", true)) return false;
+    } else if (arg == "--locate") {
+      o.locate = true;  // the rest does not matter
+      return true;
     } else if (arg == "--bom") {
       o.bom = true;
     } else if (arg == "--sort") {

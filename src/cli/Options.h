@@ -21,6 +21,7 @@ struct Options {
   bool bom = false;
   bool help = false;
   bool version = false;
+  bool locate = false;  // --locate: print where the player's cache file is, nothing else
 };
 
 // Reads `args` (the program's name left out). On a usage error returns

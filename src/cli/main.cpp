@@ -11,9 +11,11 @@
 #include "catalogue/CacheScanner.h"
 #include "catalogue/Columns.h"
 #include "cli/Formats.h"
+#include "cli/Locate.h"
 #include "cli/Options.h"
 #include "export/Writers.h"
 #include "platform/Ascii.h"
+#include "platform/CacheFolder.h"
 #include "platform/File.h"
 #include "platform/FileSystem.h"
 #include "settings/ProfileFile.h"
@@ -45,6 +47,8 @@ constexpr const char* kUsage =
     "                                 file is replaced only by the complete new export, and\n"
     "                                 never one of the input files\n"
     "  --                             ends the options (for a cache file named \"-...\")\n"
+    "  --locate                       print the player's cache folder and its first\n"
+    "                                 *.njb file, one per line, as the window finds them\n"
     "  -h, --help                     show this help\n"
     "  --version                      show the version\n";
 
@@ -108,6 +112,12 @@ extern "C" void OnEndingSignal(int signal) {
 }
 
 void InstallSignalHandlers() {
+#ifdef _WIN32
+  // Ctrl+C and termination requests; Windows has neither SIGHUP nor file
+  // size limits.
+  ::signal(SIGINT, OnEndingSignal);
+  ::signal(SIGTERM, OnEndingSignal);
+#else
   struct sigaction action {};
   action.sa_handler = OnEndingSignal;
   sigemptyset(&action.sa_mask);
@@ -120,6 +130,7 @@ void InstallSignalHandlers() {
   // Over a file size limit a write fails with EFBIG and is reported like any
   // other write error, instead of the signal ending the program unseen.
   ::signal(SIGXFSZ, SIG_IGN);
+#endif
 }
 
 // Progress only where it cannot mix with the table: standard error is a
@@ -276,6 +287,7 @@ int main(int argc, char** argv) {
       std::fputs("quenlor-export " QUENLOR_VERSION "\n", stdout);
       return 0;
     }
+    if (o.locate) return cli::Locate(*CreateSystemRegistry(), RunningProgramFolder(), stdout, stderr);
     if (o.cacheFile.empty()) return Fail("no cache file given (see --help)", 2);
     ProgressLine::Enable(ProgressWanted(o));
     return Run(o);

@@ -1,7 +1,14 @@
 #include "platform/CacheFolder.h"
 
+#ifdef _WIN32
+#include <windows.h>
+
+#include "platform/Utf16.h"
+#else
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <string_view>
@@ -33,11 +40,54 @@ std::string TrimmedControls(const std::string& text) {
   return text.substr(begin, end - begin);
 }
 
-// The entry that a search for folder + "*.njb" finds first, or empty. Names
-// match as this platform's file system compares them (letter case counts);
-// of several, the first by name is taken, as the Windows file system lists
-// them, so the result does not depend on the order of the folder's entries.
-std::string FirstCacheEntry(const std::string& folder) {
+}  // namespace
+
+#ifdef _WIN32
+
+// The system's own search: names match regardless of letter case, and the
+// first entry is the one the file system lists first.
+std::string FirstCacheFile(const std::string& folder) {
+  WIN32_FIND_DATAW found;
+  HANDLE search = ::FindFirstFileExW(WidePath(folder + "*.njb").c_str(), FindExInfoBasic, &found,
+                                     FindExSearchNameMatch, nullptr, 0);
+  if (search == INVALID_HANDLE_VALUE) return {};
+  ::FindClose(search);
+  if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return {};
+  return Utf8Path(found.cFileName);
+}
+
+std::string ProgramFolderOf(const std::string& executablePath) {
+  if (executablePath.empty()) return {};
+  const std::wstring wide = WidePath(executablePath);
+  DWORD size = ::GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+  std::wstring full(size, L'\0');
+  if (size == 0 || (size = ::GetFullPathNameW(wide.c_str(), size, full.data(), nullptr)) == 0 ||
+      size >= full.size())
+    return FolderOf(executablePath);
+  full.resize(size);
+  return FolderOf(Utf8Path(full));
+}
+
+std::string RunningProgramFolder() {
+  std::wstring name(MAX_PATH, L'\0');
+  for (;;) {
+    DWORD got = ::GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
+    if (got == 0) return {};
+    if (got < name.size()) {
+      name.resize(got);
+      return FolderOf(Utf8Path(name));
+    }
+    name.resize(name.size() * 2);  // cut short: try a larger buffer
+  }
+}
+
+#else
+
+// Names match as this platform's file system compares them (letter case
+// counts); of several, the first by name is taken, as the Windows file system
+// lists them, so the result does not depend on the order of the folder's
+// entries.
+std::string FirstCacheFile(const std::string& folder) {
   DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
   if (!dir) return {};
   std::string first;
@@ -46,13 +96,9 @@ std::string FirstCacheEntry(const std::string& folder) {
     if (name.ends_with(".njb") && (first.empty() || name < first)) first = name;
   }
   ::closedir(dir);
+  struct stat st {};
+  if (first.empty() || (::stat((folder + first).c_str(), &st) == 0 && S_ISDIR(st.st_mode))) return {};
   return first;
-}
-
-}  // namespace
-
-std::string FolderOf(const std::string& path) {
-  return FolderPart(path, kSeparators);
 }
 
 std::string ProgramFolderOf(const std::string& executablePath) {
@@ -60,6 +106,18 @@ std::string ProgramFolderOf(const std::string& executablePath) {
   std::error_code error;
   std::filesystem::path absolute = std::filesystem::absolute(executablePath, error);
   return FolderOf(error ? executablePath : absolute.string());
+}
+
+std::string RunningProgramFolder() {
+  std::error_code error;
+  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::string() : FolderOf(self.string());
+}
+
+#endif
+
+std::string FolderOf(const std::string& path) {
+  return FolderPart(path, kSeparators);
 }
 
 void LocateCacheFolder(const RegistryReader& registry, const std::string& programFolder,
@@ -72,10 +130,7 @@ void LocateCacheFolder(const RegistryReader& registry, const std::string& progra
   } else {
     openFolder = FolderPart(value, kRegistrySeparators) + "Cache" + kPathSeparator;
   }
-  std::string first = FirstCacheEntry(openFolder);
-  struct stat st {};
-  if (first.empty() || (::stat((openFolder + first).c_str(), &st) == 0 && S_ISDIR(st.st_mode)))
-    openFolder = programFolder;
+  if (FirstCacheFile(openFolder).empty()) openFolder = programFolder;
 }
 
 }  // namespace quenlor

@@ -1,14 +1,13 @@
 #include "platform/Registry.h"
 
+#ifndef _WIN32
+#include "platform/WineRegistry.h"
+
 namespace quenlor {
 
-Status SystemRegistry::ReadDefaultValue(const std::string& /*key*/, std::string& value) const {
-  value.clear();
-  return Status::Ok();
-}
-
 std::unique_ptr<RegistryReader> CreateSystemRegistry() {
-  return std::make_unique<SystemRegistry>();
+  return std::make_unique<WineRegistry>(DefaultWinePrefix());
 }
 
 }  // namespace quenlor
+#endif

@@ -23,12 +23,9 @@ class RegistryReader {
   virtual Status ReadDefaultValue(const std::string& key, std::string& value) const = 0;
 };
 
-// The system's registry. This platform has none, so every key is missing.
-class SystemRegistry final : public RegistryReader {
- public:
-  Status ReadDefaultValue(const std::string& key, std::string& value) const override;
-};
-
+// The system's registry: on Windows the real one (RegistryWindows.cpp); on
+// other systems the registry of the user's Wine prefix, where the player's
+// desktop application runs there (WineRegistry.h).
 std::unique_ptr<RegistryReader> CreateSystemRegistry();
 
 }  // namespace quenlor

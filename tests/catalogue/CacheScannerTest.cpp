@@ -212,6 +212,7 @@ TEST(CacheScanner, AcceptsLargeFilesThroughManyBlocks) {
   EXPECT_TRUE(std::is_sorted(r.progress.begin(), r.progress.end()));
 }
 
+#ifndef _WIN32
 TEST(CacheScanner, RefusesWhatIsNotARegularFile) {
   TempDir dir;
   const std::string fifo = dir.File("pipe.njb");
@@ -236,6 +237,7 @@ TEST(CacheScanner, RefusesWhatIsNotARegularFile) {
     EXPECT_EQ(table.RowCount(), 0u);  // emptied before the open
   }
 }
+#endif
 
 TEST(CacheScanner, FileChangingDuringTheScan) {
   TempDir dir;

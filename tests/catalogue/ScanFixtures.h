@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -40,12 +41,27 @@ inline std::string Record(const TrackSpec& t) {
   return out;
 }
 
+#ifdef _WIN32
+// A new folder in the system's temporary folder (there is no mkdtemp).
+inline std::filesystem::path UniqueFolder(const std::string& prefix) {
+  const auto base = std::filesystem::temp_directory_path();
+  for (unsigned n = static_cast<unsigned>(std::random_device{}());; ++n) {
+    std::filesystem::path candidate = base / (prefix + std::to_string(n));
+    if (std::filesystem::create_directory(candidate)) return candidate;
+  }
+}
+#endif
+
 // A file in a fresh temporary folder, removed with the object.
 class TempDir {
  public:
   TempDir() {
+#ifdef _WIN32
+    path_ = UniqueFolder("quenlor-test-");
+#else
     char pattern[] = "/tmp/quenlor-test-XXXXXX";
     path_ = mkdtemp(pattern);
+#endif
   }
   ~TempDir() {
     std::error_code ec;

@@ -1,7 +1,6 @@
 // quenlor-export end to end: a three-track fixture through every page and
 // format, expected bytes worked out by hand.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <fstream>
 #include <sstream>

@@ -1,7 +1,9 @@
 // Runs quenlor-export as a user would and collects what it says.
 #pragma once
 
+#ifndef _WIN32
 #include <sys/wait.h>
+#endif
 
 #include <cstdlib>
 #include <fstream>
@@ -29,10 +31,19 @@ inline std::string Slurp(const std::string& path) {
 // waits for ever fails the test instead of holding it.
 inline Outcome RunExporter(const TempDir& dir, const std::string& args) {
   const std::string out = dir.File("stdout"), err = dir.File("stderr");
+#ifdef _WIN32
+  // cmd.exe takes the whole line in one more pair of quotes; there is no
+  // timeout tool, and system() gives the exit status itself.
+  const std::string command =
+      "\"\"" + std::string(QUENLOR_EXPORT_EXE) + "\" " + args + " >\"" + out + "\" 2>\"" + err + "\" <NUL\"";
+  const int status = std::system(command.c_str());
+  return {status, Slurp(out), Slurp(err)};
+#else
   const std::string command =
       "timeout 60 " + std::string(QUENLOR_EXPORT_EXE) + " " + args + " >" + out + " 2>" + err + " </dev/null";
   const int raw = std::system(command.c_str());
   return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(out), Slurp(err)};
+#endif
 }
 
 }  // namespace quenlor::testing

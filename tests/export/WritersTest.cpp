@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 #include <unistd.h>
 
 #include <cerrno>
@@ -217,6 +219,7 @@ TEST_F(Writers, LargeTableAndItsProgress) {
   EXPECT_EQ(progress, expectedProgress);
 }
 
+#ifndef _WIN32  // a file size limit (setrlimit) exists on POSIX systems only
 // A failed export leaves the earlier file byte for byte and nothing beside
 // it: a file size limit fails the writes as a full disk does.
 TEST_F(Writers, AFailedExportLeavesTheEarlierFile) {
@@ -245,6 +248,7 @@ TEST_F(Writers, AFailedExportLeavesTheEarlierFile) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), html ? 2 : 1);
   }
 }
+#endif
 
 TEST_F(Writers, FailuresNameTheFileAndTheReason) {
   SummaryTable table = GenreRows();

@@ -111,16 +111,32 @@ TEST(LocateCacheFolder, ANonTextValueLeavesTheFolderAsItWas) {
   }
 }
 
-TEST(LocateCacheFolder, TheSystemRegistryHasNoValue) {
+#ifndef _WIN32
+// Here the system's registry is the one of the user's Wine prefix.
+TEST(LocateCacheFolder, TheSystemRegistryIsTheWinePrefixs) {
   TempFolder t;
-  std::unique_ptr<RegistryReader> registry = CreateSystemRegistry();
-  std::string value = "x";
-  EXPECT_TRUE(registry->ReadDefaultValue(kPlayerAppPathKey, value).ok());
-  EXPECT_EQ(value, "");
+  const std::string prefix = t / "wine";
+  MakeFolder(prefix + "/drive_c/Player/Cache");
+  MakeFolder(prefix + "/dosdevices");
+  std::filesystem::create_directory_symlink("../drive_c", prefix + "/dosdevices/c:");
+  WriteBytes(prefix + "/drive_c/Player/Cache/a.njb", "");
+  const char* old = std::getenv("WINEPREFIX");
+  const std::string saved = old ? old : "";
+  ::setenv("WINEPREFIX", prefix.c_str(), 1);
+
   std::string openFolder;
-  LocateCacheFolder(*registry, t.Path(), openFolder);
-  EXPECT_EQ(openFolder, t.Path());
+  LocateCacheFolder(*CreateSystemRegistry(), t.Path(), openFolder);
+  EXPECT_EQ(openFolder, t.Path());  // no registry yet
+  WriteBytes(prefix + "/system.reg",
+             "WINE REGISTRY Version 2\n"
+             "[Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\App Paths\\\\Ctplay2.Exe] 1\n"
+             "@=\"C:\\\\Player\\\\Ctplay2.exe\"\n");
+  LocateCacheFolder(*CreateSystemRegistry(), t.Path(), openFolder);
+  EXPECT_EQ(openFolder, std::filesystem::canonical(prefix).string() + "/drive_c/Player/Cache/");
+
+  old ? ::setenv("WINEPREFIX", saved.c_str(), 1) : ::unsetenv("WINEPREFIX");
 }
+#endif
 
 TEST(FileNames, FolderOfAndProgramFolderOf) {
   struct Case {

@@ -80,7 +80,7 @@ ReadResult ReadFile(const std::string& ini, FakeHost& host, const std::string& t
 
 TEST(ReadSettings, MissingFileBeepsWarnsAndKeepsTheDesignValues) {
   TempFolder withNothing, withFolder;
-  ASSERT_EQ(::mkdir((withFolder / "Quenlor.ini").c_str(), 0755), 0);
+  ASSERT_TRUE(std::filesystem::create_directory(withFolder / "Quenlor.ini"));
   for (const TempFolder* folder : {&withNothing, &withFolder}) {
     FakeHost host;
     host.top = -10;  // the keep-on-screen tests run only when there is a file
@@ -273,7 +273,7 @@ TEST(WriteSettingsAtEnd, UpdatesAnExistingFileInPlace) {
 
 TEST(WriteSettingsAtEnd, AnUnwritableFileIsReportedAndKept) {
   TempFolder folder;
-  ASSERT_EQ(::mkdir((folder / "Quenlor.ini").c_str(), 0755), 0);
+  ASSERT_TRUE(std::filesystem::create_directory(folder / "Quenlor.ini"));
   FakeHost host;
   Status status = WriteSettingsAtEnd(folder / "Quenlor.ini", host, "/t/", "/h/");
   EXPECT_EQ(status.message(), "Cannot write \"" + (folder / "Quenlor.ini") + "\": it is a folder");

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -17,9 +18,21 @@ namespace quenlor::testing {
 class TempFolder {
  public:
   TempFolder() {
+#ifdef _WIN32
+    // No mkdtemp here; the separators stay "/", which Windows takes too.
+    const auto base = std::filesystem::temp_directory_path();
+    for (unsigned n = static_cast<unsigned>(std::random_device{}());; ++n) {
+      std::filesystem::path candidate = base / ("quenlor-settings-" + std::to_string(n));
+      if (std::filesystem::create_directory(candidate)) {
+        path_ = candidate.generic_string() + "/";
+        break;
+      }
+    }
+#else
     std::string pattern = (std::filesystem::temp_directory_path() / "quenlor-settings-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) ADD_FAILURE() << "mkdtemp failed";
     path_ = pattern + "/";
+#endif
   }
   ~TempFolder() {
     std::error_code ignored;
