@@ -112,18 +112,20 @@ TEST_F(SafeExportCli, AnInterruptedExportLeavesTheEarlierOneOrTheWholeNewOne) {
     ASSERT_EQ(::waitpid(child, &raw, 0), child);
     if (WIFSIGNALED(raw)) {
       EXPECT_EQ(WTERMSIG(raw), signal);
-      ++interrupted;
-      ExpectEarlierKept("interrupted");
     } else {
-      // It finished first: the whole new export stands, and nothing else.
       ASSERT_TRUE(WIFEXITED(raw));
       EXPECT_EQ(WEXITSTATUS(raw), 0);
-      const std::string whole = Slurp(earlier_);
-      EXPECT_GT(whole.size(), 10u << 20);
-      EXPECT_TRUE(whole.ends_with(format == "html"   ? "</body></html>\r\n"
-                                  : format == "json" ? "]\n"
-                                                     : "\r\n"));
-      EXPECT_EQ(Names(outFolder_), std::vector<std::string>{"earlier.txt"});
+    }
+    EXPECT_EQ(Names(outFolder_), std::vector<std::string>{"earlier.txt"});
+    const std::string now = Slurp(earlier_);
+    if (now == kEarlier) {
+      EXPECT_TRUE(WIFSIGNALED(raw)) << "a finished export must have replaced the file";
+      ++interrupted;
+    } else {
+      // It finished first, or the signal came after the new file was put in
+      // place: the whole new export stands, and nothing else.
+      EXPECT_GT(now.size(), 10u << 20);
+      EXPECT_TRUE(now.ends_with(format == "html" ? "</body></html>\r\n" : format == "json" ? "]\n" : "\r\n"));
       dir_.Write("out/earlier.txt", kEarlier);
     }
   }
