@@ -14,37 +14,6 @@
 
 namespace quenlor {
 
-std::string SystemErrorText(int error) {
-  return std::strerror(error);
-}
-
-StatusCode CodeOfSystemError(int error) {
-  switch (error) {
-    case 0:
-      return StatusCode::Ok;
-    case ENOENT:
-    case ENOTDIR:
-      return StatusCode::NotFound;
-    case EISDIR:
-      return StatusCode::NotRegularFile;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-      return StatusCode::PermissionDenied;
-    case ENOSPC:
-    case EFBIG:
-      return StatusCode::NoSpace;
-    case ENOMEM:
-      return StatusCode::OutOfMemory;
-    case EIO:
-      return StatusCode::Io;
-    case EINTR:
-      return StatusCode::Interrupted;
-    default:
-      return StatusCode::Other;
-  }
-}
-
 namespace fs {
 
 namespace {
