@@ -182,7 +182,12 @@ TEST_F(ExportCli, ErrorsAreOneClearLineAndAnExitStatus) {
   EXPECT_NE(help.out.find("without it the default tags"), std::string::npos) << help.out;
   Outcome version = Export("--version");
   EXPECT_EQ(version.status, 0);
+#ifdef _WIN32
+  // Messages to the console end the Windows way; only exports are plain bytes.
+  EXPECT_EQ(version.out, "quenlor-export " QUENLOR_TEST_VERSION "\r\n");
+#else
   EXPECT_EQ(version.out, "quenlor-export " QUENLOR_TEST_VERSION "\n");
+#endif
 }
 
 }  // namespace
