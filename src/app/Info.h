@@ -37,8 +37,6 @@ class TInfoForm : public QDialog {
   QFrame* Panel4 = nullptr;
   QLabel* Image1 = nullptr;
 
-  static constexpr int kHelpContext = 100;
-
  protected:
   void keyPressEvent(QKeyEvent* event) override;
 

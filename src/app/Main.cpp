@@ -76,8 +76,6 @@ class BusyCursor {
   bool set_ = false;
 };
 
-constexpr std::array<Page, 4> kTablePages = {Page::Tracks, Page::Albums, Page::Artists, Page::Genres};
-
 }  // namespace
 
 // The window as the settings load and save see it.

@@ -84,8 +84,4 @@ void TextTable::Reorder(std::span<const std::uint32_t> order) {
   rows_.swap(sorted);
 }
 
-std::size_t TextTable::MemoryUsed() const {
-  return chunks_.size() * kChunkBytes + rows_.capacity() * sizeof(RowRef);
-}
-
 }  // namespace quenlor

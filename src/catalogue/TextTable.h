@@ -35,16 +35,6 @@ class TextTable {
     for (int c = 0; c < column; ++c) p += ref.length[c];
     return {p, ref.length[column]};
   }
-  // Calls f(column, text) for every column of `row`, in order.
-  template <typename F>
-  void ForEachText(std::size_t row, F&& f) const {
-    const RowRef& ref = rows_[row];
-    const char* p = ref.data;
-    for (int c = 0; c < columnCount_; ++c) {
-      f(c, std::string_view(p, ref.length[c]));
-      p += ref.length[c];
-    }
-  }
   std::string_view Caption(std::size_t row) const { return Text(row, 0); }
   std::string_view Cell(std::size_t row, int cell) const { return Text(row, cell + 1); }
 
@@ -59,9 +49,6 @@ class TextTable {
   // Puts the rows in the order old[order[0]], old[order[1]], ...; `order` must
   // be a permutation of 0 .. RowCount() - 1.
   void Reorder(std::span<const std::uint32_t> order);
-
-  // Bytes held for texts plus the row index, for memory accounting.
-  std::size_t MemoryUsed() const;
 
  private:
   struct RowRef {

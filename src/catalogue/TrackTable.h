@@ -40,18 +40,6 @@ class TrackTable : public TextTable {
   void ResetTotals() { TotalSeconds = TotalBytes = 0; }
 };
 
-// A read-only view of one row of a TrackTable.
-class TrackRow {
- public:
-  TrackRow(const TrackTable& table, std::size_t index) : table_(&table), index_(index) {}
-  std::string_view Caption() const { return table_->Caption(index_); }
-  std::string_view Cell(int k) const { return table_->Cell(index_, k); }
-
- private:
-  const TrackTable* table_;
-  std::size_t index_;
-};
-
 // "HH:mm:ss" of a number of seconds taken as a time of day: whole days are
 // dropped, so 90061 seconds read "01:01:01".
 std::string DurationText(std::int64_t seconds);
