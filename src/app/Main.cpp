@@ -181,6 +181,7 @@ TMainForm::TMainForm(Dialogs& dialogs, QWidget* parent) : QWidget(parent), dialo
   CreateToolbar();
   CreatePages();
   CreateStatusBar();
+  CreateFindField();
   NameForAssistiveTools();
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
@@ -644,13 +645,26 @@ QTableView* TMainForm::ViewOfPage(int pageIndex) const {
 }
 
 void TMainForm::PageControlChange() {
-  if (PageControl->currentIndex() >= kStatisticPage) {
+  const bool tablePage = PageControl->currentIndex() < kStatisticPage;
+  if (!tablePage) {
     ExportSB->setEnabled(false);
     HTMLSB->setEnabled(false);
   } else if (tracks_.RowCount() >= 1) {
     ExportSB->setEnabled(true);
     HTMLSB->setEnabled(true);
   }
+  // The field keeps its text on the pages without a table, for the table
+  // page that comes next.
+  FindEdit->setEnabled(tablePage);
+  if (tablePage) ApplyFind();
+}
+
+void TMainForm::FindEditChange() {
+  findTimer_->start();
+}
+
+void TMainForm::ApplyFind() {
+  findTimer_->stop();
 }
 
 QString TMainForm::StatusText(int panel) const {
@@ -677,6 +691,13 @@ int TMainForm::StatusPanelWidth(int panel) const {
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == FindEdit && event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+      static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
+    FindEdit->clear();
+    ApplyFind();  // at once: nothing to wait for when the whole table comes back
+    return true;
+  }
   if (watched == StatusBar && event->type() == QEvent::Resize) {
     LayoutStatusPanels();
     StatusBarResize();

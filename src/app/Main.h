@@ -29,6 +29,7 @@ class QScrollArea;
 class QSizeGrip;
 class QTabWidget;
 class QTableView;
+class QTimer;
 class QToolButton;
 
 namespace quenlor {
@@ -99,6 +100,12 @@ class TMainForm : public QWidget {
   void ExportSBClick();
   void HTMLSBClick();
   void PageControlChange();
+  // The find field's text changed: the table follows after a short pause, so
+  // a word typed quickly costs one search, not one per letter.
+  void FindEditChange();
+  // Narrows the active table to the rows holding every word of the find
+  // field (all rows for an empty field) and updates the status texts.
+  void ApplyFind();
   void StatusBarResize();
   void InfoSBClick();
   void HelpSBClick();
@@ -149,6 +156,7 @@ class TMainForm : public QWidget {
   QToolButton* InfoSB = nullptr;
   QToolButton* HelpSB = nullptr;
   QToolButton* ExitSB = nullptr;
+  QLineEdit* FindEdit = nullptr;
 
   QTabWidget* PageControl = nullptr;
   QWidget* TrackTabSheet = nullptr;
@@ -194,6 +202,7 @@ class TMainForm : public QWidget {
 
   static constexpr int kStatusPanelWidth = 80;
   static constexpr int kStatusBarHeight = 19;
+  static constexpr int kFindDelayMs = 150;
 
  protected:
   void changeEvent(QEvent* event) override;
@@ -208,6 +217,7 @@ class TMainForm : public QWidget {
 
   void FormCreate();
   void CreateToolbar();
+  void CreateFindField();
   void CreatePages();
   QTableView* CreateListView(QWidget* page, TableModel* model);
   void CreateStatisticsPage();
@@ -256,6 +266,7 @@ class TMainForm : public QWidget {
   bool activated_ = false;
   bool destroyed_ = false;
   int programmaticPageChange_ = 0;
+  QTimer* findTimer_ = nullptr;
 };
 
 }  // namespace quenlor::app
