@@ -63,7 +63,7 @@ BENCHMARK(BM_FindIndexBuild)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A search with nothing to narrow: before each one the index is made to
 // forget its earlier results (outside the timing).
-void ColdSearch(benchmark::State& state, const char* typed, bool sorted) {
+void BM_FindCold(benchmark::State& state, const char* typed, bool sorted) {
   FindIndex& index = Index(sorted);
   const FindQuery query(typed), other("\x01");
   ShownRows shown;
@@ -76,9 +76,24 @@ void ColdSearch(benchmark::State& state, const char* typed, bool sorted) {
   }
   Report(state, shown);
 }
+BENCHMARK_CAPTURE(BM_FindCold, one_letter_e, "e", false)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_FindCold, word_love, "love", false)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_FindCold, accents_MUNCHEN, "MUNCHEN", false)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_FindCold, absent_zzz, "zzz", false)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_FindCold, long_word, "night.mp3", false)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_FindCold, three_words, "rock 1994 night", false)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_FindCold, three_common_letters, "e a o", false)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_FindCold, sorted_table_e, "e", true)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_FindCold, sorted_table_love, "love", true)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// One more letter: `before` was typed last, `typed` extends it.
-void NarrowingSearch(benchmark::State& state, const char* before, const char* typed) {
+// One more letter or word: `before` was typed last, `typed` extends it.
+void BM_FindMore(benchmark::State& state, const char* before, const char* typed) {
   FindIndex& index = Index(false);
   const FindQuery wider(before), query(typed), other("\x01");
   ShownRows shown;
@@ -92,55 +107,11 @@ void NarrowingSearch(benchmark::State& state, const char* before, const char* ty
   }
   Report(state, shown);
 }
-
-void BM_FindCold_OneLetter_e(benchmark::State& state) {
-  ColdSearch(state, "e", false);
-}
-void BM_FindCold_Word_love(benchmark::State& state) {
-  ColdSearch(state, "love", false);
-}
-void BM_FindCold_Accents_MUNCHEN(benchmark::State& state) {
-  ColdSearch(state, "MUNCHEN", false);
-}
-void BM_FindCold_Absent_zzz(benchmark::State& state) {
-  ColdSearch(state, "zzz", false);
-}
-void BM_FindCold_LongWord(benchmark::State& state) {
-  ColdSearch(state, "senorita dream.mp3", false);
-}
-void BM_FindCold_ThreeWords(benchmark::State& state) {
-  ColdSearch(state, "rock 1994 night", false);
-}
-void BM_FindCold_ThreeWordsCommonFirst(benchmark::State& state) {
-  ColdSearch(state, "e a o", false);
-}
-void BM_FindCold_OneLetterSortedTable(benchmark::State& state) {
-  ColdSearch(state, "e", true);
-}
-void BM_FindCold_WordSortedTable(benchmark::State& state) {
-  ColdSearch(state, "love", true);
-}
-void BM_FindMore_e_to_el(benchmark::State& state) {
-  NarrowingSearch(state, "e", "el");
-}
-void BM_FindMore_lov_to_love(benchmark::State& state) {
-  NarrowingSearch(state, "lov", "love");
-}
-void BM_FindMore_rock_to_rock_1(benchmark::State& state) {
-  NarrowingSearch(state, "rock", "rock 1");
-}
-BENCHMARK(BM_FindCold_OneLetter_e)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_FindCold_Word_love)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_FindCold_Accents_MUNCHEN)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_FindCold_Absent_zzz)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_FindCold_LongWord)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_FindCold_ThreeWords)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_FindCold_ThreeWordsCommonFirst)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_FindCold_OneLetterSortedTable)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_FindCold_WordSortedTable)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_FindMore_e_to_el)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_FindMore_lov_to_love)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_FindMore_rock_to_rock_1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_FindMore, e_to_el, "e", "el")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_FindMore, lov_to_love, "lov", "love")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_FindMore, rock_to_rock_1, "rock", "rock 1")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // "night rock 1994" typed letter by letter from an empty field, then deleted
 // letter by letter: the slowest keystroke and the average one.
