@@ -16,8 +16,12 @@ namespace {
 // Ends every folded cell. It is a blank, so no word of a query holds it.
 constexpr char kCellEnd = '\n';
 
-// How many typed queries, each narrowing the one before, keep their results.
+// How many typed queries, each narrowing the one before, keep their results,
+// and how many rows they keep at most, as a multiple of the table's rows (a
+// few queries that each leave most of a large table would otherwise hold
+// megabytes each).
 constexpr std::size_t kMaxSteps = 64;
+constexpr std::size_t kMaxStepRowsPerRow = 4;
 
 // The first place in [p, end) where `word` (not empty) starts, or null.
 // Candidates are the places where the word's first and last bytes both
@@ -208,8 +212,15 @@ ShownRows FindIndex::Search(const FindQuery& query) {
     if (rows.empty()) break;
   }
   if (candidates != &rows) rows = *candidates;
-  if (steps_.size() == kMaxSteps) steps_.erase(steps_.begin());
   steps_.push_back({query, std::move(rows)});
+  // The oldest, widest results go first.
+  std::size_t held = 0;
+  for (const Step& step : steps_) held += step.rows.size();
+  std::size_t drop = 0;
+  while (steps_.size() - drop > 1 &&
+         (steps_.size() - drop > kMaxSteps || held > kMaxStepRowsPerRow * rowCount_))
+    held -= steps_[drop++].rows.size();
+  steps_.erase(steps_.begin(), steps_.begin() + static_cast<std::ptrdiff_t>(drop));
   return {false, ToTableRows(steps_.back().rows)};
 }
 

@@ -271,6 +271,27 @@ TEST(FindIndex, MatchesThePlainReadingOfTheTable) {
   }
 }
 
+// A long session: a query of many words that each leave most rows, typed
+// letter by letter and deleted again, so that the index must forget its
+// oldest results as it goes.
+TEST(FindIndex, LongTypingSession) {
+  std::mt19937 random(21);
+  const TrackTable table = RandomTable(random, 400);
+  FindIndex index(table);
+  std::string text;
+  for (int i = 0; i < 45; ++i) text += std::string(1, "aeiostr"[i % 7]) + " ";
+  text += "rock love";
+  std::vector<std::string> typed;
+  for (std::size_t n = 1; n <= text.size(); ++n) typed.push_back(text.substr(0, n));
+  for (std::size_t n = text.size(); n > 0; --n) typed.push_back(text.substr(0, n - 1));
+  for (const std::string& t : typed) {
+    SCOPED_TRACE(t);
+    const FindQuery query(t);
+    const ShownRows shown = index.Search(query);
+    ASSERT_EQ(Listed(shown, table.RowCount()), query.Empty() ? AllRowsOf(table) : PlainFind(table, query));
+  }
+}
+
 // A sort reorders the table; the index follows without a rebuild, and a
 // find gives the rows of the same tracks in the new order.
 TEST(FindIndex, FollowsSorts) {
