@@ -4,16 +4,17 @@
 // The index keeps a folded copy of the table's texts (see FindQuery.h for the
 // folding), every row's cells back to back, each cell followed by a blank, in
 // one large block that a word is searched through at memory speed; a blank
-// never lies inside a word, so no match spans two cells or two rows. For the
-// generated million-track catalogue the copy takes about the size of the
-// table's own texts, plus 12 bytes a row for its offsets and its place in the
-// table.
+// never lies inside a word, so no match spans two cells or two rows. The
+// copy is about as large as the table's texts: on the generated
+// million-track catalogue 94 bytes a track, plus 8 for the row's offset and,
+// once the table has been sorted, 4 for its place in the table (about
+// 100 MB in all).
 //
 // The index is built once per loaded table and follows sorts without being
 // rebuilt (Reordered). It remembers the results of the queries typed one after
 // the other while each narrows the one before: one more letter searches only
 // the rows still shown, and going back (a deleted letter) returns a result
-// already found.
+// already found (the results kept are capped, the oldest dropped first).
 #pragma once
 
 #include <cstddef>
