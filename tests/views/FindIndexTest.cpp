@@ -16,13 +16,17 @@ namespace {
 // where every word lies inside the folded text of some cell.
 std::vector<std::uint32_t> PlainFind(const TextTable& table, const FindQuery& query) {
   std::vector<std::uint32_t> rows;
+  std::string folded;
   for (std::size_t r = 0; r < table.RowCount(); ++r) {
     bool all = true;
-    for (const std::string& word : query.Words()) {
+    for (std::size_t w = 0; w < query.Words().size() && all; ++w) {
       bool found = false;
-      for (int c = 0; c < table.ColumnCount() && !found; ++c)
-        found = Folded(table.Text(r, c)).find(word) != std::string::npos;
-      all = all && found;
+      for (int c = 0; c < table.ColumnCount() && !found; ++c) {
+        folded.clear();
+        AppendFolded(folded, table.Text(r, c));
+        found = folded.find(query.Words()[w]) != std::string::npos;
+      }
+      all = found;
     }
     if (all) rows.push_back(static_cast<std::uint32_t>(r));
   }
