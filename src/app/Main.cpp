@@ -38,6 +38,7 @@
 #include "platform/CacheFolder.h"
 #include "platform/File.h"
 #include "platform/Status.h"
+#include "views/FindQuery.h"
 #include "views/Sorting.h"
 #include "views/Statistics.h"
 
@@ -663,8 +664,97 @@ void TMainForm::FindEditChange() {
   findTimer_->start();
 }
 
+namespace {
+
+// The typed text as the table's bytes. A character Windows-1252 has no byte
+// for cannot stand in any cell; it becomes a zero byte, which no cell holds
+// either, so a word with one finds nothing (rather than every "?").
+std::string FindBytes(const QString& typed) {
+  std::string bytes = ToCp1252(typed);
+  qsizetype i = 0;
+  std::size_t b = 0;
+  for (; i < typed.size() && b < bytes.size(); ++i, ++b) {
+    if (typed[i].isHighSurrogate() && i + 1 < typed.size()) ++i;  // one byte for the pair
+    if (bytes[b] == '?' && typed[i] != QLatin1Char('?')) bytes[b] = '\0';
+  }
+  return bytes;
+}
+
+}  // namespace
+
 void TMainForm::ApplyFind() {
   findTimer_->stop();
+  const int page = PageControl->currentIndex();
+  if (page > kGenrePage) return;
+  const FindQuery query(FindBytes(FindEdit->text()));
+  NarrowTable(page, query);
+  // The other tables follow one at a time when the window is idle, so a
+  // keystroke waits for one search only, and a page switch finds its table
+  // ready.
+  findLater_ = query;
+  findRestTimer_->start();
+}
+
+// The search's folded copy of a large table takes a moment to make: made
+// when the field takes the focus, under the hourglass, it does not hold up
+// the first letter typed.
+void TMainForm::PrepareFind() {
+  TableModel* model = ModelOfPage(PageControl->currentIndex());
+  if (!model || model->FindReady()) return;
+  BusyCursor busy;
+  if (model->Table().RowCount() >= kFindBusyRows) busy.Set();
+  model->PrepareFind();
+}
+
+void TMainForm::NarrowRestOfTables() {
+  for (int page = kTrackPage; page <= kGenrePage; ++page) {
+    if (ModelOfPage(page)->FoundQuery() == findLater_) continue;
+    NarrowTable(page, findLater_);
+    findRestTimer_->start();  // the next one on the next idle turn
+    return;
+  }
+}
+
+void TMainForm::NarrowTable(int page, const FindQuery& query) {
+  TableModel* model = ModelOfPage(page);
+  if (model->FoundQuery() == query) return;
+  QTableView* view = ViewOfPage(page);
+  // The current row stays current while it is still shown.
+  const QModelIndex current = view->currentIndex();
+  const std::optional<std::size_t> currentRow =
+      current.isValid() ? std::optional(model->TableRow(current.row())) : std::nullopt;
+  model->Find(query);
+  if (currentRow && !view->currentIndex().isValid()) {
+    const int row = model->ModelRowOf(*currentRow);
+    if (row >= 0) {
+      const QModelIndex again = model->index(row, current.column());
+      view->selectionModel()->setCurrentIndex(again, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+      view->scrollTo(again);
+    }
+  }
+  ShowRowCount(page);
+}
+
+// "Tracks: 1234 of 300000" while a find narrows a table; the count alone,
+// as the load wrote it, once it no longer does.
+void TMainForm::ShowRowCount(int page) {
+  const TableModel* model = ModelOfPage(page);
+  const std::size_t total = model->Table().RowCount();
+  bool& narrowed = statusNarrowed_[static_cast<std::size_t>(page)];
+  if (model->Narrowed()) {
+    SetStatusText(page, StatusPrefix(page) + QStringLiteral("%1 of %2").arg(model->rowCount()).arg(total));
+    narrowed = true;
+  } else if (narrowed) {
+    SetStatusText(page, StatusPrefix(page) + QString::number(total));
+    narrowed = false;
+  }
+}
+
+QString TMainForm::StatusPrefix(int page) const {
+  if (page == kTrackPage) return QStringLiteral("Tracks: ");
+  const SummaryKind kinds[] = {SummaryKind::Albums, SummaryKind::Artists, SummaryKind::Genres};
+  const std::string_view prefix = SummaryParamsFor(kinds[page - kAlbumPage]).statusPrefix;
+  return QString::fromLatin1(prefix.data(), static_cast<qsizetype>(prefix.size()));
 }
 
 QString TMainForm::StatusText(int panel) const {
@@ -691,6 +781,7 @@ int TMainForm::StatusPanelWidth(int panel) const {
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == FindEdit && event->type() == QEvent::FocusIn) PrepareFind();
   if (watched == FindEdit && event->type() == QEvent::KeyPress &&
       static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
       static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {

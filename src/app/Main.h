@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "views/FindQuery.h"
 #include "views/Statistics.h"
 #include "views/Summaries.h"
 #include "catalogue/TrackTable.h"
@@ -203,6 +204,7 @@ class TMainForm : public QWidget {
   static constexpr int kStatusPanelWidth = 80;
   static constexpr int kStatusBarHeight = 19;
   static constexpr int kFindDelayMs = 150;
+  static constexpr std::size_t kFindBusyRows = 100000;
 
  protected:
   void changeEvent(QEvent* event) override;
@@ -218,6 +220,11 @@ class TMainForm : public QWidget {
   void FormCreate();
   void CreateToolbar();
   void CreateFindField();
+  void NarrowTable(int page, const FindQuery& query);
+  void NarrowRestOfTables();
+  void PrepareFind();
+  void ShowRowCount(int page);
+  QString StatusPrefix(int page) const;
   void CreatePages();
   QTableView* CreateListView(QWidget* page, TableModel* model);
   void CreateStatisticsPage();
@@ -267,6 +274,9 @@ class TMainForm : public QWidget {
   bool destroyed_ = false;
   int programmaticPageChange_ = 0;
   QTimer* findTimer_ = nullptr;
+  QTimer* findRestTimer_ = nullptr;
+  FindQuery findLater_;  // the query the tables not shown follow
+  std::array<bool, 4> statusNarrowed_{};  // a table page's panel reads "n of m"
 };
 
 }  // namespace quenlor::app

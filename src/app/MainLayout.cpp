@@ -207,6 +207,10 @@ void TMainForm::CreateFindField() {
   findTimer_->setSingleShot(true);
   findTimer_->setInterval(kFindDelayMs);
   connect(findTimer_, &QTimer::timeout, this, [this] { ApplyFind(); });
+  findRestTimer_ = new QTimer(this);
+  findRestTimer_->setSingleShot(true);
+  findRestTimer_->setInterval(0);
+  connect(findRestTimer_, &QTimer::timeout, this, [this] { NarrowRestOfTables(); });
   connect(FindEdit, &QLineEdit::textChanged, this, [this] { FindEditChange(); });
   connect(FindEdit, &QLineEdit::returnPressed, this, [this] { ApplyFind(); });
 }
