@@ -4,12 +4,13 @@
 
 #include "app/Cp1252.h"
 #include "app/Pictures.h"
+#include "views/Sorting.h"
 
 namespace quenlor::app {
 
-TableModel::TableModel(const TextTable& table, Page page, QObject* parent)
+TableModel::TableModel(Page page, std::unique_ptr<TextTable> table, QObject* parent)
     : QAbstractTableModel(parent),
-      table_(&table),
+      table_(std::move(table)),
       page_(page),
       columns_(Columns(page)),
       headerImages_(columns_.size(), kNoImage) {}
@@ -95,33 +96,31 @@ void TableModel::ClearHeaderImages() {
   for (int c = 0; c < columnCount(); ++c) SetHeaderImage(c, kNoImage);
 }
 
-void TableModel::Reorder(const std::function<std::vector<std::uint32_t>()>& sort) {
+void TableModel::Sort(int sortCode) {
   emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
   const QModelIndexList before = persistentIndexList();
   std::vector<std::uint32_t> order;
   try {
-    order = sort();
+    order = SortTable(*table_, columns_, sortCode);
   } catch (...) {
     // The sort leaves the table as it was when it fails (memory ran out);
     // the views must hear that the change is over.
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
     throw;
   }
+  // The row now at i stood at order[i] (nothing moved when it is empty).
   if (order.empty()) {
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
     return;
   }
   if (findIndex_) findIndex_->Reordered(order);
-  // The table row each persistent model row showed, before the shown list
-  // follows the table into its new order.
+  // The table row each kept model row showed, before the shown list follows
+  // the table into its new order.
   std::vector<std::size_t> tableRowsBefore;
   tableRowsBefore.reserve(static_cast<std::size_t>(before.size()));
   for (const QModelIndex& index : before) tableRowsBefore.push_back(TableRow(index.row()));
-  std::vector<std::uint32_t> placeOf(order.size());
-  for (std::uint32_t i = 0; i < order.size(); ++i) placeOf[order[i]] = i;
   if (shown_) {
-    // The same rows, listed in the table's new order: walk the new order and
-    // keep the rows that were shown.
+    // The same rows in the new order: walk it and keep those shown before.
     std::vector<bool> wasShown(order.size(), false);
     for (std::uint32_t row : *shown_) wasShown[row] = true;
     std::vector<std::uint32_t> reordered;
@@ -131,11 +130,13 @@ void TableModel::Reorder(const std::function<std::vector<std::uint32_t>()>& sort
     *shown_ = std::move(reordered);
   }
   if (!before.isEmpty()) {
+    std::vector<std::uint32_t> placeOf(order.size());
+    for (std::uint32_t i = 0; i < order.size(); ++i) placeOf[order[i]] = i;
     QModelIndexList after;
     after.reserve(before.size());
     for (qsizetype i = 0; i < before.size(); ++i)
-      after.append(createIndex(ModelRowOf(placeOf[tableRowsBefore[static_cast<std::size_t>(i)]]),
-                               before[i].column()));
+      after.append(
+          createIndex(ModelRowOf(placeOf[tableRowsBefore[static_cast<std::size_t>(i)]]), before[i].column()));
     changePersistentIndexList(before, after);
   }
   emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
@@ -148,27 +149,19 @@ int TableModel::ModelRowOf(std::size_t tableRow) const {
   return static_cast<int>(found - shown_->begin());
 }
 
-void TableModel::SetShownRows(std::optional<std::vector<std::uint32_t>> rows) {
+void TableModel::Find(const FindQuery& query) {
+  if (query == found_) return;
+  std::optional<std::vector<std::uint32_t>> rows;
+  if (!query.Empty()) {
+    PrepareFind();
+    quenlor::ShownRows found = findIndex_->Search(query);
+    if (!found.all) rows = std::move(found.rows);
+  }
+  found_ = query;
+  if (rows == shown_) return;  // the same rows: the views keep their place
   beginResetModel();
   shown_ = std::move(rows);
   endResetModel();
-}
-
-void TableModel::Find(const FindQuery& query) {
-  if (query == found_) return;
-  if (query.Empty()) {
-    found_ = {};
-    if (shown_) SetShownRows(std::nullopt);
-    return;
-  }
-  PrepareFind();
-  quenlor::ShownRows found = findIndex_->Search(query);
-  found_ = query;
-  if (found.all) {
-    if (shown_) SetShownRows(std::nullopt);
-  } else if (!shown_ || *shown_ != found.rows) {
-    SetShownRows(std::move(found.rows));
-  }
 }
 
 }  // namespace quenlor::app

@@ -1,13 +1,15 @@
 // A report table's model over one core table: display text decoded from
 // Windows-1252, the column captions, alignments and widths of the page, and
-// the header image (sort mark) of every column. The core table stays the
-// owner of the rows; whoever changes it tells the model with one reset or
-// one layout change, never a signal per row.
+// the header image (sort mark) of every column. The model owns its table, and
+// the rows change only through it (a refill, a sort), each change told to the
+// views as one reset or one layout change, never a signal per row. A find
+// narrows the model to a list of the table's rows; the table itself stays
+// whole.
 #pragma once
 
 #include <QAbstractTableModel>
 #include <cstdint>
-#include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -29,11 +31,18 @@ inline constexpr int kDescendingRunning = 3;
 class TableModel : public QAbstractTableModel {
   Q_OBJECT
  public:
-  TableModel(const TextTable& table, Page page, QObject* parent = nullptr);
+  // `table` holds the page's columns; the model keeps it for its lifetime.
+  TableModel(Page page, std::unique_ptr<TextTable> table, QObject* parent = nullptr);
 
   Page PageOf() const { return page_; }
   std::span<const ColumnInfo> ColumnList() const { return columns_; }
   const TextTable& Table() const { return *table_; }
+  // The table as the type it was made with (TrackTable, SummaryTable ...);
+  // throws std::bad_cast for another type.
+  template <class Table>
+  const Table& TableAs() const {
+    return dynamic_cast<const Table&>(*table_);
+  }
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
@@ -45,22 +54,26 @@ class TableModel : public QAbstractTableModel {
   void SetHeaderImage(int column, int image);
   void ClearHeaderImages();
 
-  // Brackets a change of the table's rows (content and count).
-  void BeginReset() {
+  // Runs `fill` on the table (as the type it was made with) as one reset of
+  // the model: rows, texts and the row count may all change. The reset ends
+  // when `fill` throws as well; the exception goes on.
+  // A refill ends any find: the model shows the whole new table.
+  template <class Table, class Fill>
+  void Refill(Fill&& fill) {
     beginResetModel();
+    const ResetEnd end{*this};
     shown_.reset();
     found_ = {};
     findIndex_.reset();
+    fill(dynamic_cast<Table&>(*table_));
   }
-  void EndReset() { endResetModel(); }
-  // Runs `reorder`, which must only permute the rows, as one layout change.
-  // `newRowOf` maps an old row to its new place, for the rows a view keeps
-  // (selection, current row); it is called before `reorder`. Without it
-  // those rows are dropped.
-  // Runs `sort`, which reorders the table and returns the order it applied
-  // (the row now at i stood at order[i]); selections follow their rows. A
-  // narrowed model keeps the same rows, now in the table's new order.
-  void Reorder(const std::function<std::vector<std::uint32_t>()>& sort);
+
+  // Sorts the rows stably by `sortCode` (SortTable's code) as one layout
+  // change; selections and the current row follow their rows. When the sort
+  // fails (memory ran out) the rows keep their order and the exception goes
+  // on. The whole table is sorted; a narrowed model keeps showing the same
+  // rows, in their new order.
+  void Sort(int sortCode);
 
   // The rows the model shows, as rows of the table in the table's order:
   // nothing when it shows the whole table. Exports and copies write these.
@@ -73,33 +86,33 @@ class TableModel : public QAbstractTableModel {
   std::size_t TableRow(int row) const {
     return shown_ ? (*shown_)[static_cast<std::size_t>(row)] : static_cast<std::size_t>(row);
   }
-  // Shows only `rows` (table rows, ascending), or the whole table for
-  // nothing. A reset
-  // of the table (BeginReset) shows the whole table again. The views forget
-  // their current row, as after any reset.
-  void SetShownRows(std::optional<std::vector<std::uint32_t>> rows);
   // The model row showing table row `tableRow`, or -1 when it is not shown.
   int ModelRowOf(std::size_t tableRow) const;
 
   // Shows the rows holding every word of `query` (the whole table for the
-  // empty query), in the table's order; a query equal to the one shown
-  // changes nothing. The folded copy of the table that the search needs is
-  // made at the first non-empty query after a reset, and follows sorts.
+  // empty query), in the table's order, as one reset; a query equal to the
+  // one shown, or one that shows the same rows, changes nothing.
   void Find(const FindQuery& query);
-  // Makes the folded copy now, if there is none.
+  // The search works on a folded copy of the table, made at the first
+  // non-empty query after a refill (or here, ahead of it); it follows sorts.
   void PrepareFind() {
     if (!findIndex_) findIndex_.emplace(*table_);
   }
   bool FindReady() const { return findIndex_.has_value(); }
-  // The query the shown rows answer (empty after a reset).
+  // The query the shown rows answer (empty after a refill).
   const FindQuery& FoundQuery() const { return found_; }
 
  private:
-  const TextTable* table_;
+  struct ResetEnd {
+    TableModel& model;
+    ~ResetEnd() { model.endResetModel(); }
+  };
+
+  std::unique_ptr<TextTable> table_;
   Page page_;
   std::span<const ColumnInfo> columns_;
   std::vector<int> headerImages_;
-  std::optional<std::vector<std::uint32_t>> shown_;
+  std::optional<std::vector<std::uint32_t>> shown_;  // nothing: every row
   FindQuery found_;
   std::optional<FindIndex> findIndex_;
 };

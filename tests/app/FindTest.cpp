@@ -4,6 +4,7 @@
 
 #include <QAccessible>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QTabWidget>
@@ -12,8 +13,10 @@
 #include <QToolButton>
 
 #include "AppTestSupport.h"
+#include "app/TabLabel.h"
 #include "app/TableModel.h"
 #include "controls/HBitBtn.h"
+#include "controls/ProgBar.h"
 
 namespace quenlor::app {
 namespace {
@@ -95,7 +98,7 @@ TEST(FindFieldTest, IsOffOnTheStatisticsAndSettingsPagesAndKeepsItsText) {
   TMainForm& f = *w.form;
   ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
   f.FindEdit->setText(QStringLiteral("jazz"));
-  for (int page = kTrackPage; page <= kStatisticPage; ++page) {
+  for (int page = TabIndexOf(Page::Tracks); page <= kStatisticPage; ++page) {
     f.PageControl->setCurrentIndex(page);
     EXPECT_EQ(f.FindEdit->isEnabled(), page != kStatisticPage) << page;
   }
@@ -105,15 +108,209 @@ TEST(FindFieldTest, IsOffOnTheStatisticsAndSettingsPagesAndKeepsItsText) {
   Key(f, Qt::Key_F, Qt::ControlModifier);
   EXPECT_NE(QApplication::focusWidget(), f.FindEdit);
 
-  f.PageControl->setCurrentIndex(kAlbumPage);
+  f.PageControl->setCurrentIndex(TabIndexOf(Page::Albums));
   f.SettingsSB->click();
   EXPECT_FALSE(f.FindEdit->isEnabled());
   Key(f, Qt::Key_F, Qt::ControlModifier);
   EXPECT_NE(QApplication::focusWidget(), f.FindEdit);
   f.AbortHBitBtn->click();
-  EXPECT_EQ(f.PageControl->currentIndex(), kAlbumPage);
+  EXPECT_EQ(f.PageControl->currentIndex(), TabIndexOf(Page::Albums));
   EXPECT_TRUE(f.FindEdit->isEnabled());
   EXPECT_EQ(f.FindEdit->text(), "jazz");
+}
+
+// Six tracks whose texts differ in case and accents, spread over the
+// columns: the finds below are worked out by hand from them.
+std::string SixTrackFile() {
+  using testing::Record;
+  return Record({"mp3", "J\xF3ga", "Homogenic", "Pop", "Bj\xF6rk", 305, 5000000, 1, 1997, "joga.mp3"}) +
+         Record({"mp3", "Hunter", "Homogenic", "Pop", "Bj\xF6rk", 255, 4000000, 2, 1997, "hunter.mp3"}) +
+         Record({"WMA", "Caf\xE9 del Mar", "Chill Out", "Ambient", "Various", 400, 6000000, 1, 2001,
+                 "cafe.wma"}) +
+         Record(
+             {"wav", "So What", "Kind of Blue", "Jazz", "Miles Davis", 545, 9000000, 1, 1959, "sowhat.wav"}) +
+         Record({"mp3", "Blue in Green", "Kind of Blue", "Jazz", "Miles Davis", 337, 5500000, 3, 1959,
+                 "blue.mp3"}) +
+         Record({"mp3", "CAFE SOCIETY", "Jazz Caf\xE9", "Jazz", "Ann", 200, 3000000, 2, 2010, "society.mp3"});
+}
+
+class FindTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    w.Open(w.folder.Write("six.njb", SixTrackFile()));
+    ASSERT_EQ(f.Tracks().RowCount(), 6u);
+  }
+
+  // Types `text` into the field and lets the pause before the search pass,
+  // as a user's typing would.
+  void Type(const QString& text) {
+    f.FindEdit->setFocus();
+    f.FindEdit->selectAll();
+    bool ascii = true;
+    for (QChar c : text) ascii = ascii && c.unicode() < 0x80;
+    if (text.isEmpty()) {
+      QTest::keyClick(f.FindEdit, Qt::Key_Backspace);
+    } else if (ascii) {
+      QTest::keyClicks(f.FindEdit, text);
+    } else {
+      f.FindEdit->insert(text);  // as an input method puts in what has no key
+    }
+    ASSERT_EQ(f.FindEdit->text(), text);
+    QTest::qWait(TMainForm::kFindDelayMs + 50);
+    QCoreApplication::processEvents();
+  }
+
+  // The texts of one column, top to bottom, of the table a page shows.
+  QStringList Column(Page page, int column) const {
+    const TableModel& model = *f.ModelOfPage(TabIndexOf(page));
+    QStringList texts;
+    for (int row = 0; row < model.rowCount(); ++row) texts << model.index(row, column).data().toString();
+    return texts;
+  }
+  QStringList Titles() const { return Column(Page::Tracks, 1); }
+
+  void Export(bool html, const std::string& path) {
+    w.dialogs.saveAnswers.push_back(QString::fromStdString(path));
+    (html ? f.HTMLSB : f.ExportSB)->click();
+  }
+
+  WindowUnderTest w;
+  TMainForm& f = *w.form;
+};
+
+TEST_F(FindTest, EveryWordMustStandInSomeCellWhateverItsCaseAndAccents) {
+  const QStringList all = {QString::fromLatin1("J\xF3ga"),
+                           "Hunter",
+                           QString::fromLatin1("Caf\xE9 del Mar"),
+                           "So What",
+                           "Blue in Green",
+                           "CAFE SOCIETY"};
+  ASSERT_EQ(Titles(), all);
+  struct Case {
+    QString typed;
+    QStringList titles;  // in the table's order
+  } cases[] = {
+      {"bjork", {all[0], all[1]}},                          // ö in the artist
+      {QString::fromLatin1("BJ\xD6RK"), {all[0], all[1]}},  // the accent typed too
+      {"cafe", {all[2], all[5]}},  // é in a title, CAFE in another, Café in an album
+      {QString::fromLatin1("caf\xC9"), {all[2], all[5]}},
+      {"JOGA", {all[0]}},
+      {"jazz blue", {all[3], all[4]}},    // genre and album
+      {"green  davis   blue", {all[4]}},  // any order, any blanks
+      {"jazz cafe", {all[5]}},
+      {"1959", {all[3], all[4]}},  // the year
+      {"wma", {all[2]}},           // codec and file name
+      {"mp3 pop", {all[0], all[1]}},
+      {"in gr", {all[4]}},  // parts of words
+      {"zzz", {}},
+      {"jazz zzz", {}},
+      {QString::fromUtf8("\xE6\x97\xA5"), {}},  // no Windows-1252 byte: it stands in no cell
+      {"?", {}},                                // not every text, as a "?" in its place would
+  };
+  for (const Case& c : cases) {
+    Type(c.typed);
+    EXPECT_EQ(Titles(), c.titles) << c.typed.toStdString();
+    EXPECT_EQ(f.StatusText(0), QStringLiteral("Tracks: %1 of 6").arg(c.titles.size()))
+        << c.typed.toStdString();
+  }
+  // Blanks alone find everything: the table and its text are as before.
+  Type("   ");
+  EXPECT_EQ(Titles(), all);
+  EXPECT_EQ(f.StatusText(0), "Tracks: 6");
+}
+
+TEST_F(FindTest, StatusTextsCountTheShownRowsOfEveryTableAndReturnWhenTheFieldEmpties) {
+  const QString before[] = {f.StatusText(0), f.StatusText(1), f.StatusText(2), f.StatusText(3),
+                            f.StatusText(4)};
+  EXPECT_EQ(before[0], "Tracks: 6");
+  EXPECT_EQ(before[1], "Albums: 4");
+  EXPECT_EQ(before[2], "Artists: 4");
+  EXPECT_EQ(before[3], "Genres: 3");
+  Type("jazz");
+  EXPECT_EQ(f.StatusText(0), "Tracks: 3 of 6");
+  // The tables of the other pages follow while the window is idle.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return f.StatusText(3) == "Genres: 1 of 3"; }, 2000));
+  EXPECT_EQ(f.StatusText(1), "Albums: 2 of 4");
+  EXPECT_EQ(f.StatusText(2), "Artists: 2 of 4");
+  EXPECT_EQ(f.StatusText(4), before[4]);
+  Type("");
+  QTest::qWait(50);
+  for (int panel = 0; panel < 5; ++panel) EXPECT_EQ(f.StatusText(panel), before[panel]) << panel;
+  // The progress bar sits right of the panels, wide or narrow.
+  int right = 0;
+  for (int panel = 0; panel < 4; ++panel) right = std::max(right, f.StatusPanels[panel]->geometry().right());
+  EXPECT_GT(f.ProgBar->x(), right);
+}
+
+TEST_F(FindTest, EscapeInTheFieldClearsTheFindAtOnce) {
+  Type("homogenic");
+  ASSERT_EQ(f.ModelOfPage(0)->rowCount(), 2);
+  QTest::keyClick(f.FindEdit, Qt::Key_Escape);
+  // No pause: the whole table is back before any timer could run.
+  EXPECT_TRUE(f.FindEdit->text().isEmpty());
+  EXPECT_EQ(f.ModelOfPage(0)->rowCount(), 6);
+  EXPECT_EQ(f.StatusText(0), "Tracks: 6");
+}
+
+TEST_F(FindTest, AHeaderClickSortsTheWholeTableAndTheFindStillApplies) {
+  Type("jazz");
+  ASSERT_EQ(Titles(), QStringList({"So What", "Blue in Green", "CAFE SOCIETY"}));
+  // Select a row; it stays selected through the sort.
+  f.TrackListView->setCurrentIndex(f.TrackModel->index(0, 1));
+  emit f.TrackListView->horizontalHeader()->sectionClicked(1);  // Title, ascending
+  EXPECT_EQ(f.TrackModel->HeaderImage(1), kAscending);
+  EXPECT_EQ(Titles(), QStringList({"Blue in Green", "CAFE SOCIETY", "So What"}));
+  EXPECT_EQ(f.TrackListView->currentIndex().data().toString(), "So What");
+  EXPECT_EQ(f.StatusText(0), "Tracks: 3 of 6");
+  emit f.TrackListView->horizontalHeader()->sectionClicked(1);  // descending
+  EXPECT_EQ(Titles(), QStringList({"So What", "CAFE SOCIETY", "Blue in Green"}));
+  // A longer word narrows the sorted table and keeps its order.
+  Type("jazz so");
+  EXPECT_EQ(Titles(), QStringList({"So What", "CAFE SOCIETY"}));
+  // The whole table was sorted, not only the rows shown.
+  Type("");
+  EXPECT_EQ(Titles(), QStringList({"So What", QString::fromLatin1("J\xF3ga"), "Hunter",
+                                   QString::fromLatin1("Caf\xE9 del Mar"), "CAFE SOCIETY", "Blue in Green"}));
+}
+
+TEST_F(FindTest, ASwitchedToPageShowsTheSameFindOnItsTable) {
+  QStringList statistics;
+  for (int i = 0; i < static_cast<int>(kStatisticsLabelCount); ++i)
+    statistics << f.StatisticsLabel(i)->text();
+  Type("jazz");
+  struct Case {
+    Page page;
+    QStringList captions;
+  } cases[] = {
+      {Page::Albums, {"Kind of Blue", QString::fromLatin1("Jazz Caf\xE9")}},
+      {Page::Artists, {"Miles Davis", "Ann"}},
+      {Page::Genres, {"Jazz"}},
+      {Page::Tracks, {"Kind of Blue", "Kind of Blue", QString::fromLatin1("Jazz Caf\xE9")}},
+  };
+  for (const Case& c : cases) {
+    f.PageControl->setCurrentIndex(TabIndexOf(c.page));
+    // At once, without waiting for the window to be idle.
+    EXPECT_EQ(Column(c.page, 0), c.captions) << static_cast<int>(c.page);
+  }
+  // A new text typed on another page reaches the track table too.
+  f.PageControl->setCurrentIndex(TabIndexOf(Page::Genres));
+  Type("pop");
+  EXPECT_EQ(Column(Page::Genres, 0), QStringList({"Pop"}));
+  f.PageControl->setCurrentIndex(TabIndexOf(Page::Tracks));
+  EXPECT_EQ(Titles(), QStringList({QString::fromLatin1("J\xF3ga"), "Hunter"}));
+  // The statistics do not take part: their labels stay as the load left them.
+  f.PageControl->setCurrentIndex(kStatisticPage);
+  for (int i = 0; i < static_cast<int>(kStatisticsLabelCount); ++i)
+    EXPECT_EQ(f.StatisticsLabel(i)->text(), statistics[i]) << i;
+}
+
+TEST_F(FindTest, ANewLoadShowsTheFindOnTheNewCatalogue) {
+  Type("jazz");
+  ASSERT_EQ(f.TrackModel->rowCount(), 3);
+  w.Open(w.folder.Write("three.njb", testing::ThreeTrackFile()));  // Jazz twice, Rock once
+  EXPECT_EQ(f.TrackModel->rowCount(), 2);
+  EXPECT_EQ(f.StatusText(0), "Tracks: 2 of 3");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return f.StatusText(3) == "Genres: 1 of 2"; }, 2000));
 }
 
 }  // namespace
