@@ -30,6 +30,7 @@
 #include "app/Dialogs.h"
 #include "app/HelpWindow.h"
 #include "app/Info.h"
+#include "app/StatisticsCharts.h"
 #include "app/TabLabel.h"
 #include "app/TableModel.h"
 #include "catalogue/CacheScanner.h"
@@ -432,10 +433,13 @@ void TMainForm::ClearCatalogue() {
                                        QStringLiteral("0"));
   }
   for (TabLabel* label : statisticsLabels_) label->SetText(QString());
+  StatisticsChartsPanel->Clear();
 }
 
 void TMainForm::BuildStatistics() {
-  ShowStatistics(BuildStatisticsTexts(tracks_));
+  const StatisticsFigures figures = CountStatistics(tracks_);
+  ShowStatistics(StatisticsTextsOf(figures));
+  StatisticsChartsPanel->Show(figures);
 }
 
 void TMainForm::ShowStatistics(const StatisticsTexts& texts) {

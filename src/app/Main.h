@@ -39,6 +39,7 @@ class THBitBtn;
 namespace quenlor::app {
 
 class Dialogs;
+class StatisticsCharts;
 class TInfoForm;
 class TableModel;
 class TabLabel;
@@ -166,6 +167,7 @@ class TMainForm : public QWidget {
   TableModel* ArtistModel = nullptr;
   TableModel* GenreModel = nullptr;
   QScrollArea* ScrollBox2 = nullptr;  // statistics
+  StatisticsCharts* StatisticsChartsPanel = nullptr;  // below the statistics' group boxes
   QScrollArea* ScrollBox1 = nullptr;  // settings
 
   QGroupBox* HTMLGroupBox = nullptr;

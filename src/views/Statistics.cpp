@@ -41,11 +41,6 @@ std::string FixedText(std::int64_t scaled, int decimals) {
   return out;
 }
 
-// k of n tracks as a percentage with two decimals.
-std::string ShareText(std::size_t k, std::size_t n) {
-  return FixedText(RoundedQuotient(static_cast<Wide>(k) * 10000, static_cast<Wide>(n)), 2);
-}
-
 bool ContainsLowered(std::string_view text, std::string_view lowered) {
   if (lowered.size() > text.size()) return false;
   for (std::size_t at = 0; at + lowered.size() <= text.size(); ++at)
@@ -125,6 +120,10 @@ std::vector<YearCount> SortedYears(const std::unordered_map<std::string_view, st
 }
 
 }  // namespace
+
+std::string ShareText(std::size_t k, std::size_t n) {
+  return FixedText(RoundedQuotient(static_cast<Wide>(k) * 10000, static_cast<Wide>(n)), 2);
+}
 
 StatisticsFigures CountStatistics(const TrackTable& tracks) {
   StatisticsFigures figures;

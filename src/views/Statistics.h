@@ -67,6 +67,10 @@ struct StatisticsFigures {
   std::size_t UnknownYears() const { return tracks - known[kYearTag]; }
 };
 
+// k of n tracks as a percentage with exactly two decimals, halves rounded up
+// ("3.13" for 1 of 32); n != 0.
+std::string ShareText(std::size_t k, std::size_t n);
+
 // One pass over the table. A table without rows gives zero counts.
 StatisticsFigures CountStatistics(const TrackTable& tracks);
 
