@@ -34,8 +34,8 @@ const QString kYearTitle = QStringLiteral("Tracks per Year");
 QChartView* ChartView(QWidget* parent, const char* name, const QString& title, int height) {
   auto* chart = new QChart;
   chart->setTitle(title);
-  // Drawn at once: a load already took its time, and a test reads the
-  // series right after it.
+  // The figures change only with a load, which already made the user wait:
+  // they appear at once, not grown by an animation.
   chart->setAnimationOptions(QChart::NoAnimation);
   chart->setBackgroundRoundness(0);
   // The frame lines up with the group boxes above.
