@@ -42,6 +42,7 @@ class THBitBtn;
 namespace quenlor::app {
 
 class Dialogs;
+class StatisticsCharts;
 class TInfoForm;
 class TableModel;
 class TabLabel;
@@ -181,6 +182,7 @@ class TMainForm : public QWidget {
   TableModel* const& ArtistModel = tablePages_[Slot(Page::Artists)].Model;
   TableModel* const& GenreModel = tablePages_[Slot(Page::Genres)].Model;
   QScrollArea* ScrollBox2 = nullptr;  // statistics
+  StatisticsCharts* StatisticsChartsPanel = nullptr;  // below the statistics' group boxes
   QScrollArea* ScrollBox1 = nullptr;  // settings
 
   QGroupBox* HTMLGroupBox = nullptr;
