@@ -1,5 +1,5 @@
 // The real window at scale: the Open command, header clicks, both exports,
-// the progress bar's share of a load and scrolling, timed on generated
+// the progress bar's share of a load, scrolling and find as you type, timed on generated
 // catalogues under the offscreen platform (or whichever QT_QPA_PLATFORM
 // names). Every figure is the median of --repeat runs, each in a fresh
 // window; the slowest run is shown beside it.
@@ -7,6 +7,7 @@
 //   window_bench [--repeat N] [--tracks N,N,...]
 #include <QAbstractItemView>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTest>
@@ -213,6 +214,76 @@ void MeasureScrolling(BenchWindow& w, const std::string& label, Figures& figures
               timed([&] { QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier); }), "ms");
 }
 
+// Find as you type: each keystroke's table update, from the search to the
+// repainted table, the way the field's pause timer runs it.
+void MeasureFind(BenchWindow& w, const std::string& label, Figures& figures) {
+  app::TMainForm& f = *w.form;
+  f.PageControl->setCurrentIndex(app::TabIndexOf(Page::Tracks));
+  QTableView* view = f.TrackListView;
+  const auto settle = [&] {
+    view->viewport()->repaint();
+    QCoreApplication::processEvents();
+  };
+  settle();
+  Clock::time_point start = Clock::now();
+  f.FindEdit->setFocus();  // makes the folded copy of the track table
+  QCoreApplication::processEvents();
+  figures.Add("find " + label + ": field takes the focus (folded copy made)", MillisecondsSince(start), "ms");
+
+  const auto keystroke = [&](const QString& text) {
+    f.FindEdit->setText(text);
+    const Clock::time_point begin = Clock::now();
+    f.ApplyFind();
+    settle();
+    return MillisecondsSince(begin);
+  };
+  // A word typed letter by letter with its accent left out, a second word,
+  // then the letters deleted again one by one.
+  const QString typed = QStringLiteral("munchen rain");
+  std::vector<double> steps;
+  for (qsizetype n = 1; n <= typed.size(); ++n) {
+    const double ms = keystroke(typed.left(n));
+    if (n == 1) figures.Add("find " + label + ": first letter \"m\"", ms, "ms");
+    steps.push_back(ms);
+  }
+  const int shown = f.TrackModel->rowCount();
+  if (shown == 0 || shown >= static_cast<int>(f.Tracks().RowCount())) {
+    std::fprintf(stderr, "the find did not narrow the table (%d rows)\n", shown);
+    std::exit(1);
+  }
+  for (qsizetype n = typed.size() - 1; n >= 1; --n) steps.push_back(keystroke(typed.left(n)));
+  std::sort(steps.begin(), steps.end());
+  figures.Add("find " + label + ": keystroke, median of " + std::to_string(steps.size()), steps[steps.size() / 2],
+              "ms");
+  figures.Add("find " + label + ": keystroke, slowest of " + std::to_string(steps.size()), steps.back(), "ms");
+  figures.Add("find " + label + ": \"munchen rain\" shows", shown, "rows");
+
+  // The other pages' tables, one per idle turn.
+  keystroke(QStringLiteral("love"));
+  double slowestIdle = 0;
+  for (int turn = 0; turn < 3; ++turn) {
+    start = Clock::now();
+    QCoreApplication::processEvents();
+    slowestIdle = std::max(slowestIdle, MillisecondsSince(start));
+  }
+  figures.Add("find " + label + ": slowest idle turn narrowing another page", slowestIdle, "ms");
+  figures.Add("find " + label + ": header click while narrowed (Title)", ClickHeader(w, 1), "ms");
+  start = Clock::now();
+  f.PageControl->setCurrentIndex(app::TabIndexOf(Page::Albums));
+  QCoreApplication::processEvents();
+  figures.Add("find " + label + ": switch to Albums", MillisecondsSince(start), "ms");
+  f.PageControl->setCurrentIndex(app::TabIndexOf(Page::Tracks));
+  f.FindEdit->setFocus();
+  start = Clock::now();
+  QTest::keyClick(f.FindEdit, Qt::Key_Escape);
+  settle();
+  figures.Add("find " + label + ": Escape (whole table back)", MillisecondsSince(start), "ms");
+  if (f.TrackModel->rowCount() != static_cast<int>(f.Tracks().RowCount())) {
+    std::fprintf(stderr, "Escape did not bring the whole table back\n");
+    std::exit(1);
+  }
+}
+
 Options Parse(int argc, char** argv) {
   Options o;
   for (int i = 1; i < argc; ++i) {
@@ -257,6 +328,7 @@ int main(int argc, char** argv) {
       MeasureScrolling(w, Label(n), figures);
       MeasureSorts(w, Label(n), figures);
       MeasureExports(w, Label(n), figures);
+      MeasureFind(w, Label(n), figures);
     }
   }
   std::printf("platform %s, %d run(s)\n", qPrintable(QGuiApplication::platformName()), options.repeat);
