@@ -313,5 +313,72 @@ TEST_F(FindTest, ANewLoadShowsTheFindOnTheNewCatalogue) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return f.StatusText(3) == "Genres: 1 of 2"; }, 2000));
 }
 
+// The lines of `bytes`, each with its line end.
+std::vector<std::string> Lines(const std::string& bytes) {
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < bytes.size();) {
+    std::size_t end = bytes.find('\n', at);
+    end = end == std::string::npos ? bytes.size() : end + 1;
+    lines.push_back(bytes.substr(at, end - at));
+    at = end;
+  }
+  return lines;
+}
+
+TEST_F(FindTest, ExportsWriteTheShownRowsInTheShownOrder) {
+  emit f.TrackListView->horizontalHeader()->sectionClicked(1);  // by Title
+  // The whole table first, as it is exported without a find.
+  Export(false, w.folder.File("whole.txt"));
+  Export(true, w.folder.File("whole.htm"));
+  const std::vector<std::string> wholeText = Lines(ReadBytes(w.folder.File("whole.txt")));
+  const std::vector<std::string> wholeHtml = Lines(ReadBytes(w.folder.File("whole.htm")));
+  ASSERT_EQ(wholeText.size(), 7u);  // the header and six rows
+
+  Type("jazz");
+  ASSERT_EQ(Titles(), QStringList({"Blue in Green", "CAFE SOCIETY", "So What"}));
+  Export(false, w.folder.File("jazz.txt"));
+  Export(true, w.folder.File("jazz.htm"));
+  ASSERT_TRUE(w.dialogs.errors.empty());
+
+  // The header, then the lines of the shown rows from the whole export, in
+  // the order shown; nothing else.
+  const char* const shown[] = {"Blue in Green", "CAFE SOCIETY", "So What"};
+  std::string text = wholeText[0];
+  for (const char* title : shown)
+    for (const std::string& line : wholeText)
+      if (line.find(std::string("\t") + title + "\t") != std::string::npos) text += line;
+  EXPECT_EQ(ReadBytes(w.folder.File("jazz.txt")), text);
+  // One row worked out in full: the cells as the table shows them.
+  EXPECT_NE(text.find("Kind of Blue\tBlue in Green\tMiles Davis\tJazz\t3\t00:05:37\t5371\tmp3\t"), std::string::npos);
+
+  std::string html;
+  for (const std::string& line : wholeHtml) {
+    const bool dataRow = line.rfind("<TR><TD>", 0) == 0;
+    if (!dataRow) html += line;
+    if (line.rfind("<TR><TH>Album</th><TH>Title</th>", 0) == 0)  // the header row
+      for (const char* title : shown)
+        for (const std::string& row : wholeHtml)
+          if (row.rfind("<TR><TD>", 0) == 0 && row.find(std::string("<TD>") + title + "</td>") != std::string::npos)
+            html += row;
+  }
+  EXPECT_EQ(ReadBytes(w.folder.File("jazz.htm")), html);
+  EXPECT_EQ(Lines(html).size(), wholeHtml.size() - 3);
+
+  // The field emptied: the whole table again, byte for byte.
+  Type("");
+  Export(false, w.folder.File("again.txt"));
+  EXPECT_EQ(ReadBytes(w.folder.File("again.txt")), ReadBytes(w.folder.File("whole.txt")));
+}
+
+TEST_F(FindTest, AFindThatShowsNoRowExportsTheHeaderAlone) {
+  f.PageControl->setCurrentIndex(TabIndexOf(Page::Genres));
+  Type("nothing like it");
+  ASSERT_EQ(f.ModelOfPage(TabIndexOf(Page::Genres))->rowCount(), 0);
+  EXPECT_EQ(f.StatusText(3), "Genres: 0 of 3");
+  EXPECT_TRUE(f.ExportSB->isEnabled());
+  Export(false, w.folder.File("none.txt"));
+  EXPECT_EQ(ReadBytes(w.folder.File("none.txt")), "Genre\tArtist\tAlbum\tTracks\tLength\tFilesize [kB]\r\n");
+}
+
 }  // namespace
 }  // namespace quenlor::app
