@@ -7,6 +7,7 @@
 
 #include "../catalogue/ScanFixtures.h"
 #include "RunExporter.h"
+#include "export/ExportFormats.h"
 
 namespace quenlor::testing {
 namespace {
@@ -161,7 +162,8 @@ TEST_F(ExportCli, ErrorsAreOneClearLineAndAnExitStatus) {
       {"--frobnicate " + cache_, 2, "--frobnicate"},
       {"--page covers " + cache_, 2, "covers"},
       {"--format xml " + cache_, 2, "xml"},
-      {"--page statistics --format html " + cache_, 2, "statistics"},
+      {"--page statistics --format html " + cache_, 2, "statistics page is written as txt or json"},
+      {"--page statistics --format csv " + cache_, 2, "statistics page is written as txt or json"},
       {"--sort 11 " + cache_, 2, "11"},
       {"--page albums --sort Title " + cache_, 2, "Title"},
       {"--sort 1:up " + cache_, 2, "up"},
@@ -180,6 +182,15 @@ TEST_F(ExportCli, ErrorsAreOneClearLineAndAnExitStatus) {
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("usage: quenlor-export"), std::string::npos);
   EXPECT_NE(help.out.find("without it the default tags"), std::string::npos) << help.out;
+  // Every format of the list, with its line, and nothing else after --format.
+  EXPECT_NE(help.out.find("--format txt|html|csv|json "), std::string::npos) << help.out;
+  EXPECT_NE(help.out.find("(default txt)"), std::string::npos) << help.out;
+  for (const ExportFormat& format : ExportFormats()) {
+    std::string line(format.name);
+    line.resize(6, ' ');
+    EXPECT_NE(help.out.find(line + std::string(format.description) + "\n"), std::string::npos) << format.name;
+  }
+  EXPECT_NE(help.out.find("statistics take txt or json\n"), std::string::npos) << help.out;
   Outcome version = Export("--version");
   EXPECT_EQ(version.status, 0);
 #ifdef _WIN32
