@@ -31,7 +31,8 @@ struct ExportTable {
   // (the rows a narrowed view shows, in its order). Absent: every row in the
   // table's own order. An empty list writes no row, only what a table
   // without rows gives. Each index must be below table.RowCount(); an index
-  // may appear more than once.
+  // may appear more than once. The table and the list are only referred to:
+  // they must live until the export returns.
   std::optional<std::span<const std::uint32_t>> rows = std::nullopt;
 
   // How many rows are written, and which row of the table goes i-th.
