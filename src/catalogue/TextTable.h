@@ -23,6 +23,9 @@ class TextTable {
   explicit TextTable(int columnCount);
   TextTable(TextTable&&) noexcept = default;
   TextTable& operator=(TextTable&&) noexcept = default;
+  // Virtual: the window's table models own a TrackTable or a SummaryTable
+  // through this type.
+  virtual ~TextTable() = default;
 
   int ColumnCount() const { return columnCount_; }
   std::size_t RowCount() const { return rows_.size(); }
