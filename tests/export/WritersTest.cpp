@@ -15,6 +15,8 @@
 
 #include "catalogue/TrackTable.h"
 #include "export/Writers.h"
+#include "support/Files.h"
+#include "support/TempFolder.h"
 #include "views/Summaries.h"
 
 namespace quenlor::testing {
@@ -24,24 +26,9 @@ namespace fs = std::filesystem;
 
 class Writers : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("quenlor-writers-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  std::string PathOf(const std::string& name) const { return dir_.File(name); }
 
-  std::string PathOf(const std::string& name) const { return (dir_ / name).string(); }
-
-  static std::string Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-  }
-
-  fs::path dir_;
+  TempFolder dir_;
 };
 
 void AddRow(TextTable& table, std::vector<std::string_view> texts) { table.AppendRow(texts); }
@@ -83,7 +70,7 @@ TEST_F(Writers, TextFileOfASummaryTable) {
   const std::string path = PathOf("genres.txt");
   std::vector<int> progress;
   ASSERT_TRUE(WriteTextExport(path, GenreRows(), Columns(Page::Genres), [&](int p) { progress.push_back(p); }));
-  EXPECT_EQ(Read(path),
+  EXPECT_EQ(ReadBytes(path),
             "Genre\tArtist\tAlbum\tTracks\tLength\tFilesize [kB]\r\n"
             "Rock\t<Various>\tLive <at> <script>\t12\t1 d.00:00:05\t4096\r\n"
             "R&B\tSam \"S\" & Dave\t\t1\t(none)\t0\r\n"
@@ -96,9 +83,10 @@ TEST_F(Writers, TextFileOfTheTrackTable) {
   AddRow(tracks, {"(none)", "T", "A", "G", "(none)", "00:03:00", "2", "mp3", "0", "(none)", "<Unknown>"});
   const std::string path = PathOf("tracks.txt");
   ASSERT_TRUE(WriteTextExport(path, tracks, Columns(Page::Tracks)));
-  EXPECT_EQ(Read(path),
-            "Album\tTitle\tArtist\tGenre\tTrack\tLength\tFilesize [kB]\tCodec\tBitrate [kb/s] \tYear\tFilename\r\n"
-            "(none)\tT\tA\tG\t(none)\t00:03:00\t2\tmp3\t0\t(none)\t<Unknown>\r\n");
+  EXPECT_EQ(
+      ReadBytes(path),
+      "Album\tTitle\tArtist\tGenre\tTrack\tLength\tFilesize [kB]\tCodec\tBitrate [kb/s] \tYear\tFilename\r\n"
+      "(none)\tT\tA\tG\t(none)\t00:03:00\t2\tmp3\t0\t(none)\t<Unknown>\r\n");
 }
 
 TEST_F(Writers, TableWithoutRowsAndReplacingAnOldFile) {
@@ -109,11 +97,11 @@ TEST_F(Writers, TableWithoutRowsAndReplacingAnOldFile) {
   }
   std::vector<int> progress;
   ASSERT_TRUE(WriteTextExport(path, SummaryTable{}, Columns(Page::Albums), [&](int p) { progress.push_back(p); }));
-  EXPECT_EQ(Read(path), "Album\tArtist\tGenre\tTracks\tLength\tFilesize [kB]\r\n");
+  EXPECT_EQ(ReadBytes(path), "Album\tArtist\tGenre\tTracks\tLength\tFilesize [kB]\r\n");
   EXPECT_TRUE(progress.empty());
 
   ASSERT_TRUE(WriteHtmlExport(path, SummaryTable{}, Page::Albums, HtmlTags{}));
-  EXPECT_EQ(Read(path),
+  EXPECT_EQ(ReadBytes(path),
             "<html><head><meta charset=\"windows-1252\"><TITLE>Content of NJB  -  Albums</TITLE></head>\r\n"
             "<body>\r\n"
             "<TABLE Border=1>\r\n"
@@ -128,7 +116,7 @@ TEST_F(Writers, HtmlFileWithDefaultTags) {
   std::vector<int> progress;
   ASSERT_TRUE(WriteHtmlExport(path, GenreRows(), Page::Genres, HtmlTags{}, [&](int p) { progress.push_back(p); }));
   EXPECT_EQ(
-      Read(path),
+      ReadBytes(path),
       "<html><head><meta charset=\"windows-1252\"><TITLE>Content of NJB  -  Genres</TITLE></head>\r\n"
       "<body>\r\n"
       "<TABLE Border=1>\r\n"
@@ -160,7 +148,7 @@ TEST_F(Writers, HtmlTagsAreWrittenAsTheyStand) {
     ASSERT_TRUE(WriteHtmlExport(path, table, Page::Artists, c.tags));
     const std::string& h = c.tags.HeaderCellTag;
     const std::string& d = c.tags.CellTag;
-    EXPECT_EQ(Read(path),
+    EXPECT_EQ(ReadBytes(path),
               "<html><head><meta charset=\"windows-1252\"><TITLE>Content of NJB  -  "
               "Artists</TITLE></head>\r\n<body>\r\n" +
                   c.table + "\r\n" + c.header + "Artist</th>" + h + "Album</th>" + h + "Genre</th>" + h +
@@ -204,12 +192,12 @@ TEST_F(Writers, LargeTableAndItsProgress) {
   std::vector<int> progress;
   const std::string text = PathOf("big.txt"), html = PathOf("big.htm");
   ASSERT_TRUE(WriteTextExport(text, tracks, Columns(Page::Tracks), [&](int p) { progress.push_back(p); }));
-  EXPECT_EQ(Read(text), expectedText);
+  EXPECT_EQ(ReadBytes(text), expectedText);
   EXPECT_EQ(progress, expectedProgress);
 
   progress.clear();
   ASSERT_TRUE(WriteHtmlExport(html, tracks, Page::Tracks, HtmlTags{}, [&](int p) { progress.push_back(p); }));
-  const std::string content = Read(html);
+  const std::string content = ReadBytes(html);
   const std::string head =
       "<html><head><meta charset=\"windows-1252\"><TITLE>Content of NJB  -  All "
       "tracks</TITLE></head>\r\n<body>\r\n<TABLE Border=1>\r\n"
@@ -244,8 +232,8 @@ TEST_F(Writers, AFailedExportLeavesTheEarlierFile) {
     ::signal(SIGXFSZ, handler);
     EXPECT_EQ(s.Code(), StatusCode::NoSpace);
     EXPECT_EQ(s.message(), "Cannot write \"" + path + "\": " + std::strerror(EFBIG));
-    EXPECT_EQ(Read(path), earlier);
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), html ? 2 : 1);
+    EXPECT_EQ(ReadBytes(path), earlier);
+    EXPECT_EQ(dir_.Names().size(), html ? 2u : 1u);
   }
 }
 #endif
