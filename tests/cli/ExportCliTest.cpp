@@ -154,7 +154,7 @@ TEST_F(ExportCli, ErrorsAreOneClearLineAndAnExitStatus) {
     std::string mention;
   } cases[] = {
       {dir_.File("missing.njb"), 1, "No such file or directory"},
-      {dir_.Folder(), 1, "folder"},
+      {std::filesystem::path(dir_.Folder()).parent_path().string(), 1, "folder"},
       {"--frobnicate " + cache_, 2, "--frobnicate"},
       {"--page covers " + cache_, 2, "covers"},
       {"--format xml " + cache_, 2, "xml"},
