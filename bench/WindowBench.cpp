@@ -86,8 +86,8 @@ double CoreLoadMilliseconds(const std::string& path) {
   TrackTable tracks;
   if (!LoadCacheFile(path, tracks, {})) std::abort();
   SummaryTable summary;
-  for (SummaryKind kind : {SummaryKind::Albums, SummaryKind::Artists, SummaryKind::Genres})
-    BuildSummary(tracks, kind, summary, {});
+  for (const PageInfo& page : TablePages())
+    if (page.summary) BuildSummary(tracks, page.page, summary, {});
   volatile std::size_t keep = BuildStatisticsTexts(tracks)[0].size();
   (void)keep;
   return MillisecondsSince(start);
