@@ -567,8 +567,8 @@ void TMainForm::RunExport(bool html) {
   const auto progress = [this](int percent) { ProgBar->SetPosHi(percent); };
   Status written;
   try {
-    written = html ? WriteHtmlExport(path, model->Table(), model->PageOf(), tags_, progress)
-                   : WriteTextExport(path, model->Table(), model->ColumnList(), progress);
+    written =
+        WriteExport(path, html ? WriteHtml : WriteText, {model->Table(), model->PageOf()}, {tags_}, progress);
   } catch (const std::bad_alloc&) {
     // The unfinished file was abandoned on the way here: an earlier one stays.
     written =
