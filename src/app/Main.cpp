@@ -567,8 +567,10 @@ void TMainForm::RunExport(bool html) {
   const auto progress = [this](int percent) { ProgBar->SetPosHi(percent); };
   Status written;
   try {
-    written =
-        WriteExport(path, html ? WriteHtml : WriteText, {model->Table(), model->PageOf()}, {tags_}, progress);
+    // The rows shown, in the order shown: all of them unless a find narrows
+    // the table.
+    written = WriteExport(path, html ? WriteHtml : WriteText,
+                          {model->Table(), model->PageOf(), model->ShownRows()}, {tags_}, progress);
   } catch (const std::bad_alloc&) {
     // The unfinished file was abandoned on the way here: an earlier one stays.
     written =
