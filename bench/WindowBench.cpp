@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -214,6 +215,14 @@ void MeasureScrolling(BenchWindow& w, const std::string& label, Figures& figures
               timed([&] { QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier); }), "ms");
 }
 
+// The processor time this thread has used: on a machine shared with other
+// work, the keystroke's own work, which the wall clock overstates.
+double ThreadCpuMilliseconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 // Find as you type: each keystroke's table update, from the search to the
 // repainted table, the way the field's pause timer runs it.
 void MeasureFind(BenchWindow& w, const std::string& label, Figures& figures) {
@@ -226,15 +235,21 @@ void MeasureFind(BenchWindow& w, const std::string& label, Figures& figures) {
   };
   settle();
   Clock::time_point start = Clock::now();
+  double cpu = ThreadCpuMilliseconds();
   f.FindEdit->setFocus();  // makes the folded copy of the track table
   QCoreApplication::processEvents();
   figures.Add("find " + label + ": field takes the focus (folded copy made)", MillisecondsSince(start), "ms");
+  figures.Add("find " + label + ": field takes the focus, processor time", ThreadCpuMilliseconds() - cpu,
+              "ms");
 
+  std::vector<double> cpuSteps;
   const auto keystroke = [&](const QString& text) {
     f.FindEdit->setText(text);
     const Clock::time_point begin = Clock::now();
+    const double cpuBegin = ThreadCpuMilliseconds();
     f.ApplyFind();
     settle();
+    cpuSteps.push_back(ThreadCpuMilliseconds() - cpuBegin);
     return MillisecondsSince(begin);
   };
   // A word typed letter by letter with its accent left out, a second word,
@@ -243,7 +258,10 @@ void MeasureFind(BenchWindow& w, const std::string& label, Figures& figures) {
   std::vector<double> steps;
   for (qsizetype n = 1; n <= typed.size(); ++n) {
     const double ms = keystroke(typed.left(n));
-    if (n == 1) figures.Add("find " + label + ": first letter \"m\"", ms, "ms");
+    if (n == 1) {
+      figures.Add("find " + label + ": first letter \"m\"", ms, "ms");
+      figures.Add("find " + label + ": first letter \"m\", processor time", cpuSteps.back(), "ms");
+    }
     steps.push_back(ms);
   }
   const int shown = f.TrackModel->rowCount();
@@ -253,9 +271,13 @@ void MeasureFind(BenchWindow& w, const std::string& label, Figures& figures) {
   }
   for (qsizetype n = typed.size() - 1; n >= 1; --n) steps.push_back(keystroke(typed.left(n)));
   std::sort(steps.begin(), steps.end());
-  figures.Add("find " + label + ": keystroke, median of " + std::to_string(steps.size()), steps[steps.size() / 2],
+  figures.Add("find " + label + ": keystroke, median of " + std::to_string(steps.size()),
+              steps[steps.size() / 2], "ms");
+  figures.Add("find " + label + ": keystroke, slowest of " + std::to_string(steps.size()), steps.back(),
               "ms");
-  figures.Add("find " + label + ": keystroke, slowest of " + std::to_string(steps.size()), steps.back(), "ms");
+  std::sort(cpuSteps.begin(), cpuSteps.end());
+  figures.Add("find " + label + ": keystroke processor time, median", cpuSteps[cpuSteps.size() / 2], "ms");
+  figures.Add("find " + label + ": keystroke processor time, slowest", cpuSteps.back(), "ms");
   figures.Add("find " + label + ": \"munchen rain\" shows", shown, "rows");
 
   // The other pages' tables, one per idle turn.

@@ -726,6 +726,16 @@ int TMainForm::StatusPanelWidth(int panel) const {
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
   if (watched == FindEdit && event->type() == QEvent::FocusIn) PrepareFind();
+  if (watched == FindEdit && event->type() == QEvent::KeyPress) {
+    // Ctrl+Tab changes pages from the field too, and the words stay to be
+    // seen on the next table.
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
+        (key->modifiers() & Qt::ControlModifier)) {
+      QCoreApplication::sendEvent(PageControl, event);
+      return true;
+    }
+  }
   if (watched == FindEdit && event->type() == QEvent::KeyPress &&
       static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
       static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {

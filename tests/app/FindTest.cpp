@@ -91,6 +91,13 @@ TEST(FindFieldTest, CtrlFFocusesTheFieldAndEscapeClearsIt) {
   Key(f, Qt::Key_Escape);
   EXPECT_TRUE(f.FindEdit->text().isEmpty());
   EXPECT_EQ(QApplication::focusWidget(), f.FindEdit);
+  // Ctrl+Tab changes pages from the field as from a table, and the field
+  // keeps the focus.
+  Key(f, Qt::Key_Tab, Qt::ControlModifier);
+  EXPECT_EQ(f.PageControl->currentIndex(), TabIndexOf(Page::Albums));
+  Key(f, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(f.PageControl->currentIndex(), TabIndexOf(Page::Tracks));
+  EXPECT_EQ(QApplication::focusWidget(), f.FindEdit);
 }
 
 TEST(FindFieldTest, IsOffOnTheStatisticsAndSettingsPagesAndKeepsItsText) {
@@ -349,7 +356,8 @@ TEST_F(FindTest, ExportsWriteTheShownRowsInTheShownOrder) {
       if (line.find(std::string("\t") + title + "\t") != std::string::npos) text += line;
   EXPECT_EQ(ReadBytes(w.folder.File("jazz.txt")), text);
   // One row worked out in full: the cells as the table shows them.
-  EXPECT_NE(text.find("Kind of Blue\tBlue in Green\tMiles Davis\tJazz\t3\t00:05:37\t5371\tmp3\t"), std::string::npos);
+  EXPECT_NE(text.find("Kind of Blue\tBlue in Green\tMiles Davis\tJazz\t3\t00:05:37\t5371\tmp3\t"),
+            std::string::npos);
 
   std::string html;
   for (const std::string& line : wholeHtml) {
@@ -358,7 +366,8 @@ TEST_F(FindTest, ExportsWriteTheShownRowsInTheShownOrder) {
     if (line.rfind("<TR><TH>Album</th><TH>Title</th>", 0) == 0)  // the header row
       for (const char* title : shown)
         for (const std::string& row : wholeHtml)
-          if (row.rfind("<TR><TD>", 0) == 0 && row.find(std::string("<TD>") + title + "</td>") != std::string::npos)
+          if (row.rfind("<TR><TD>", 0) == 0 &&
+              row.find(std::string("<TD>") + title + "</td>") != std::string::npos)
             html += row;
   }
   EXPECT_EQ(ReadBytes(w.folder.File("jazz.htm")), html);
