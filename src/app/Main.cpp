@@ -724,25 +724,28 @@ int TMainForm::StatusPanelWidth(int panel) const {
   return std::max(kStatusPanelWidth, needed);
 }
 
-bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == FindEdit && event->type() == QEvent::FocusIn) PrepareFind();
-  if (watched == FindEdit && event->type() == QEvent::KeyPress) {
-    // Ctrl+Tab changes pages from the field too, and the words stay to be
-    // seen on the next table.
-    const auto* key = static_cast<QKeyEvent*>(event);
-    if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
-        (key->modifiers() & Qt::ControlModifier)) {
-      QCoreApplication::sendEvent(PageControl, event);
-      return true;
-    }
-  }
-  if (watched == FindEdit && event->type() == QEvent::KeyPress &&
-      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
-      static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
+// The find field's own keys: Escape empties it and brings every row back at
+// once; Ctrl+Tab changes pages from the field too, the words staying for the
+// next table.
+bool TMainForm::FindEditEvent(QEvent* event) {
+  if (event->type() == QEvent::FocusIn) PrepareFind();
+  if (event->type() != QEvent::KeyPress) return false;
+  const auto* key = static_cast<QKeyEvent*>(event);
+  if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
     FindEdit->clear();
-    ApplyFind();  // at once: nothing to wait for when the whole table comes back
+    ApplyFind();  // nothing to wait for when the whole table comes back
     return true;
   }
+  if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
+      (key->modifiers() & Qt::ControlModifier)) {
+    QCoreApplication::sendEvent(PageControl, event);
+    return true;
+  }
+  return false;
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == FindEdit && FindEditEvent(event)) return true;
   if (watched == StatusBar && event->type() == QEvent::Resize) {
     LayoutStatusPanels();
     StatusBarResize();

@@ -181,9 +181,9 @@ class TMainForm : public QWidget {
   TableModel* const& AlbumModel = tablePages_[Slot(Page::Albums)].Model;
   TableModel* const& ArtistModel = tablePages_[Slot(Page::Artists)].Model;
   TableModel* const& GenreModel = tablePages_[Slot(Page::Genres)].Model;
-  QScrollArea* ScrollBox2 = nullptr;  // statistics
+  QScrollArea* ScrollBox2 = nullptr;                  // statistics
   StatisticsCharts* StatisticsChartsPanel = nullptr;  // below the statistics' group boxes
-  QScrollArea* ScrollBox1 = nullptr;  // settings
+  QScrollArea* ScrollBox1 = nullptr;                  // settings
 
   QGroupBox* HTMLGroupBox = nullptr;
   QLabel* TABLELabel = nullptr;
@@ -232,6 +232,7 @@ class TMainForm : public QWidget {
   void NarrowRestOfTables();
   void PrepareFind();
   void ShowRowCount(Page page);
+  bool FindEditEvent(QEvent* event);
   void CreatePages();
   void CreateTablePage(Page page);
   QTableView* CreateListView(QWidget* page, TableModel* model);
@@ -279,7 +280,7 @@ class TMainForm : public QWidget {
   int programmaticPageChange_ = 0;
   QTimer* findTimer_ = nullptr;
   QTimer* findRestTimer_ = nullptr;
-  FindQuery findLater_;  // the query the tables not shown follow
+  FindQuery findLater_;                                 // the query the tables not shown follow
   std::array<bool, kTablePageCount> statusNarrowed_{};  // the page's panel reads "n of m"
 };
 
