@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -24,6 +25,10 @@
 #include <QToolTip>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <numeric>
+#include <span>
+#include <vector>
 
 #include "app/Application.h"
 #include "app/Cp1252.h"
@@ -33,6 +38,7 @@
 #include "app/TabLabel.h"
 #include "app/TableModel.h"
 #include "catalogue/CacheScanner.h"
+#include "cli/Formats.h"
 #include "controls/HBitBtn.h"
 #include "controls/ProgBar.h"
 #include "platform/CacheFolder.h"
@@ -52,6 +58,10 @@ QString FromLocal(const std::string& path) {
 }
 std::string ToLocal(const QString& path) {
   return QFile::encodeName(path).toStdString();
+}
+
+QKeySequence CopyTableKey() {
+  return QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C);
 }
 
 // The hourglass of one command, restored on every way out of it.
@@ -466,13 +476,29 @@ void TMainForm::GenreListViewColumnClick(int column) {
   SortByColumn(*GenreModel, column);
 }
 
-void TMainForm::ShowSortMenu(int pageIndex, const QPoint& at) {
+void TMainForm::ShowSortMenu(int pageIndex, const QPoint& at, bool withCopy) {
   QTableView* view = ViewOfPage(pageIndex);
   TableModel* model = ModelOfPage(pageIndex);
   if (!view || !model || !view->isVisible()) return;
   QMenu menu(view);
   menu.setObjectName(QStringLiteral("SortMenu"));
   menu.setAccessibleName(QStringLiteral("Sort %1 by").arg(PageControl->tabText(pageIndex)));
+  QAction* copyRow = nullptr;
+  QAction* copyTable = nullptr;
+  if (withCopy) {
+    menu.setAccessibleName(PageControl->tabText(pageIndex) + QStringLiteral(": copy or sort"));
+    copyRow = menu.addAction(QStringLiteral("Copy row"));
+    copyRow->setShortcut(QKeySequence::Copy);
+    copyRow->setEnabled(!SelectedRows(pageIndex).empty());
+    copyTable = menu.addAction(QStringLiteral("Copy table"));
+    copyTable->setShortcut(CopyTableKey());
+    // The keys belong to the table (SortMenuEvent); the menu shows them.
+    for (QAction* action : {copyRow, copyTable}) {
+      action->setShortcutVisibleInContextMenu(true);
+      action->setShortcutContext(Qt::WidgetShortcut);
+    }
+    menu.addSeparator();
+  }
   const int current = view->currentIndex().isValid() ? view->currentIndex().column() : 0;
   QAction* active = nullptr;
   for (int c = 0; c < model->columnCount(); ++c) {
@@ -488,6 +514,10 @@ void TMainForm::ShowSortMenu(int pageIndex, const QPoint& at) {
   QTimer::singleShot(0, &menu, [&menu, active] { menu.setActiveAction(active); });
   const QAction* chosen = menu.exec(at, active);
   if (!chosen) return;
+  if (chosen == copyRow || chosen == copyTable) {
+    CopyRows(pageIndex, chosen == copyTable);
+    return;
+  }
   const int column = chosen->data().toInt();
   switch (pageIndex) {
     case kTrackPage:
@@ -507,15 +537,23 @@ void TMainForm::ShowSortMenu(int pageIndex, const QPoint& at) {
   }
 }
 
-// A context menu asked for on a table (keys) or on its rows or header (mouse).
+// A context menu asked for on a table (keys) or on its rows or header
+// (mouse): on the header the sort menu, elsewhere the same with the copy
+// commands above it. The copy keys on a table.
 bool TMainForm::SortMenuEvent(QObject* watched, QEvent* event) {
-  const bool menuKey = event->type() == QEvent::KeyPress &&
-                       static_cast<QKeyEvent*>(event)->key() == Qt::Key_F10 &&
-                       static_cast<QKeyEvent*>(event)->modifiers() == Qt::ShiftModifier;
-  if (event->type() != QEvent::ContextMenu && !menuKey) return false;
+  const auto* key = event->type() == QEvent::KeyPress ? static_cast<QKeyEvent*>(event) : nullptr;
+  const bool menuKey = key && key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier;
+  const bool copyKey =
+      key && (key->matches(QKeySequence::Copy) || QKeySequence(key->keyCombination()) == CopyTableKey());
+  if (event->type() != QEvent::ContextMenu && !menuKey && !copyKey) return false;
   for (int page = kTrackPage; page <= kGenrePage; ++page) {
     QTableView* view = ViewOfPage(page);
     QHeaderView* header = view->horizontalHeader();
+    if (copyKey) {
+      if (watched != view) continue;
+      CopyRows(page, !key->matches(QKeySequence::Copy));
+      return true;
+    }
     if (watched != view && watched != view->viewport() && watched != header->viewport()) continue;
     const auto* context =
         event->type() == QEvent::ContextMenu ? static_cast<QContextMenuEvent*>(event) : nullptr;
@@ -533,7 +571,7 @@ bool TMainForm::SortMenuEvent(QObject* watched, QEvent* event) {
                : header->mapToGlobal(
                      QPoint(std::max(0, header->sectionViewportPosition(column)), header->height()));
     }
-    ShowSortMenu(page, at);
+    ShowSortMenu(page, at, watched != header->viewport());
     return true;
   }
   return false;
@@ -570,6 +608,40 @@ void TMainForm::HTMLSBClick() {
   RunExport(true);
 }
 
+namespace {
+
+// The entries of the text export's save dialog, in the order of its filter;
+// the first is the default.
+struct TextExportEntry {
+  ExportKind kind;
+  const char* description;
+  const char* extension;
+};
+constexpr TextExportEntry kTextExportEntries[] = {
+    {ExportKind::Text, "Textfiles (*.txt)", "txt"},
+    {ExportKind::Csv, "CSV, UTF-8 (*.csv)", "csv"},
+    {ExportKind::Json, "JSON (*.json)", "json"},
+};
+
+QString TextExportFilter() {
+  QStringList parts;
+  for (const TextExportEntry& entry : kTextExportEntries)
+    parts << QString::fromLatin1(entry.description)
+          << QStringLiteral("*.") + QString::fromLatin1(entry.extension);
+  return parts.join(QLatin1Char('|'));
+}
+
+}  // namespace
+
+ExportKind TextExportKind(const QString& path, int filterIndex) {
+  const QString suffix = QFileInfo(path).suffix();
+  for (const TextExportEntry& entry : kTextExportEntries)
+    if (suffix.compare(QLatin1String(entry.extension), Qt::CaseInsensitive) == 0) return entry.kind;
+  if (filterIndex > 0 && filterIndex < static_cast<int>(std::size(kTextExportEntries)))
+    return kTextExportEntries[filterIndex].kind;
+  return ExportKind::Text;
+}
+
 void TMainForm::RunExport(bool html) {
   const int pageIndex = PageControl->currentIndex();
   TableModel* model = ModelOfPage(pageIndex);
@@ -581,25 +653,24 @@ void TMainForm::RunExport(bool html) {
       html ? FileDialogSetup{FromLocal(remember ? folder : settingsPlace_.startFolder), QStringLiteral("htm"),
                              QStringLiteral("NJB.htm"), QStringLiteral("HTML files (*.htm)|*.htm")}
            : FileDialogSetup{FromLocal(remember ? folder : settingsPlace_.startFolder), QStringLiteral("txt"),
-                             QStringLiteral("NJB.txt"), QStringLiteral("Textfiles (*.txt)|*.txt")};
-  const std::optional<QString> chosen = dialogs_.SaveFile(this, setup);
+                             QStringLiteral("NJB.txt"), TextExportFilter()};
+  const std::optional<FileChoice> chosen = dialogs_.SaveFile(this, setup);
   if (!chosen) return;
-  const std::string path = ToLocal(*chosen);
+  const ExportKind kind = html ? ExportKind::Html : TextExportKind(chosen->path, chosen->filterIndex);
+  const std::string path = ToLocal(chosen->path);
   folder = FolderOf(path);  // remembered even when the overwrite is declined
-  if (QFileInfo::exists(*chosen)) {
+  if (QFileInfo::exists(chosen->path)) {
     dialogs_.Beep();
-    if (!dialogs_.ConfirmOverwrite(this, OverwriteQuestion(*chosen))) return;
+    if (!dialogs_.ConfirmOverwrite(this, OverwriteQuestion(chosen->path))) return;
   }
   busy.Set();
   ProgBar->SetPosLo(0);
   ProgBar->SetPosHi(0);
   ProgBar->SetColor1(clRed);
   ProgBar->SetColor2(clLime);
-  const auto progress = [this](int percent) { ProgBar->SetPosHi(percent); };
   Status written;
   try {
-    written = html ? WriteHtmlExport(path, model->Table(), model->PageOf(), tags_, progress)
-                   : WriteTextExport(path, model->Table(), model->ColumnList(), progress);
+    written = WriteTable(kind, path, *model, std::nullopt);  // the whole table
   } catch (const std::bad_alloc&) {
     // The unfinished file was abandoned on the way here: an earlier one stays.
     written =
@@ -609,6 +680,68 @@ void TMainForm::RunExport(bool html) {
   ProgBar->SetPosHi(0);
   busy.Restore();
   if (!written) dialogs_.Error(this, QString::fromStdString(written.message()));
+}
+
+Status TMainForm::WriteTable(ExportKind kind, const std::string& path, const TableModel& model,
+                             std::optional<std::span<const std::uint32_t>> rows) {
+  (void)rows;
+  const auto progress = [this](int percent) { ProgBar->SetPosHi(percent); };
+  switch (kind) {
+    case ExportKind::Text:
+      return WriteTextExport(path, model.Table(), model.ColumnList(), progress);
+    case ExportKind::Html:
+      return WriteHtmlExport(path, model.Table(), model.PageOf(), tags_, progress);
+    case ExportKind::Csv:
+      return cli::WriteCsv(path, model.Table(), model.ColumnList(), false);
+    case ExportKind::Json:
+      return cli::WriteJson(path, model.Table(), model.ColumnList());
+  }
+  return Status::Ok();
+}
+
+// --- Copy ----------------------------------------------------------------------
+
+QString TableText(const TableModel& model, std::span<const int> rows) {
+  const int columns = model.columnCount();
+  QString text;
+  for (int c = 0; c < columns; ++c) {
+    if (c > 0) text += QLatin1Char('\t');
+    text += model.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+  }
+  text += QLatin1Char('\n');
+  for (const int row : rows) {
+    for (int c = 0; c < columns; ++c) {
+      if (c > 0) text += QLatin1Char('\t');
+      text += model.data(model.index(row, c), Qt::DisplayRole).toString();
+    }
+    text += QLatin1Char('\n');
+  }
+  return text;
+}
+
+std::vector<int> TMainForm::SelectedRows(int pageIndex) const {
+  std::vector<int> rows;
+  const QTableView* view = ViewOfPage(pageIndex);
+  if (!view || !view->selectionModel()) return rows;
+  for (const QModelIndex& index : view->selectionModel()->selectedRows()) rows.push_back(index.row());
+  std::sort(rows.begin(), rows.end());
+  return rows;
+}
+
+void TMainForm::CopyRows(int pageIndex, bool wholeTable) {
+  const TableModel* model = ModelOfPage(pageIndex);
+  if (!model) return;
+  std::vector<int> rows;
+  if (wholeTable) {
+    rows.resize(static_cast<std::size_t>(model->rowCount()));
+    std::iota(rows.begin(), rows.end(), 0);
+  } else {
+    rows = SelectedRows(pageIndex);
+    if (rows.empty()) return;
+  }
+  BusyCursor busy;
+  if (rows.size() >= kBusyCopyRows) busy.Set();
+  QGuiApplication::clipboard()->setText(TableText(*model, rows));
 }
 
 // --- Pages, status bar, Info, Help, Exit -------------------------------------------
