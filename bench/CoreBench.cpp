@@ -76,11 +76,12 @@ void BM_ScanCacheFile(benchmark::State& state) {
 BENCHMARK(BM_ScanCacheFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Summary(benchmark::State& state) {
-  const auto kind = static_cast<SummaryKind>(state.range(0));
+  constexpr Page kSummaryPages[] = {Page::Albums, Page::Artists, Page::Genres};
+  const Page page = kSummaryPages[state.range(0)];
   const TrackTable& tracks = Loaded();
   for (auto _ : state) {
     SummaryTable out;
-    BuildSummary(tracks, kind, out, [](int) {});
+    BuildSummary(tracks, page, out, [](int) {});
     benchmark::DoNotOptimize(out.RowCount());
   }
 }

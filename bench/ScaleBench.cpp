@@ -44,18 +44,24 @@ void BM_Scan(benchmark::State& state) {
   PerTrack(state);
 }
 
-void BM_Summary(benchmark::State& state, SummaryKind kind) {
+void BM_Summary(benchmark::State& state, Page page) {
   const TrackTable& t = Loaded(Tracks(state), ShapeOf(state));
   for (auto _ : state) {
     SummaryTable out;
-    BuildSummary(t, kind, out, [](int) {});
+    BuildSummary(t, page, out, [](int) {});
     benchmark::DoNotOptimize(out.RowCount());
   }
   PerTrack(state);
 }
-void BM_Albums(benchmark::State& s) { BM_Summary(s, SummaryKind::Albums); }
-void BM_Artists(benchmark::State& s) { BM_Summary(s, SummaryKind::Artists); }
-void BM_Genres(benchmark::State& s) { BM_Summary(s, SummaryKind::Genres); }
+void BM_Albums(benchmark::State& s) {
+  BM_Summary(s, Page::Albums);
+}
+void BM_Artists(benchmark::State& s) {
+  BM_Summary(s, Page::Artists);
+}
+void BM_Genres(benchmark::State& s) {
+  BM_Summary(s, Page::Genres);
+}
 
 void BM_Statistics(benchmark::State& state) {
   const TrackTable& t = Loaded(Tracks(state), ShapeOf(state));

@@ -87,8 +87,8 @@ double CoreLoadMilliseconds(const std::string& path) {
   TrackTable tracks;
   if (!LoadCacheFile(path, tracks, {})) std::abort();
   SummaryTable summary;
-  for (SummaryKind kind : {SummaryKind::Albums, SummaryKind::Artists, SummaryKind::Genres})
-    BuildSummary(tracks, kind, summary, {});
+  for (const PageInfo& page : TablePages())
+    if (page.summary) BuildSummary(tracks, page.page, summary, {});
   volatile std::size_t keep = BuildStatisticsTexts(tracks)[0].size();
   (void)keep;
   return MillisecondsSince(start);
@@ -197,7 +197,7 @@ void MeasureCopies(BenchWindow& w, const std::string& label, Figures& figures) {
   QClipboard* clipboard = QGuiApplication::clipboard();
   clipboard->clear();
   Clock::time_point start = Clock::now();
-  w.form->CopyRows(app::kTrackPage, true);
+  w.form->CopyRows(app::TabIndexOf(Page::Tracks), true);
   const double tableMs = MillisecondsSince(start);
   const qsizetype lines = clipboard->text().count(QLatin1Char('\n'));
   if (lines != w.form->TrackModel->rowCount() + 1) {
@@ -208,7 +208,7 @@ void MeasureCopies(BenchWindow& w, const std::string& label, Figures& figures) {
   clipboard->clear();
   w.form->TrackListView->selectRow(w.form->TrackModel->rowCount() / 2);
   start = Clock::now();
-  w.form->CopyRows(app::kTrackPage, false);
+  w.form->CopyRows(app::TabIndexOf(Page::Tracks), false);
   figures.Add("Copy row " + label, MillisecondsSince(start), "ms");
   if (clipboard->text().count(QLatin1Char('\n')) != 2) {
     std::fprintf(stderr, "Copy row did not copy one row\n");

@@ -64,6 +64,12 @@ QKeySequence CopyTableKey() {
   return QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C);
 }
 
+// A status panel's text: "Albums: 12".
+QString StatusCountText(Page page, std::size_t rows) {
+  const std::string_view prefix = LookOf(page).statusPrefix;
+  return QString::fromLatin1(prefix.data(), static_cast<qsizetype>(prefix.size())) + QString::number(rows);
+}
+
 // The hourglass of one command, restored on every way out of it.
 class BusyCursor {
  public:
@@ -165,9 +171,7 @@ class TMainForm::Host : public SettingsHost {
     }
     return form_.PosCheckBox;
   }
-  QHeaderView* Header(Page page) const {
-    return form_.ViewOfPage(static_cast<int>(page))->horizontalHeader();
-  }
+  QHeaderView* Header(Page page) const { return form_.TablePageOf(page).ListView->horizontalHeader(); }
   static QRect Screen() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? screen->geometry() : QRect(0, 0, 640, 480);
@@ -239,8 +243,7 @@ void TMainForm::ApplyFonts() {
   barFont.setPointSize(8);
   ProgBar->setFont(barFont);
   const int rowHeight = QFontMetrics(font).height() + 4;
-  for (int page = kTrackPage; page <= kGenrePage; ++page)
-    ViewOfPage(page)->verticalHeader()->setDefaultSectionSize(rowHeight);
+  for (const TablePage& page : tablePages_) page.ListView->verticalHeader()->setDefaultSectionSize(rowHeight);
   LayoutStatistics();
 }
 
@@ -314,23 +317,21 @@ void TMainForm::OpenCacheFile(const QString& path) {
   SetTablesVisible(false);
   ProgBar->SetPosLo(0);
   ProgBar->SetPosHi(0);
-  ProgBar->SetColor1(clRed);
-  ProgBar->SetColor2(clYellow);
+  ProgBar->SetColor1(LookOf(Page::Tracks).color1);
+  ProgBar->SetColor2(LookOf(Page::Tracks).color2);
 
   Status status;
   try {
-    TrackModel->BeginReset();
-    tracks_.Clear();
-    try {
-      status = ReadCacheFile(ToLocal(path));
-    } catch (const std::bad_alloc&) {
-      TrackModel->EndReset();
-      throw;
-    }
-    TrackModel->EndReset();
+    // The sort marks go once the file is open; a file that cannot be opened
+    // leaves an empty table under them.
+    TrackModel->Refill<TrackTable>([&](TrackTable& tracks) {
+      status = LoadCacheFile(
+          ToLocal(path), tracks, [this](int percent) { ProgBar->SetPosHi(percent); },
+          [this] { TrackModel->ClearHeaderImages(); });
+    });
     if (status) {
-      SetStatusText(0, QStringLiteral("Tracks: %1").arg(tracks_.RowCount()));
-      if (tracks_.RowCount() >= 1) {
+      SetStatusText(LookOf(Page::Tracks).statusPanel, StatusCountText(Page::Tracks, Tracks().RowCount()));
+      if (Tracks().RowCount() >= 1) {
         BuildAlbumSummary();
         BuildArtistSummary();
         BuildGenreSummary();
@@ -348,17 +349,8 @@ void TMainForm::OpenCacheFile(const QString& path) {
   if (!status) dialogs_.Error(this, QString::fromStdString(status.message()));
 }
 
-Status TMainForm::ReadCacheFile(const std::string& path) {
-  InputFile file;  // closes itself on the ways out that fail
-  if (Status s = file.Open(path); !s) return s;
-  std::int64_t size = 0;
-  if (Status s = file.Size(size); !s) return s;
-  tracks_.ResetTotals();
-  TrackModel->ClearHeaderImages();
-  const Status scanned =
-      ScanCacheFile(file, size, tracks_, [this](int percent) { ProgBar->SetPosHi(percent); });
-  const Status closed = file.Close();
-  return scanned ? closed : scanned;
+const TrackTable& TMainForm::Tracks() const {
+  return TrackModel->TableAs<TrackTable>();
 }
 
 void TMainForm::FinishOpen() {
@@ -369,7 +361,7 @@ void TMainForm::FinishOpen() {
 }
 
 void TMainForm::SetTablesVisible(bool visible) {
-  for (int page = kTrackPage; page <= kGenrePage; ++page) ViewOfPage(page)->setVisible(visible);
+  for (const TablePage& page : tablePages_) page.ListView->setVisible(visible);
 }
 
 void TMainForm::dragEnterEvent(QDragEnterEvent* event) {
@@ -392,60 +384,47 @@ void TMainForm::dropEvent(QDropEvent* event) {
 
 // --- Summaries and statistics ------------------------------------------------
 
-void TMainForm::BuildSummary(SummaryKind which, TableModel& model) {
-  const SummaryParams& run = SummaryParamsFor(which);
-  SummaryTable& table = summaries_[static_cast<std::size_t>(which)];
-  model.BeginReset();
-  ProgBar->SetPosLo(run.startPosition);
-  ProgBar->SetPosHi(run.startPosition);
-  ProgBar->SetColor1(run.color1);
-  ProgBar->SetColor2(run.color2);
-  model.ClearHeaderImages();
-  try {
-    quenlor::BuildSummary(tracks_, which, table, [this](int position) { ProgBar->SetPosHi(position); });
-  } catch (const std::bad_alloc&) {
-    model.EndReset();
-    throw;
-  }
-  model.EndReset();
-  SetStatusText(run.statusPanel,
-                QString::fromLatin1(run.statusPrefix.data(), static_cast<qsizetype>(run.statusPrefix.size())) +
-                    QString::number(table.RowCount()));
+void TMainForm::BuildSummary(Page page) {
+  if (!PageInfoOf(page).summary) return;  // the track page is filled by Open
+  const SummaryRule& rule = *PageInfoOf(page).summary;
+  const TablePageLook& look = LookOf(page);
+  TableModel& model = *TablePageOf(page).Model;
+  ProgBar->SetPosLo(rule.StartPosition());
+  ProgBar->SetPosHi(rule.StartPosition());
+  ProgBar->SetColor1(look.color1);
+  ProgBar->SetColor2(look.color2);
+  model.Refill<SummaryTable>([&](SummaryTable& table) {
+    model.ClearHeaderImages();
+    quenlor::BuildSummary(Tracks(), page, table, [this](int position) { ProgBar->SetPosHi(position); });
+  });
+  SetStatusText(look.statusPanel, StatusCountText(page, model.Table().RowCount()));
 }
 
 void TMainForm::BuildAlbumSummary() {
-  BuildSummary(SummaryKind::Albums, *AlbumModel);
+  BuildSummary(Page::Albums);
 }
 void TMainForm::BuildArtistSummary() {
-  BuildSummary(SummaryKind::Artists, *ArtistModel);
+  BuildSummary(Page::Artists);
 }
 void TMainForm::BuildGenreSummary() {
-  BuildSummary(SummaryKind::Genres, *GenreModel);
+  BuildSummary(Page::Genres);
 }
 
 void TMainForm::ClearCatalogue() {
-  TrackModel->BeginReset();
-  tracks_.Clear();
-  tracks_.ResetTotals();
-  TrackModel->EndReset();
-  SetStatusText(0, QStringLiteral("Tracks: 0"));
-  const std::pair<SummaryKind, TableModel*> summaries[] = {{SummaryKind::Albums, AlbumModel},
-                                                           {SummaryKind::Artists, ArtistModel},
-                                                           {SummaryKind::Genres, GenreModel}};
-  for (const auto& [which, model] : summaries) {
-    model->BeginReset();
-    summaries_[static_cast<std::size_t>(which)].Clear();
-    model->EndReset();
-    const SummaryParams& run = SummaryParamsFor(which);
-    SetStatusText(run.statusPanel, QString::fromLatin1(run.statusPrefix.data(),
-                                                       static_cast<qsizetype>(run.statusPrefix.size())) +
-                                       QStringLiteral("0"));
+  TrackModel->Refill<TrackTable>([](TrackTable& tracks) {
+    tracks.Clear();
+    tracks.ResetTotals();
+  });
+  for (const PageInfo& info : TablePages()) {
+    if (info.summary)
+      TablePageOf(info.page).Model->Refill<TextTable>([](TextTable& table) { table.Clear(); });
+    SetStatusText(LookOf(info.page).statusPanel, StatusCountText(info.page, 0));
   }
   for (TabLabel* label : statisticsLabels_) label->SetText(QString());
 }
 
 void TMainForm::BuildStatistics() {
-  ShowStatistics(BuildStatisticsTexts(tracks_));
+  ShowStatistics(BuildStatisticsTexts(Tracks()));
 }
 
 void TMainForm::ShowStatistics(const StatisticsTexts& texts) {
@@ -456,24 +435,22 @@ void TMainForm::ShowStatistics(const StatisticsTexts& texts) {
 // --- Sorting -------------------------------------------------------------------
 
 void TMainForm::TrackListViewColumnClick(int column) {
-  BusyCursor busy;
-  busy.Set();
-  SortByColumn(*TrackModel, column);
+  ListViewColumnClick(Page::Tracks, column);
 }
 void TMainForm::AlbumListViewColumnClick(int column) {
-  BusyCursor busy;
-  busy.Set();
-  SortByColumn(*AlbumModel, column);
+  ListViewColumnClick(Page::Albums, column);
 }
 void TMainForm::ArtistListViewColumnClick(int column) {
-  BusyCursor busy;
-  busy.Set();
-  SortByColumn(*ArtistModel, column);
+  ListViewColumnClick(Page::Artists, column);
 }
 void TMainForm::GenreListViewColumnClick(int column) {
+  ListViewColumnClick(Page::Genres, column);
+}
+
+void TMainForm::ListViewColumnClick(Page page, int column) {
   BusyCursor busy;
   busy.Set();
-  SortByColumn(*GenreModel, column);
+  SortByColumn(*TablePageOf(page).Model, column);
 }
 
 void TMainForm::ShowSortMenu(int pageIndex, const QPoint& at, bool withCopy) {
@@ -518,23 +495,7 @@ void TMainForm::ShowSortMenu(int pageIndex, const QPoint& at, bool withCopy) {
     CopyRows(pageIndex, chosen == copyTable);
     return;
   }
-  const int column = chosen->data().toInt();
-  switch (pageIndex) {
-    case kTrackPage:
-      TrackListViewColumnClick(column);
-      break;
-    case kAlbumPage:
-      AlbumListViewColumnClick(column);
-      break;
-    case kArtistPage:
-      ArtistListViewColumnClick(column);
-      break;
-    case kGenrePage:
-      GenreListViewColumnClick(column);
-      break;
-    default:
-      break;
-  }
+  ListViewColumnClick(model->PageOf(), chosen->data().toInt());
 }
 
 // A context menu asked for on a table (keys) or on its rows or header
@@ -546,7 +507,7 @@ bool TMainForm::SortMenuEvent(QObject* watched, QEvent* event) {
   const bool copyKey =
       key && (key->matches(QKeySequence::Copy) || QKeySequence(key->keyCombination()) == CopyTableKey());
   if (event->type() != QEvent::ContextMenu && !menuKey && !copyKey) return false;
-  for (int page = kTrackPage; page <= kGenrePage; ++page) {
+  for (int page = 0; page < static_cast<int>(kTablePageCount); ++page) {
     QTableView* view = ViewOfPage(page);
     QHeaderView* header = view->horizontalHeader();
     if (copyKey) {
@@ -584,10 +545,8 @@ void TMainForm::SortByColumn(TableModel& model, int column) {
   model.SetHeaderImage(column, descending ? kDescendingRunning : kAscendingRunning);
   // Paints the grey arrow before the sort holds the window; clicks wait.
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-  const int sortCode = column + (descending ? kDescending : 0);
-  auto& table = const_cast<TextTable&>(model.Table());
   try {
-    model.Reorder([&] { return SortTable(table, Columns(model.PageOf()), sortCode); });
+    model.Sort(column + (descending ? kDescending : 0));
   } catch (const std::bad_alloc&) {
     // The rows stay in their order; no arrow claims a sort.
     model.ClearHeaderImages();
@@ -747,40 +706,20 @@ void TMainForm::CopyRows(int pageIndex, bool wholeTable) {
 // --- Pages, status bar, Info, Help, Exit -------------------------------------------
 
 TableModel* TMainForm::ModelOfPage(int pageIndex) const {
-  switch (pageIndex) {
-    case kTrackPage:
-      return TrackModel;
-    case kAlbumPage:
-      return AlbumModel;
-    case kArtistPage:
-      return ArtistModel;
-    case kGenrePage:
-      return GenreModel;
-    default:
-      return nullptr;
-  }
+  if (pageIndex < 0 || pageIndex >= static_cast<int>(kTablePageCount)) return nullptr;
+  return tablePages_[static_cast<std::size_t>(pageIndex)].Model;
 }
 
 QTableView* TMainForm::ViewOfPage(int pageIndex) const {
-  switch (pageIndex) {
-    case kTrackPage:
-      return TrackListView;
-    case kAlbumPage:
-      return AlbumListView;
-    case kArtistPage:
-      return ArtistListView;
-    case kGenrePage:
-      return GenreListView;
-    default:
-      return nullptr;
-  }
+  if (pageIndex < 0 || pageIndex >= static_cast<int>(kTablePageCount)) return nullptr;
+  return tablePages_[static_cast<std::size_t>(pageIndex)].ListView;
 }
 
 void TMainForm::PageControlChange() {
   if (PageControl->currentIndex() >= kStatisticPage) {
     ExportSB->setEnabled(false);
     HTMLSB->setEnabled(false);
-  } else if (tracks_.RowCount() >= 1) {
+  } else if (Tracks().RowCount() >= 1) {
     ExportSB->setEnabled(true);
     HTMLSB->setEnabled(true);
   }
@@ -857,7 +796,7 @@ void TMainForm::ShowCatalogueTabs(bool show) {
   ++programmaticPageChange_;
   QTabBar* tabs = PageControl->tabBar();
   if (!show) tabs->setTabEnabled(kSettingsPage, true);
-  for (int page = kTrackPage; page <= kStatisticPage; ++page) {
+  for (int page = 0; page <= kStatisticPage; ++page) {
     PageControl->setTabVisible(page, show);
     tabs->setTabEnabled(page, show);
   }

@@ -13,14 +13,15 @@
 #include <string>
 #include <vector>
 
-#include "views/Statistics.h"
-#include "views/Summaries.h"
+#include "app/SettingsPlace.h"
+#include "app/TablePage.h"
 #include "catalogue/TrackTable.h"
 #include "export/Writers.h"
 #include "platform/Registry.h"
 #include "platform/Status.h"
 #include "settings/Settings.h"
-#include "app/SettingsPlace.h"
+#include "views/Statistics.h"
+#include "views/Summaries.h"
 
 class QCheckBox;
 class QFrame;
@@ -45,16 +46,6 @@ class Dialogs;
 class TInfoForm;
 class TableModel;
 class TabLabel;
-
-// Page indexes of PageControl.
-enum PageIndex : int {
-  kTrackPage = 0,
-  kAlbumPage,
-  kArtistPage,
-  kGenrePage,
-  kStatisticPage,
-  kSettingsPage,
-};
 
 // The formats the window writes a table in.
 enum class ExportKind { Text, Html, Csv, Json };
@@ -99,6 +90,9 @@ class TMainForm : public QWidget {
   void BuildAlbumSummary();
   void BuildArtistSummary();
   void BuildGenreSummary();
+  // Fills a summary page's table from the tracks, with its progress and its
+  // status panel.
+  void BuildSummary(Page page);
   void BuildStatistics();
   // Empties every table and the statistics (after memory ran out).
   void ClearCatalogue();
@@ -106,6 +100,8 @@ class TMainForm : public QWidget {
   void AlbumListViewColumnClick(int column);
   void ArtistListViewColumnClick(int column);
   void GenreListViewColumnClick(int column);
+  // A click on the header of a table page's column (any page's handler).
+  void ListViewColumnClick(Page page, int column);
   void SortByColumn(TableModel& model, int column);
   // The header's sort, offered as a menu of the page's columns for the
   // keyboard (the Menu key or Shift+F10 on a table) and for a right click on
@@ -143,11 +139,13 @@ class TMainForm : public QWidget {
   const std::string& TxtFolder() const { return txtFolder_; }
   const std::string& HtmlFolder() const { return htmlFolder_; }
   const HtmlTags& Tags() const { return tags_; }
-  const TrackTable& Tracks() const { return tracks_; }
-  const TextTable& Summary(SummaryKind which) const { return summaries_[static_cast<std::size_t>(which)]; }
+  const TrackTable& Tracks() const;
+  const TablePage& TablePageOf(Page page) const { return tablePages_[static_cast<std::size_t>(page)]; }
   QWidget* PreviousPage() const { return previousPage_; }
   const SavedChecks& SavedCheckStates() const { return savedChecks_; }
 
+  // The model and view of the table page at a tab index; null on the other
+  // pages.
   TableModel* ModelOfPage(int pageIndex) const;
   QTableView* ViewOfPage(int pageIndex) const;
   QString StatusText(int panel) const;
@@ -176,20 +174,28 @@ class TMainForm : public QWidget {
   QToolButton* ExitSB = nullptr;
 
   QTabWidget* PageControl = nullptr;
-  QWidget* TrackTabSheet = nullptr;
-  QWidget* AlbumTabSheet = nullptr;
-  QWidget* ArtistTabSheet = nullptr;
-  QWidget* GenreTabSheet = nullptr;
+
+ private:
+  // The four table pages, by Page; CreatePages builds them in one loop. The
+  // form's names of their widgets below refer into this.
+  std::array<TablePage, kTablePageCount> tablePages_{};
+  static constexpr std::size_t Slot(Page page) { return static_cast<std::size_t>(page); }
+
+ public:
+  QWidget* const& TrackTabSheet = tablePages_[Slot(Page::Tracks)].TabSheet;
+  QWidget* const& AlbumTabSheet = tablePages_[Slot(Page::Albums)].TabSheet;
+  QWidget* const& ArtistTabSheet = tablePages_[Slot(Page::Artists)].TabSheet;
+  QWidget* const& GenreTabSheet = tablePages_[Slot(Page::Genres)].TabSheet;
   QWidget* StatisticTabSheet = nullptr;
   QWidget* SettingsTabSheet = nullptr;
-  QTableView* TrackListView = nullptr;
-  QTableView* AlbumListView = nullptr;
-  QTableView* ArtistListView = nullptr;
-  QTableView* GenreListView = nullptr;
-  TableModel* TrackModel = nullptr;
-  TableModel* AlbumModel = nullptr;
-  TableModel* ArtistModel = nullptr;
-  TableModel* GenreModel = nullptr;
+  QTableView* const& TrackListView = tablePages_[Slot(Page::Tracks)].ListView;
+  QTableView* const& AlbumListView = tablePages_[Slot(Page::Albums)].ListView;
+  QTableView* const& ArtistListView = tablePages_[Slot(Page::Artists)].ListView;
+  QTableView* const& GenreListView = tablePages_[Slot(Page::Genres)].ListView;
+  TableModel* const& TrackModel = tablePages_[Slot(Page::Tracks)].Model;
+  TableModel* const& AlbumModel = tablePages_[Slot(Page::Albums)].Model;
+  TableModel* const& ArtistModel = tablePages_[Slot(Page::Artists)].Model;
+  TableModel* const& GenreModel = tablePages_[Slot(Page::Genres)].Model;
   QScrollArea* ScrollBox2 = nullptr;  // statistics
   QScrollArea* ScrollBox1 = nullptr;  // settings
 
@@ -236,6 +242,7 @@ class TMainForm : public QWidget {
   void FormCreate();
   void CreateToolbar();
   void CreatePages();
+  void CreateTablePage(Page page);
   QTableView* CreateListView(QWidget* page, TableModel* model);
   void CreateStatisticsPage();
   void CreateSettingsPage();
@@ -243,9 +250,7 @@ class TMainForm : public QWidget {
   void LayoutStatusPanels();
   void ApplyFonts();
 
-  Status ReadCacheFile(const std::string& path);
   void FinishOpen();
-  void BuildSummary(SummaryKind which, TableModel& model);
   void SetTablesVisible(bool visible);
   void RunExport(bool html);
   // Writes the table of `model` as `kind` to `path`, with the progress bar:
@@ -281,8 +286,6 @@ class TMainForm : public QWidget {
   QWidget* cataloguePage_ = nullptr;
   HtmlTags tags_;
   SavedChecks savedChecks_{true, true, true, true};
-  TrackTable tracks_;
-  std::array<SummaryTable, 3> summaries_;  // by SummaryKind
 
   std::array<TabLabel*, kStatisticsLabelCount> statisticsLabels_{};
   bool activated_ = false;

@@ -209,53 +209,41 @@ QTableView* TMainForm::CreateListView(QWidget* page, TableModel* model) {
   return view;
 }
 
+void TMainForm::CreateTablePage(Page page) {
+  const TablePageLook& look = LookOf(page);
+  TablePage& p = tablePages_[Slot(page)];
+  p.TabSheet = PageWithBorder(look.tabSheetName);
+  p.Model = new TableModel(page,
+                           page == Page::Tracks ? std::unique_ptr<TextTable>(std::make_unique<TrackTable>())
+                                                : std::make_unique<SummaryTable>(),
+                           this);
+  p.ListView = CreateListView(p.TabSheet, p.Model);
+  p.ListView->setObjectName(QString::fromLatin1(look.listViewName));
+  connect(p.ListView->horizontalHeader(), &QHeaderView::sectionClicked, this,
+          [this, page](int c) { ListViewColumnClick(page, c); });
+}
+
 void TMainForm::CreatePages() {
   PageControl = new QTabWidget(this);
   PageControl->setObjectName(QStringLiteral("PageControl"));
   PageControl->setDocumentMode(false);
   PageControl->tabBar()->setExpanding(false);
 
-  TrackTabSheet = PageWithBorder("TrackTabSheet");
-  AlbumTabSheet = PageWithBorder("AlbumTabSheet");
-  ArtistTabSheet = PageWithBorder("ArtistTabSheet");
-  GenreTabSheet = PageWithBorder("GenreTabSheet");
+  for (const PageInfo& info : TablePages()) CreateTablePage(info.page);
   StatisticTabSheet = PageWithBorder("StatisticTabSheet");
   SettingsTabSheet = PageWithBorder("SettingsTabSheet");
-
-  TrackModel = new TableModel(tracks_, Page::Tracks, this);
-  AlbumModel = new TableModel(summaries_[static_cast<std::size_t>(SummaryKind::Albums)], Page::Albums, this);
-  ArtistModel =
-      new TableModel(summaries_[static_cast<std::size_t>(SummaryKind::Artists)], Page::Artists, this);
-  GenreModel = new TableModel(summaries_[static_cast<std::size_t>(SummaryKind::Genres)], Page::Genres, this);
-  TrackListView = CreateListView(TrackTabSheet, TrackModel);
-  AlbumListView = CreateListView(AlbumTabSheet, AlbumModel);
-  ArtistListView = CreateListView(ArtistTabSheet, ArtistModel);
-  GenreListView = CreateListView(GenreTabSheet, GenreModel);
-  TrackListView->setObjectName(QStringLiteral("TrackListView"));
-  AlbumListView->setObjectName(QStringLiteral("AlbumListView"));
-  ArtistListView->setObjectName(QStringLiteral("ArtistListView"));
-  GenreListView->setObjectName(QStringLiteral("GenreListView"));
-  connect(TrackListView->horizontalHeader(), &QHeaderView::sectionClicked, this,
-          [this](int c) { TrackListViewColumnClick(c); });
-  connect(AlbumListView->horizontalHeader(), &QHeaderView::sectionClicked, this,
-          [this](int c) { AlbumListViewColumnClick(c); });
-  connect(ArtistListView->horizontalHeader(), &QHeaderView::sectionClicked, this,
-          [this](int c) { ArtistListViewColumnClick(c); });
-  connect(GenreListView->horizontalHeader(), &QHeaderView::sectionClicked, this,
-          [this](int c) { GenreListViewColumnClick(c); });
-
   CreateStatisticsPage();
   CreateSettingsPage();
 
-  PageControl->addTab(TrackTabSheet, QStringLiteral("All Tracks"));
-  PageControl->addTab(AlbumTabSheet, QStringLiteral("Albums"));
-  PageControl->addTab(ArtistTabSheet, QStringLiteral("Artists"));
-  PageControl->addTab(GenreTabSheet, QStringLiteral("Genres"));
+  for (const PageInfo& info : TablePages())
+    PageControl->addTab(
+        TablePageOf(info.page).TabSheet,
+        QString::fromLatin1(info.caption.data(), static_cast<qsizetype>(info.caption.size())));
   PageControl->addTab(StatisticTabSheet, QStringLiteral("Statistics"));
   PageControl->addTab(SettingsTabSheet, QString());
   PageControl->setTabVisible(kSettingsPage, false);
   PageControl->tabBar()->setTabEnabled(kSettingsPage, false);  // see ShowCatalogueTabs
-  PageControl->setCurrentIndex(kTrackPage);
+  PageControl->setCurrentIndex(TabIndexOf(Page::Tracks));
   connect(PageControl, &QTabWidget::currentChanged, this, [this](int index) { CurrentPageChanged(index); });
 }
 
@@ -466,12 +454,10 @@ void TMainForm::NameForAssistiveTools() {
     SetRole(panel, QAccessible::Client);
   SetRole(StatusBar, QAccessible::StatusBar);
 
-  const std::pair<QTableView*, const char*> tables[] = {{TrackListView, "All Tracks"},
-                                                        {AlbumListView, "Albums"},
-                                                        {ArtistListView, "Artists"},
-                                                        {GenreListView, "Genres"}};
-  for (auto [view, name] : tables) {
-    view->setAccessibleName(QString::fromLatin1(name));
+  for (const PageInfo& info : TablePages()) {
+    QTableView* view = TablePageOf(info.page).ListView;
+    view->setAccessibleName(
+        QString::fromLatin1(info.caption.data(), static_cast<qsizetype>(info.caption.size())));
     view->setAccessibleDescription(QStringLiteral("The Menu key or Shift+F10 sorts a column"));
   }
   ScrollBox2->setAccessibleName(QStringLiteral("Statistics"));

@@ -2,12 +2,13 @@
 
 #include "app/Cp1252.h"
 #include "app/Pictures.h"
+#include "views/Sorting.h"
 
 namespace quenlor::app {
 
-TableModel::TableModel(const TextTable& table, Page page, QObject* parent)
+TableModel::TableModel(Page page, std::unique_ptr<TextTable> table, QObject* parent)
     : QAbstractTableModel(parent),
-      table_(&table),
+      table_(std::move(table)),
       page_(page),
       columns_(Columns(page)),
       headerImages_(columns_.size(), kNoImage) {}
@@ -92,18 +93,19 @@ void TableModel::ClearHeaderImages() {
   for (int c = 0; c < columnCount(); ++c) SetHeaderImage(c, kNoImage);
 }
 
-void TableModel::Reorder(const std::function<std::vector<std::uint32_t>()>& sort) {
+void TableModel::Sort(int sortCode) {
   emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
   const QModelIndexList before = persistentIndexList();
   std::vector<std::uint32_t> order;
   try {
-    order = sort();
+    order = SortTable(*table_, columns_, sortCode);
   } catch (...) {
     // The sort leaves the table as it was when it fails (memory ran out);
     // the views must hear that the change is over.
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
     throw;
   }
+  // The row now at i stood at order[i] (nothing moved when it is empty).
   if (!order.empty() && !before.isEmpty()) {
     std::vector<std::uint32_t> placeOf(order.size());
     for (std::uint32_t i = 0; i < order.size(); ++i) placeOf[order[i]] = i;

@@ -1,12 +1,12 @@
 // A report table's model over one core table: display text decoded from
 // Windows-1252, the column captions, alignments and widths of the page, and
-// the header image (sort mark) of every column. The core table stays the
-// owner of the rows; whoever changes it tells the model with one reset or
-// one layout change, never a signal per row.
+// the header image (sort mark) of every column. The model owns its table, and
+// the rows change only through it (a refill, a sort), each change told to the
+// views as one reset or one layout change, never a signal per row.
 #pragma once
 
 #include <QAbstractTableModel>
-#include <functional>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -25,11 +25,18 @@ inline constexpr int kDescendingRunning = 3;
 class TableModel : public QAbstractTableModel {
   Q_OBJECT
  public:
-  TableModel(const TextTable& table, Page page, QObject* parent = nullptr);
+  // `table` holds the page's columns; the model keeps it for its lifetime.
+  TableModel(Page page, std::unique_ptr<TextTable> table, QObject* parent = nullptr);
 
   Page PageOf() const { return page_; }
   std::span<const ColumnInfo> ColumnList() const { return columns_; }
   const TextTable& Table() const { return *table_; }
+  // The table as the type it was made with (TrackTable, SummaryTable ...);
+  // throws std::bad_cast for another type.
+  template <class Table>
+  const Table& TableAs() const {
+    return dynamic_cast<const Table&>(*table_);
+  }
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
@@ -41,19 +48,29 @@ class TableModel : public QAbstractTableModel {
   void SetHeaderImage(int column, int image);
   void ClearHeaderImages();
 
-  // Brackets a change of the table's rows (content and count).
-  void BeginReset() { beginResetModel(); }
-  void EndReset() { endResetModel(); }
-  // Runs `reorder`, which must only permute the rows, as one layout change.
-  // `newRowOf` maps an old row to its new place, for the rows a view keeps
-  // (selection, current row); it is called before `reorder`. Without it
-  // those rows are dropped.
-  // Runs `sort`, which reorders the table and returns the order it applied
-  // (the row now at i stood at order[i]); selections follow their rows.
-  void Reorder(const std::function<std::vector<std::uint32_t>()>& sort);
+  // Runs `fill` on the table (as the type it was made with) as one reset of
+  // the model: rows, texts and the row count may all change. The reset ends
+  // when `fill` throws as well; the exception goes on.
+  template <class Table, class Fill>
+  void Refill(Fill&& fill) {
+    beginResetModel();
+    const ResetEnd end{*this};
+    fill(dynamic_cast<Table&>(*table_));
+  }
+
+  // Sorts the rows stably by `sortCode` (SortTable's code) as one layout
+  // change; selections and the current row follow their rows. When the sort
+  // fails (memory ran out) the rows keep their order and the exception goes
+  // on.
+  void Sort(int sortCode);
 
  private:
-  const TextTable* table_;
+  struct ResetEnd {
+    TableModel& model;
+    ~ResetEnd() { model.endResetModel(); }
+  };
+
+  std::unique_ptr<TextTable> table_;
   Page page_;
   std::span<const ColumnInfo> columns_;
   std::vector<int> headerImages_;

@@ -97,23 +97,6 @@ std::int64_t KilobytesHalfEven(std::int64_t size) {
   return q;
 }
 
-}  // namespace
-
-int PercentOf(std::int64_t part, std::int64_t whole) {
-  if (whole == 0) return 0;
-  // The program's figure is trunc(part / whole * 100) in extended precision.
-  // Its rounding error is far below 1 / whole, so it can differ from the
-  // exact quotient only when that is a whole number; only then is the
-  // floating-point expression worth evaluating.
-  __extension__ using Wide = __int128;
-  const Wide scaled = static_cast<Wide>(part) * 100;
-  if (whole > 0 && part >= 0 && scaled % whole != 0) return static_cast<int>(scaled / whole);
-  const long double ratio = static_cast<long double>(part) / static_cast<long double>(whole);
-  return static_cast<int>(ratio * 100.0L);
-}
-
-namespace {
-
 // The tags in the order their fields are filled, after "CODEC".
 enum Tag { kTitle, kAlbum, kGenre, kArtist, kLength, kSize, kTrackNumber, kYear, kFname, kTagCount };
 constexpr std::string_view kTags[kTagCount] = {"TITLE",  "ALBUM",  "GENRE", "ARTIST", "LENGTH",
@@ -318,13 +301,15 @@ Status ScanCacheFile(const InputFile& file, std::int64_t size, TrackTable& table
   }
 }
 
-Status LoadCacheFile(const std::string& path, TrackTable& table, const ProgressFn& progress) {
+Status LoadCacheFile(const std::string& path, TrackTable& table, const ProgressFn& progress,
+                     const std::function<void()>& opened) {
   table.Clear();
   InputFile file;
   if (Status s = file.Open(path); !s) return s;
   std::int64_t size = 0;
   if (Status s = file.Size(size); !s) return s;
   table.ResetTotals();
+  if (opened) opened();
   Status scanned = ScanCacheFile(file, size, table, progress);
   Status closed = file.Close();
   return scanned ? closed : scanned;

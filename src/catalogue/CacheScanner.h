@@ -7,14 +7,12 @@
 #include <string>
 #include <string_view>
 
+#include "catalogue/Progress.h"
 #include "catalogue/TrackTable.h"
 #include "platform/File.h"
 #include "platform/Status.h"
 
 namespace quenlor {
-
-// Receives a whole percentage after every scan window.
-using ProgressFn = std::function<void(int percent)>;
 
 // The window of the scan: at most this many bytes are looked at together.
 inline constexpr int kScanWindow = 1024;
@@ -28,10 +26,10 @@ Status ScanCacheFile(const InputFile& file, std::int64_t size, TrackTable& table
 
 // Empties `table`, opens `path`, zeroes the totals, scans and closes: what the
 // Open command does with a chosen file. The file is closed on every path.
-Status LoadCacheFile(const std::string& path, TrackTable& table, const ProgressFn& progress);
-
-// trunc(part / whole * 100) in extended precision, the program's way of
-// turning a position into a percentage; 0 when whole is 0.
-int PercentOf(std::int64_t part, std::int64_t whole);
+// `opened`, when given, runs once the file is open and its size known, right
+// before the scan; a file that cannot be opened never reaches it (the window
+// clears its sort marks there, and keeps them when the open fails).
+Status LoadCacheFile(const std::string& path, TrackTable& table, const ProgressFn& progress,
+                     const std::function<void()>& opened = {});
 
 }  // namespace quenlor

@@ -1,6 +1,6 @@
-// Each table's columns, described once: caption, default width, alignment and
-// how the column sorts. Everything else (models, exports, comparers) derives
-// from these lists.
+// A table's columns: caption, default width, alignment and how the column
+// sorts. Each page's list is part of its description in Pages.h; everything
+// else (models, exports, comparers) derives from these lists.
 #pragma once
 
 #include <span>
@@ -8,6 +8,7 @@
 
 namespace quenlor {
 
+// The table pages, in the order of the window's tabs.
 enum class Page { Tracks, Albums, Artists, Genres };
 
 enum class Align { Left, Center };
@@ -25,6 +26,7 @@ struct ColumnInfo {
   SortKind sort;
 };
 
+// The page's columns (PageInfoOf(page).columns).
 std::span<const ColumnInfo> Columns(Page page);
 
 }  // namespace quenlor

@@ -23,12 +23,16 @@ class TextTable {
   explicit TextTable(int columnCount);
   TextTable(TextTable&&) noexcept = default;
   TextTable& operator=(TextTable&&) noexcept = default;
+  // Virtual: the window's table models own a TrackTable or a SummaryTable
+  // through this type.
+  virtual ~TextTable() = default;
 
   int ColumnCount() const { return columnCount_; }
   std::size_t RowCount() const { return rows_.size(); }
   bool Empty() const { return rows_.empty(); }
 
-  // Column 0 is the caption, column c >= 1 is cell c - 1.
+  // Column 0 is the caption, column c >= 1 is cell c - 1. A row's texts lie
+  // back to back: Text(row, c + 1) starts where Text(row, c) ends.
   std::string_view Text(std::size_t row, int column) const {
     const RowRef& ref = rows_[row];
     const char* p = ref.data;

@@ -10,6 +10,7 @@
 
 #include "catalogue/CacheScanner.h"
 #include "catalogue/Columns.h"
+#include "catalogue/Pages.h"
 #include "cli/Formats.h"
 #include "cli/Locate.h"
 #include "cli/Options.h"
@@ -186,18 +187,12 @@ std::optional<int> ColumnIndex(std::span<const ColumnInfo> columns, const std::s
 const char* activity = "starting";
 
 int Run(const Options& o) {
-  std::optional<Page> page;
-  std::optional<SummaryKind> summary;
-  if (o.page == "tracks")
-    page = Page::Tracks;
-  else if (o.page == "albums")
-    page = Page::Albums, summary = SummaryKind::Albums;
-  else if (o.page == "artists")
-    page = Page::Artists, summary = SummaryKind::Artists;
-  else if (o.page == "genres")
-    page = Page::Genres, summary = SummaryKind::Genres;
-  else if (o.page != "statistics")
-    return Fail("unknown page " + QuotedName(o.page), 2);
+  // A table page, or none for the statistics.
+  const PageInfo* page = nullptr;
+  if (o.page != "statistics") {
+    page = FindPage(o.page);
+    if (!page) return Fail("unknown page " + QuotedName(o.page), 2);
+  }
 
   const bool tableFormat = o.format == "txt" || o.format == "html" || o.format == "csv" || o.format == "json";
   if (!tableFormat) return Fail("unknown format " + QuotedName(o.format), 2);
@@ -208,7 +203,7 @@ int Run(const Options& o) {
   std::vector<int> sortCodes;
   if (page) {
     for (const cli::SortStep& s : o.sorts) {
-      auto column = ColumnIndex(Columns(*page), s.column);
+      auto column = ColumnIndex(page->columns, s.column);
       if (!column) return Fail("bad column " + QuotedName(s.column) + " for the " + o.page + " page", 2);
       sortCodes.push_back(*column + (s.descending ? kDescending : 0));
     }
@@ -250,9 +245,10 @@ int Run(const Options& o) {
 
   activity = "building and sorting the table";
   SummaryTable summaryTable;
-  if (summary && tracks.RowCount() > 0) BuildSummary(tracks, *summary, summaryTable);
+  const bool summary = page->summary != nullptr;
+  if (summary && tracks.RowCount() > 0) BuildSummary(tracks, page->page, summaryTable);
   TextTable& table = summary ? static_cast<TextTable&>(summaryTable) : tracks;
-  const auto columns = Columns(*page);
+  const auto columns = page->columns;
   for (int code : sortCodes) SortTable(table, columns, code);
 
   activity = "writing the export";
@@ -261,7 +257,7 @@ int Run(const Options& o) {
   if (o.format == "txt")
     written = WriteTextExport(o.output, table, columns, progress);
   else if (o.format == "html")
-    written = WriteHtmlExport(o.output, table, *page, tags, progress);
+    written = WriteHtmlExport(o.output, table, page->page, tags, progress);
   else if (o.format == "csv")
     written = cli::WriteCsv(o.output, table, columns, o.bom);
   else

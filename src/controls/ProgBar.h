@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "platform/Colors.h"
+#include "controls/Colors.h"
 
 class QPainter;
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "catalogue/Pages.h"
 #include "export/ExportSink.h"
 #include "views/RowProgress.h"
 
@@ -81,17 +82,7 @@ void AppendHtmlCellText(std::string& out, std::string_view text) {
 }  // namespace
 
 std::string_view HtmlTitleLine(Page page) {
-  switch (page) {
-    case Page::Tracks:
-      return "<html><head><TITLE>Content of NJB  -  All tracks</TITLE></head>";
-    case Page::Albums:
-      return "<html><head><TITLE>Content of NJB  -  Albums</TITLE></head>";
-    case Page::Artists:
-      return "<html><head><TITLE>Content of NJB  -  Artists</TITLE></head>";
-    case Page::Genres:
-      return "<html><head><TITLE>Content of NJB  -  Genres</TITLE></head>";
-  }
-  return {};
+  return PageInfoOf(page).htmlTitleLine;
 }
 
 std::string HtmlFirstLine(Page page) {

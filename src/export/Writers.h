@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "catalogue/CacheScanner.h"  // ProgressFn
 #include "catalogue/Columns.h"
+#include "catalogue/Progress.h"
 #include "catalogue/TextTable.h"
 #include "platform/Status.h"
 

@@ -1,31 +1,17 @@
 #include "settings/Settings.h"
 
+#include "catalogue/Pages.h"
 #include "settings/ProfileFile.h"
 
 namespace quenlor {
 
 namespace {
 
-constexpr Page kTablePages[] = {Page::Tracks, Page::Albums, Page::Artists, Page::Genres};
 constexpr SettingsCheck kChecks[] = {SettingsCheck::Pos, SettingsCheck::Col, SettingsCheck::HtmlPath,
                                      SettingsCheck::TxtPath};
 
-std::string_view ColumnPrefix(Page page) {
-  switch (page) {
-    case Page::Tracks:
-      return "Tr";
-    case Page::Albums:
-      return "Al";
-    case Page::Artists:
-      return "Ar";
-    case Page::Genres:
-      return "Ge";
-  }
-  return {};
-}
-
-std::string ColumnKey(Page page, int column) {
-  return std::string(ColumnPrefix(page)) + std::to_string(column);
+std::string ColumnKey(const PageInfo& info, int column) {
+  return std::string(info.settingsPrefix) + std::to_string(column);
 }
 
 }  // namespace
@@ -96,12 +82,12 @@ bool ReadSettings(const std::string& iniPath, const std::string& programFolder, 
     }
 
     if (host.Checked(SettingsCheck::Col)) {
-      for (Page page : kTablePages)
-        for (int column = 0, n = host.ColumnCount(page); column < n; ++column) {
+      for (const PageInfo& info : TablePages())
+        for (int column = 0, n = host.ColumnCount(info.page); column < n; ++column) {
           // 0 keeps the column's width; the program never writes a negative
           // width, so one in the file is ignored as well.
-          int width = file.ReadInteger("Columns", ColumnKey(page, column), 0);
-          if (width > 0) host.SetColumnWidth(page, column, width);
+          int width = file.ReadInteger("Columns", ColumnKey(info, column), 0);
+          if (width > 0) host.SetColumnWidth(info.page, column, width);
         }
     }
 
@@ -131,9 +117,9 @@ Status WriteSettingsAtEnd(const std::string& iniPath, const SettingsHost& host, 
   file.WriteString("Path", "TXT", txtFolder);
   file.WriteString("Path", "HTML", htmlFolder);
   file.WriteBool("Columns", "Remember", host.Checked(SettingsCheck::Col));
-  for (Page page : kTablePages)
-    for (int column = 0, n = host.ColumnCount(page); column < n; ++column)
-      file.WriteInteger("Columns", ColumnKey(page, column), host.ColumnWidth(page, column));
+  for (const PageInfo& info : TablePages())
+    for (int column = 0, n = host.ColumnCount(info.page); column < n; ++column)
+      file.WriteInteger("Columns", ColumnKey(info, column), host.ColumnWidth(info.page, column));
   return file.Save();
 }
 

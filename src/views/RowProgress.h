@@ -6,16 +6,18 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <utility>
 
-#include "catalogue/CacheScanner.h"
+#include "catalogue/Progress.h"
 
 namespace quenlor {
 
 class RowProgress {
  public:
-  // `report` receives the percentage, or 100 minus it when `countsDown`.
-  RowProgress(const std::function<void(int)>& report, std::size_t rows, bool countsDown = false)
-      : report_(report), rows_(rows), countsDown_(countsDown) {}
+  // `report` receives the percentage, or 100 minus it when `countsDown`. It
+  // is held by copy, so a temporary callback may be passed.
+  RowProgress(std::function<void(int)> report, std::size_t rows, bool countsDown = false)
+      : report_(std::move(report)), rows_(rows), countsDown_(countsDown) {}
 
   void AfterRow(std::size_t i) {
     if (!report_ || i < next_) return;
@@ -32,7 +34,7 @@ class RowProgress {
   }
 
  private:
-  const std::function<void(int)>& report_;
+  std::function<void(int)> report_;
   std::size_t rows_;
   bool countsDown_;
   int last_ = -1;

@@ -15,17 +15,6 @@ namespace quenlor {
 
 namespace {
 
-constexpr int kAlbumColumn = 0;
-constexpr int kArtistColumn = kArtistCell + 1;
-constexpr int kGenreColumn = kGenreCell + 1;
-
-constexpr SummaryParams kAlbumParams{Page::Albums, kAlbumColumn, kArtistColumn, kGenreColumn, 100, true,
-                                     clLime,       clYellow,     1,             "Albums: "};
-constexpr SummaryParams kArtistParams{Page::Artists, kArtistColumn, kAlbumColumn, kGenreColumn, 0, false,
-                                      clLime,        clAqua,        2,            "Artists: "};
-constexpr SummaryParams kGenreParams{Page::Genres, kGenreColumn, kArtistColumn, kAlbumColumn, 100, true,
-                                     clPurple,     clAqua,       3,             "Genres: "};
-
 // The running state of one summary row. The texts shown follow from it
 // exactly: a cell keeps the first track's field until a track differs and
 // then reads "<Various>" for good; the length sum carries whole days the way
@@ -57,18 +46,11 @@ std::int64_t TrackSeconds(std::string_view lengthText) {
 
 }  // namespace
 
-const SummaryParams& SummaryParamsFor(SummaryKind kind) {
-  switch (kind) {
-    case SummaryKind::Albums: return kAlbumParams;
-    case SummaryKind::Artists: return kArtistParams;
-    case SummaryKind::Genres: return kGenreParams;
-  }
-  throw std::invalid_argument("SummaryParamsFor: unknown kind");
-}
-
-void BuildSummary(const TrackTable& tracks, SummaryKind kind, SummaryTable& out,
+void BuildSummary(const TrackTable& tracks, Page page, SummaryTable& out,
                   const std::function<void(int position)>& progress) {
-  const SummaryParams& params = SummaryParamsFor(kind);
+  const SummaryRule* found = PageInfoOf(page).summary;
+  if (found == nullptr) throw std::invalid_argument("BuildSummary: the page has no summary");
+  const SummaryRule& rule = *found;
   out.Clear();
   const std::size_t n = tracks.RowCount();
 
@@ -79,11 +61,11 @@ void BuildSummary(const TrackTable& tracks, SummaryKind kind, SummaryTable& out,
   std::size_t groupCount = 0;
   ByteArena firsts;
   TextIndex keys(n < 1024 ? n : n / 8, n);
-  RowProgress rowProgress(progress, n, params.countsDown);
+  RowProgress rowProgress(progress, n, rule.countsDown);
 
   std::uint64_t hashes[kHashAhead];
   const auto hashAhead = [&](std::size_t row) {
-    const std::uint64_t h = TextIndex::Hash(tracks.Text(row, params.keyColumn));
+    const std::uint64_t h = TextIndex::Hash(tracks.Text(row, rule.keyColumn));
     keys.Prefetch(h);
     hashes[row % kHashAhead] = h;
   };
@@ -92,12 +74,12 @@ void BuildSummary(const TrackTable& tracks, SummaryKind kind, SummaryTable& out,
   for (std::size_t i = 0; i < n; ++i) {
     const std::uint64_t hash = hashes[i % kHashAhead];
     if (i + kHashAhead < n) hashAhead(i + kHashAhead);
-    const std::string_view other0 = tracks.Text(i, params.otherColumn0);
-    const std::string_view other1 = tracks.Text(i, params.otherColumn1);
+    const std::string_view other0 = tracks.Text(i, rule.otherColumn0);
+    const std::string_view other1 = tracks.Text(i, rule.otherColumn1);
     const std::int64_t kilobytes = ParseIntegerCell(tracks.Cell(i, kFilesizeCell));
     const std::int64_t seconds = TrackSeconds(tracks.Cell(i, kLengthCell));
 
-    const TextIndex::Found key = keys.Insert(tracks.Text(i, params.keyColumn), hash);
+    const TextIndex::Found key = keys.Insert(tracks.Text(i, rule.keyColumn), hash);
     if (key.added) {
       groups[groupCount++] = {i,
                               nullptr,
@@ -111,8 +93,9 @@ void BuildSummary(const TrackTable& tracks, SummaryKind kind, SummaryTable& out,
     } else {
       Group& g = groups[key.id];
       if (g.firsts == nullptr)
-        g.firsts = firsts.Append(tracks.Text(g.firstTrack, params.otherColumn0),
-                                 tracks.Text(g.firstTrack, params.otherColumn1))
+        g.firsts = firsts
+                       .Append(tracks.Text(g.firstTrack, rule.otherColumn0),
+                               tracks.Text(g.firstTrack, rule.otherColumn1))
                        .data();
       if (!g.various0 && std::string_view(g.firsts, g.length0) != other0) g.various0 = true;
       if (!g.various1 && std::string_view(g.firsts + g.length0, g.length1) != other1) g.various1 = true;
@@ -129,8 +112,8 @@ void BuildSummary(const TrackTable& tracks, SummaryKind kind, SummaryTable& out,
     const Group& g = groups[id];
     tracksText.clear();
     AppendDecimal(tracksText, static_cast<std::int64_t>(g.tracks));
-    const std::string_view other0 = g.various0 ? kVarious : tracks.Text(g.firstTrack, params.otherColumn0);
-    const std::string_view other1 = g.various1 ? kVarious : tracks.Text(g.firstTrack, params.otherColumn1);
+    const std::string_view other0 = g.various0 ? kVarious : tracks.Text(g.firstTrack, rule.otherColumn0);
+    const std::string_view other1 = g.various1 ? kVarious : tracks.Text(g.firstTrack, rule.otherColumn1);
     std::array<std::string_view, 6> row{keys.Text(id), other0, other1, tracksText, {}, {}};
     if (g.tracks == 1) {
       // A group of one track shows that track's own texts, placeholder and all.

@@ -101,14 +101,14 @@ class CopyTest : public ::testing::Test {
 
 TEST_F(CopyTest, CtrlCCopiesTheSelectedRowWithTheHeaderLine) {
   TMainForm& f = *w.form;
-  QTableView* view = Focus(kTrackPage);
+  QTableView* view = Focus(TabIndexOf(Page::Tracks));
   view->selectRow(1);
   Key(Qt::Key_C, Qt::ControlModifier);
   EXPECT_EQ(
       Clipboard(),
       "Album\tTitle\tArtist\tGenre\tTrack\tLength\tFilesize [kB]\tCodec\tBitrate [kb/s] \tYear\tFilename\n"
       "Caf\u00E9 Nights\tBeta\tBob\tJazz\t2\t01:01:01\t2\tWMA\t0\t2001\tb.wma\n");
-  EXPECT_EQ(Clipboard(), HeaderAndLine(TextExportOf(f, kTrackPage), 1));
+  EXPECT_EQ(Clipboard(), HeaderAndLine(TextExportOf(f, TabIndexOf(Page::Tracks)), 1));
 
   // After a sort the selection follows its row; the copy too.
   emit view->horizontalHeader()->sectionClicked(1);
@@ -116,11 +116,11 @@ TEST_F(CopyTest, CtrlCCopiesTheSelectedRowWithTheHeaderLine) {
   ASSERT_EQ(view->selectionModel()->selectedRows().value(0).row(), 0);
   QGuiApplication::clipboard()->setText(QStringLiteral("before"));
   Key(Qt::Key_C, Qt::ControlModifier);
-  EXPECT_EQ(Clipboard(), HeaderAndLine(TextExportOf(f, kTrackPage), 0));
+  EXPECT_EQ(Clipboard(), HeaderAndLine(TextExportOf(f, TabIndexOf(Page::Tracks)), 0));
   EXPECT_TRUE(Clipboard().contains(QStringLiteral("\tBeta\t")));
 
   // A summary page, its row worked out by hand.
-  view = Focus(kAlbumPage);
+  view = Focus(TabIndexOf(Page::Albums));
   view->selectRow(1);
   Key(Qt::Key_C, Qt::ControlModifier);
   EXPECT_EQ(Clipboard(),
@@ -129,7 +129,7 @@ TEST_F(CopyTest, CtrlCCopiesTheSelectedRowWithTheHeaderLine) {
 
 TEST_F(CopyTest, CtrlShiftCCopiesTheWholeTableAsShown) {
   TMainForm& f = *w.form;
-  for (int page = kTrackPage; page <= kGenrePage; ++page) {
+  for (int page = TabIndexOf(Page::Tracks); page <= TabIndexOf(Page::Genres); ++page) {
     QTableView* view = Focus(page);
     emit view->horizontalHeader()->sectionClicked(0);
     emit view->horizontalHeader()->sectionClicked(0);  // descending: not the file's order
@@ -139,11 +139,11 @@ TEST_F(CopyTest, CtrlShiftCCopiesTheWholeTableAsShown) {
     EXPECT_EQ(Clipboard().count(QLatin1Char('\n')), f.ModelOfPage(page)->rowCount() + 1) << page;
   }
   // The track table as it now stands, by hand: Album descending.
-  EXPECT_EQ(TextExportOf(f, kTrackPage).section(QLatin1Char('\n'), 1, 1).left(4), "Zed\t");
+  EXPECT_EQ(TextExportOf(f, TabIndexOf(Page::Tracks)).section(QLatin1Char('\n'), 1, 1).left(4), "Zed\t");
 }
 
 TEST_F(CopyTest, WithoutASelectedRowCtrlCCopiesNothing) {
-  QTableView* view = Focus(kTrackPage);
+  QTableView* view = Focus(TabIndexOf(Page::Tracks));
   view->clearSelection();
   Key(Qt::Key_C, Qt::ControlModifier);
   EXPECT_EQ(Clipboard(), "before");
@@ -156,7 +156,7 @@ TEST_F(CopyTest, WithoutASelectedRowCtrlCCopiesNothing) {
 
 TEST_F(CopyTest, TheRowsMenuCopiesARowOrTheTableAndStillSorts) {
   TMainForm& f = *w.form;
-  QTableView* view = Focus(kArtistPage);
+  QTableView* view = Focus(TabIndexOf(Page::Artists));
   view->selectRow(1);  // Bob
   QStringList entries;
   bool copyRowEnabled = false;
@@ -172,7 +172,7 @@ TEST_F(CopyTest, TheRowsMenuCopiesARowOrTheTableAndStillSorts) {
             (QStringList{"Copy row", "Copy table", "-", "Sort by Artist", "Sort by Album", "Sort by Genre",
                          "Sort by Tracks", "Sort by Length", "Sort by Filesize [kB]"}));
   EXPECT_TRUE(copyRowEnabled);
-  EXPECT_EQ(Clipboard(), HeaderAndLine(TextExportOf(f, kArtistPage), 1));
+  EXPECT_EQ(Clipboard(), HeaderAndLine(TextExportOf(f, TabIndexOf(Page::Artists)), 1));
   EXPECT_TRUE(
       Clipboard().startsWith(QStringLiteral("Artist\tAlbum\tGenre\tTracks\tLength\tFilesize [kB]\nBob\t")));
 
@@ -189,7 +189,7 @@ TEST_F(CopyTest, TheRowsMenuCopiesARowOrTheTableAndStillSorts) {
   MenuEvent(view, QContextMenuEvent::Keyboard, QPoint(5, 5));
   EXPECT_EQ(opened, "Sort by Artist");
   EXPECT_EQ(active, "Copy table");
-  EXPECT_EQ(Clipboard(), TextExportOf(f, kArtistPage));
+  EXPECT_EQ(Clipboard(), TextExportOf(f, TabIndexOf(Page::Artists)));
 
   // Shift+F10, then a sort entry: the menu still sorts.
   WhenMenuShows([&](QMenu* menu) {
@@ -203,7 +203,7 @@ TEST_F(CopyTest, TheRowsMenuCopiesARowOrTheTableAndStillSorts) {
 
 TEST_F(CopyTest, TheHeaderKeepsThePlainSortMenuAndCopyRowWaitsForASelection) {
   TMainForm& f = *w.form;
-  QTableView* view = Focus(kGenrePage);
+  QTableView* view = Focus(TabIndexOf(Page::Genres));
   QStringList headerEntries;
   WhenMenuShows([&](QMenu* menu) {
     headerEntries = Entries(menu);
@@ -234,11 +234,11 @@ TEST(CopyBigTableTest, ShowsTheHourglassWhileCopying) {
   bool busy = false;
   const QMetaObject::Connection watch = QObject::connect(
       QGuiApplication::clipboard(), &QClipboard::dataChanged, [&] { busy = QApplication::overrideCursor(); });
-  w.form->CopyRows(kTrackPage, true);
+  w.form->CopyRows(TabIndexOf(Page::Tracks), true);
   QObject::disconnect(watch);
   EXPECT_TRUE(busy);
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-  EXPECT_EQ(Clipboard(), TextExportOf(*w.form, kTrackPage));
+  EXPECT_EQ(Clipboard(), TextExportOf(*w.form, TabIndexOf(Page::Tracks)));
 }
 
 }  // namespace

@@ -95,7 +95,7 @@ TEST_F(DataExportTest, CsvAndJsonEqualTheExporterForEveryPageAndSort) {
     const std::string cache = w.folder.Write(c.name, c.bytes);
     for (const Sorting& sorting : sortings) {
       w.Open(cache);  // every table in the order of the file again
-      for (int page = kTrackPage; page <= kGenrePage; ++page) {
+      for (int page = TabIndexOf(Page::Tracks); page <= TabIndexOf(Page::Genres); ++page) {
         f.PageControl->setCurrentIndex(page);
         for (int column : sorting.clicks) ClickHeader(page, column);
         for (const char* format : {"csv", "json"}) {
@@ -116,14 +116,14 @@ TEST_F(DataExportTest, CsvAndJsonEqualTheExporterForEveryPageAndSort) {
 
 TEST_F(DataExportTest, AwkwardCellsAsCsvAndJsonByteForByte) {
   w.Open(w.folder.Write("awkward.njb", AwkwardFile()));
-  w.form->PageControl->setCurrentIndex(kAlbumPage);
+  w.form->PageControl->setCurrentIndex(TabIndexOf(Page::Albums));
   Export(w.folder.QFile("albums"), 1);
   EXPECT_EQ(ReadBytes(w.folder.File("albums.csv")),
             "Album,Artist,Genre,Tracks,Length,Filesize [kB]\r\n"
             "Caf\xC3\xA9 Nights,<Various>,Jazz,2,01:04:06,2932\r\n"
             "\"Zed, the <Best>\",Ann,Rock,1,(none),1\r\n"
             "\xC3\x86on,Bj\xC3\xB6rk,Ambient,1,01:00:00,4000\r\n");
-  w.form->PageControl->setCurrentIndex(kTrackPage);
+  w.form->PageControl->setCurrentIndex(TabIndexOf(Page::Tracks));
   Export(w.folder.QFile("tracks"), 2);
   const std::string json = ReadBytes(w.folder.File("tracks.json"));
   const std::string start = "[\n  {\"Album\": \"Caf\xC3\xA9 Nights\", \"Title\": \"Say";
@@ -138,7 +138,7 @@ TEST_F(DataExportTest, AwkwardCellsAsCsvAndJsonByteForByte) {
 
 TEST_F(DataExportTest, TheFilterOrATypedExtensionDecidesTheFormat) {
   w.Open(w.folder.Write("three.njb", testing::ThreeTrackFile()));
-  w.form->PageControl->setCurrentIndex(kGenrePage);
+  w.form->PageControl->setCurrentIndex(TabIndexOf(Page::Genres));
   const std::string text = "Genre\tArtist\tAlbum\tTracks\tLength\tFilesize [kB]\r\n";
   const std::string csv = "Genre,Artist,Album,Tracks,Length,Filesize [kB]\r\n";
   const std::string json = "[\n  {\"Genre\": \"Jazz\", ";
@@ -175,7 +175,7 @@ TEST_F(DataExportTest, TheFilterOrATypedExtensionDecidesTheFormat) {
 
 TEST_F(DataExportTest, TheTextFilterStillWritesTheTextExportAndHtmlKeepsItsDialog) {
   w.Open(w.folder.Write("three.njb", testing::ThreeTrackFile()));
-  w.form->PageControl->setCurrentIndex(kAlbumPage);
+  w.form->PageControl->setCurrentIndex(TabIndexOf(Page::Albums));
   Export(w.folder.QFile("albums"), 0);
   EXPECT_EQ(ReadBytes(w.folder.File("albums.txt")),
             "Album\tArtist\tGenre\tTracks\tLength\tFilesize [kB]\r\n"

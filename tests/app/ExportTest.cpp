@@ -47,7 +47,7 @@ TEST_F(ExportTest, EveryTablePageWritesWhatTheWritersWriteForItsTable) {
   emit f.TrackListView->horizontalHeader()->sectionClicked(1);  // exports follow the shown order
   emit f.TrackListView->horizontalHeader()->sectionClicked(1);
   ASSERT_EQ(f.TrackModel->index(0, 1).data().toString(), "Beta");
-  for (int page = kTrackPage; page <= kGenrePage; ++page) {
+  for (int page = TabIndexOf(Page::Tracks); page <= TabIndexOf(Page::Genres); ++page) {
     f.PageControl->setCurrentIndex(page);
     for (bool html : {false, true}) {
       const std::string name = "page" + std::to_string(page);
@@ -63,13 +63,13 @@ TEST_F(ExportTest, EveryTablePageWritesWhatTheWritersWriteForItsTable) {
 
 TEST_F(ExportTest, AlbumsAsTextAndGenresAsHtmlByteForByte) {
   TMainForm& f = *w.form;
-  f.PageControl->setCurrentIndex(kAlbumPage);
+  f.PageControl->setCurrentIndex(TabIndexOf(Page::Albums));
   Export(false, w.folder.File("albums.txt"));
   EXPECT_EQ(ReadBytes(w.folder.File("albums.txt")),
             "Album\tArtist\tGenre\tTracks\tLength\tFilesize [kB]\r\n"
             "Caf\xE9 Nights\t<Various>\tJazz\t2\t01:04:06\t2932\r\n"
             "Zed\tAnn\tRock\t1\t(none)\t1\r\n");
-  f.PageControl->setCurrentIndex(kGenrePage);
+  f.PageControl->setCurrentIndex(TabIndexOf(Page::Genres));
   Export(true, w.folder.File("genres.htm"));
   EXPECT_EQ(ReadBytes(w.folder.File("genres.htm")),
             "<html><head><meta charset=\"windows-1252\"><TITLE>Content of NJB  -  Genres</TITLE></head>\r\n"
@@ -140,10 +140,10 @@ TEST_F(ExportTest, AnExistingFileIsReplacedOnlyAfterYes) {
   // Yes: the whole file is replaced, never appended to.
   w.dialogs.confirmAnswers.push_back(true);
   Export(false, path);
-  EXPECT_EQ(ReadBytes(path), WriterOutput(f, kTrackPage, false));
+  EXPECT_EQ(ReadBytes(path), WriterOutput(f, TabIndexOf(Page::Tracks), false));
   w.dialogs.confirmAnswers.push_back(true);
   Export(false, path);
-  EXPECT_EQ(ReadBytes(path), WriterOutput(f, kTrackPage, false));
+  EXPECT_EQ(ReadBytes(path), WriterOutput(f, TabIndexOf(Page::Tracks), false));
   EXPECT_EQ(w.dialogs.confirmations.size(), 3u);
 
   // Cancel: nothing asked, nothing written, the folder kept.
@@ -216,14 +216,15 @@ TEST(ExportButtonsTest, FollowThePageAndWhetherTracksWereRead) {
     return f.ExportSB->isEnabled();
   };
   // No track yet: table pages keep the buttons off.
-  for (int page : {kAlbumPage, kStatisticPage, kTrackPage}) {
+  for (int page : {TabIndexOf(Page::Albums), kStatisticPage, TabIndexOf(Page::Tracks)}) {
     f.PageControl->setCurrentIndex(page);
     EXPECT_FALSE(enabled()) << page;
   }
   w.Open(w.folder.Write("three.njb", testing::ThreeTrackFile()));
   EXPECT_TRUE(enabled());
-  const std::pair<int, bool> walk[] = {{kStatisticPage, false}, {kGenrePage, true}, {kStatisticPage, false},
-                                       {kArtistPage, true},     {kAlbumPage, true}, {kTrackPage, true}};
+  const std::pair<int, bool> walk[] = {{kStatisticPage, false},          {TabIndexOf(Page::Genres), true},
+                                       {kStatisticPage, false},          {TabIndexOf(Page::Artists), true},
+                                       {TabIndexOf(Page::Albums), true}, {TabIndexOf(Page::Tracks), true}};
   for (auto [page, expected] : walk) {
     f.PageControl->setCurrentIndex(page);
     EXPECT_EQ(enabled(), expected) << page;
@@ -235,7 +236,7 @@ TEST(ExportButtonsTest, FollowThePageAndWhetherTracksWereRead) {
   // stay off, since the track table is empty now.
   f.PageControl->setCurrentIndex(kStatisticPage);
   EXPECT_FALSE(enabled());
-  f.PageControl->setCurrentIndex(kTrackPage);
+  f.PageControl->setCurrentIndex(TabIndexOf(Page::Tracks));
   EXPECT_FALSE(enabled());
 }
 

@@ -84,7 +84,7 @@ TEST_F(KeyboardTest, OpenBothExportsSettingsInfoAndExitByKey) {
   TMainForm& f = *w_.form;
   OpenByKey();
   Key(f, Qt::Key_Tab, Qt::ControlModifier);  // to Albums
-  ASSERT_EQ(f.PageControl->currentIndex(), kAlbumPage);
+  ASSERT_EQ(f.PageControl->currentIndex(), TabIndexOf(Page::Albums));
 
   w_.dialogs.saveAnswers.push_back(w_.folder.QFile("albums.txt"));
   Key(f, Qt::Key_E, Qt::ControlModifier);
@@ -272,7 +272,7 @@ TEST_F(KeyboardTest, TheSortMenuSortsTheCurrentColumnAsAHeaderClickDoes) {
 TEST_F(KeyboardTest, EverySummaryTableHasTheMenuToo) {
   TMainForm& f = *w_.form;
   OpenByKey();
-  for (int page : {kAlbumPage, kArtistPage, kGenrePage}) {
+  for (int page : {TabIndexOf(Page::Albums), TabIndexOf(Page::Artists), TabIndexOf(Page::Genres)}) {
     f.PageControl->setCurrentIndex(page);
     QTableView* view = f.ViewOfPage(page);
     view->setFocus();

@@ -79,7 +79,7 @@ TEST(LayoutTest, PagesTablesAndTheirColumns) {
   }
   EXPECT_FALSE(f.PageControl->isTabVisible(kSettingsPage));
   EXPECT_EQ(f.PageControl->widget(kSettingsPage), f.SettingsTabSheet);
-  EXPECT_EQ(f.PageControl->currentIndex(), kTrackPage);
+  EXPECT_EQ(f.PageControl->currentIndex(), TabIndexOf(Page::Tracks));
 
   struct Column {
     const char* caption;

@@ -77,7 +77,7 @@ std::vector<PageMove> PageMoves() {
        [](TMainForm& f) {
          QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(f.PageControl->tabBar());
          ASSERT_NE(bar, nullptr);
-         QAccessibleInterface* tab = bar->child(kTrackPage);
+         QAccessibleInterface* tab = bar->child(TabIndexOf(Page::Tracks));
          ASSERT_NE(tab, nullptr);
          ASSERT_NE(tab->actionInterface(), nullptr);
          tab->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
@@ -89,7 +89,7 @@ std::vector<PageMove> PageMoves() {
 void ExpectClosedOn(TMainForm& f, QWidget* page, const char* what) {
   EXPECT_EQ(f.PageControl->currentWidget(), page) << what;
   EXPECT_TRUE(f.SettingsSB->isEnabled()) << what;
-  for (int i = kTrackPage; i <= kStatisticPage; ++i)
+  for (int i = TabIndexOf(Page::Tracks); i <= kStatisticPage; ++i)
     EXPECT_TRUE(f.PageControl->isTabVisible(i)) << what << " " << i;
   EXPECT_FALSE(f.PageControl->isTabVisible(kSettingsPage)) << what;
   EXPECT_NE(f.PreviousPage(), f.SettingsTabSheet) << what;
@@ -98,7 +98,7 @@ void ExpectClosedOn(TMainForm& f, QWidget* page, const char* what) {
 void ExpectSettingsOpen(TMainForm& f, const char* what) {
   EXPECT_EQ(f.PageControl->currentWidget(), f.SettingsTabSheet) << what;
   EXPECT_FALSE(f.SettingsSB->isEnabled()) << what;
-  for (int i = kTrackPage; i <= kSettingsPage; ++i)
+  for (int i = TabIndexOf(Page::Tracks); i <= kSettingsPage; ++i)
     EXPECT_FALSE(f.PageControl->isTabVisible(i)) << what << " " << i;
   EXPECT_FALSE(f.ExportSB->isEnabled()) << what;
   EXPECT_FALSE(f.HTMLSB->isEnabled()) << what;
@@ -152,7 +152,8 @@ TEST_F(PageRulesTest, NothingButSettingsSBReachesTheSettingsPage) {
 TEST_F(PageRulesTest, KeysAndTheWheelStillMoveBetweenTheCataloguePages) {
   TMainForm& f = *w_.form;
   f.PageControl->setCurrentWidget(f.TrackTabSheet);
-  for (int expected : {kAlbumPage, kArtistPage, kGenrePage, kStatisticPage, kTrackPage}) {
+  for (int expected : {TabIndexOf(Page::Albums), TabIndexOf(Page::Artists), TabIndexOf(Page::Genres),
+                       kStatisticPage, TabIndexOf(Page::Tracks)}) {
     QTest::keyClick(f.windowHandle(), Qt::Key_Tab, Qt::ControlModifier);
     EXPECT_EQ(f.PageControl->currentIndex(), expected);
   }
@@ -160,7 +161,7 @@ TEST_F(PageRulesTest, KeysAndTheWheelStillMoveBetweenTheCataloguePages) {
   EXPECT_EQ(f.PageControl->currentIndex(), kStatisticPage);
   EXPECT_FALSE(f.ExportSB->isEnabled());
   Wheel(f.PageControl->tabBar(), 1);
-  EXPECT_EQ(f.PageControl->currentIndex(), kGenrePage);
+  EXPECT_EQ(f.PageControl->currentIndex(), TabIndexOf(Page::Genres));
   EXPECT_TRUE(f.ExportSB->isEnabled());
 }
 
@@ -190,7 +191,8 @@ TEST_F(PageRulesTest, ThePageWidgetsStayEnabledWhileTheirTabsAreOff) {
   TMainForm& f = *w_.form;
   f.SettingsSB->click();
   f.AbortHBitBtn->click();
-  for (int i = kTrackPage; i <= kSettingsPage; ++i) EXPECT_TRUE(f.PageControl->widget(i)->isEnabled()) << i;
+  for (int i = TabIndexOf(Page::Tracks); i <= kSettingsPage; ++i)
+    EXPECT_TRUE(f.PageControl->widget(i)->isEnabled()) << i;
   EXPECT_TRUE(f.TrackListView->isEnabled());
 }
 

@@ -147,7 +147,7 @@ class RobustnessTest : public ::testing::Test {
   void ExpectStillWorking(const std::string& what) {
     TMainForm& f = *w.form;
     const std::size_t errors = w.dialogs.errors.size();
-    f.PageControl->setCurrentIndex(kTrackPage);
+    f.PageControl->setCurrentIndex(TabIndexOf(Page::Tracks));
     w.Open(good_);
     EXPECT_EQ(f.StatusText(0), "Tracks: 3") << what;
     EXPECT_EQ(f.TrackModel->rowCount(), 3) << what;
@@ -406,7 +406,7 @@ TEST_F(RobustnessTest, ExportsToPathsThatCannotBeWrittenAreReported) {
     for (const Case& c : cases) {
       const std::string what = std::string(c.what) + (html ? " (HTML)" : " (text)");
       const std::string path = c.path + (html ? ".htm" : ".txt");
-      f.PageControl->setCurrentIndex(html ? kGenrePage : kAlbumPage);
+      f.PageControl->setCurrentIndex(html ? TabIndexOf(Page::Genres) : TabIndexOf(Page::Albums));
       const std::size_t errors = w.dialogs.errors.size();
       const std::size_t questions = w.dialogs.confirmations.size();
       if (c.exists) w.dialogs.confirmAnswers.push_back(true);
@@ -489,7 +489,7 @@ TEST_F(RobustnessTest, AnExportAnsweredNoNeverTouchesTheExistingFile) {
     return names;
   };
   const auto namesBefore = listing();
-  for (int page : {kTrackPage, kArtistPage})
+  for (int page : {TabIndexOf(Page::Tracks), TabIndexOf(Page::Artists)})
     for (bool html : {false, true}) {
       f.PageControl->setCurrentIndex(page);
       w.dialogs.confirmAnswers.push_back(false);
@@ -541,7 +541,7 @@ TEST_F(RobustnessTest, RunningOutOfMemoryIsAnErrorBoxAndLeavesTheTablesConsisten
   // Sorts and scans take their large arrays straight from the system, so a
   // limit just above what the process holds fails them at once.
   // A sort: the rows keep their order, no arrow claims a sort.
-  f.PageControl->setCurrentIndex(kTrackPage);
+  f.PageControl->setCurrentIndex(TabIndexOf(Page::Tracks));
   const std::string firstTitle(f.Tracks().Text(0, 1));
   {
     AddressSpaceLimit limit(1 << 20);

@@ -133,10 +133,10 @@ TEST(SettingsTest, BoundsWidthsAndFoldersComeBackAtTheNextRun) {
   albums[5] = 33;
   std::vector<int> genres = kDesignWidths[3];
   genres[0] = 150;
-  EXPECT_EQ(Widths(f, kTrackPage), tracks);
-  EXPECT_EQ(Widths(f, kAlbumPage), albums);
-  EXPECT_EQ(Widths(f, kArtistPage), kDesignWidths[2]);
-  EXPECT_EQ(Widths(f, kGenrePage), genres);
+  EXPECT_EQ(Widths(f, TabIndexOf(Page::Tracks)), tracks);
+  EXPECT_EQ(Widths(f, TabIndexOf(Page::Albums)), albums);
+  EXPECT_EQ(Widths(f, TabIndexOf(Page::Artists)), kDesignWidths[2]);
+  EXPECT_EQ(Widths(f, TabIndexOf(Page::Genres)), genres);
   EXPECT_EQ(f.TxtFolder(), txt.Folder());
   EXPECT_EQ(f.HtmlFolder(), html.Folder());
   // The export dialogs start there.
@@ -173,7 +173,7 @@ TEST(SettingsTest, UntickedBoxesAreStoredButTheirValuesAreNotReadBack) {
   for (QCheckBox* box : {f.PosCheckBox, f.ColCheckBox, f.TxtPathCheckBox, f.HTMLPathCheckBox})
     EXPECT_FALSE(box->isChecked());
   EXPECT_EQ(Bounds(f), design);
-  EXPECT_EQ(Widths(f, kTrackPage), kDesignWidths[0]);
+  EXPECT_EQ(Widths(f, TabIndexOf(Page::Tracks)), kDesignWidths[0]);
   EXPECT_EQ(f.TxtFolder(), program.Folder());
   EXPECT_EQ(f.HtmlFolder(), program.Folder());
   w.reset();
@@ -246,7 +246,7 @@ TEST(SettingsTest, ColumnWidthsByKeyWithZeroAndNegativesKeepingTheirWidth) {
             std::string::npos);
   ASSERT_EQ(stored, 0);
   auto again = WindowWithSettings(program, "");
-  EXPECT_EQ(Widths(*again->form, kArtistPage)[1], 100);
+  EXPECT_EQ(Widths(*again->form, TabIndexOf(Page::Artists))[1], 100);
 }
 
 TEST(SettingsTest, TheSettingsPageOpensAloneAndOkOrAbortLeaveIt) {
@@ -254,7 +254,7 @@ TEST(SettingsTest, TheSettingsPageOpensAloneAndOkOrAbortLeaveIt) {
   auto w = WindowWithSettings(program, "");
   TMainForm& f = *w->form;
   w->Open(program.Write("t.njb", testing::ThreeTrackFile()));
-  f.PageControl->setCurrentIndex(kAlbumPage);
+  f.PageControl->setCurrentIndex(TabIndexOf(Page::Albums));
   ASSERT_TRUE(f.ExportSB->isEnabled());
 
   for (bool ok : {true, false}) {
@@ -358,7 +358,7 @@ TEST(SettingsTest, ASettingsFileThatCannotBeWrittenKeepsThePageOpenAndChangesNot
       << w->dialogs.errors.back().toStdString();
   EXPECT_EQ(f.PageControl->currentWidget(), f.SettingsTabSheet);
   EXPECT_FALSE(f.SettingsSB->isEnabled());
-  EXPECT_FALSE(f.PageControl->isTabVisible(kTrackPage));
+  EXPECT_FALSE(f.PageControl->isTabVisible(TabIndexOf(Page::Tracks)));
   EXPECT_EQ(f.Tags().TableTag, "<TABLE Border=1>");
   f.AbortHBitBtn->click();
   EXPECT_EQ(f.PageControl->currentWidget(), f.TrackTabSheet);

@@ -2,7 +2,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "ReferenceScan.h"
 #include "ScanFixtures.h"
@@ -238,6 +241,38 @@ TEST(CacheScanner, RefusesWhatIsNotARegularFile) {
   }
 }
 #endif
+
+// The hook runs once the file is open, on an emptied table with zeroed
+// totals, before the first progress report; a file that does not open never
+// reaches it.
+TEST(CacheScanner, LoadRunsItsHookBetweenOpenAndScan) {
+  TempDir dir;
+  gencache::Options options;
+  options.tracks = 50;
+  const std::string path = dir.Write("c.njb", gencache::GenerateBytes(options));
+  TrackTable table;
+  table.AppendRow(std::vector<std::string_view>(11, "x"));
+  table.TotalSeconds = table.TotalBytes = 7;
+
+  std::vector<std::string> events;
+  const ProgressFn progress = [&](int percent) { events.push_back("progress " + std::to_string(percent)); };
+  const auto opened = [&] {
+    events.push_back("opened rows " + std::to_string(table.RowCount()) + " totals " +
+                     std::to_string(table.TotalSeconds + table.TotalBytes));
+  };
+  ASSERT_TRUE(LoadCacheFile(path, table, progress, opened).ok());
+  ASSERT_GE(events.size(), 2u);
+  EXPECT_EQ(events.front(), "opened rows 0 totals 0");
+  EXPECT_EQ(std::count(events.begin(), events.end(), events.front()), 1);
+  EXPECT_EQ(events.back(), "progress 100");
+  EXPECT_EQ(table.RowCount(), 50u);
+
+  events.clear();
+  EXPECT_FALSE(LoadCacheFile(dir.File("missing.njb"), table, progress, opened).ok());
+  EXPECT_FALSE(LoadCacheFile(dir.File(""), table, progress, opened).ok());  // the folder
+  EXPECT_TRUE(events.empty());
+  EXPECT_EQ(table.RowCount(), 0u);
+}
 
 TEST(CacheScanner, FileChangingDuringTheScan) {
   TempDir dir;

@@ -23,6 +23,10 @@ TEST(TextTable, KeepsBytesAndOrderAcrossChunksAndReorder) {
     EXPECT_EQ(t.Cell(i, 0), rows[i][1]);
     EXPECT_EQ(t.Cell(i, 1), "");
   }
+  // A row's texts lie back to back, also where a chunk ends.
+  for (std::size_t i = 0; i < t.RowCount(); ++i)
+    for (int c = 0; c + 1 < t.ColumnCount(); ++c)
+      ASSERT_EQ(t.Text(i, c).data() + t.Text(i, c).size(), t.Text(i, c + 1).data()) << i << ' ' << c;
   std::vector<std::uint32_t> order(20000);
   for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = 19999 - i;
   t.Reorder(order);

@@ -7,6 +7,8 @@
 
 #include "../catalogue/ScanFixtures.h"
 #include "RunExporter.h"
+#include "catalogue/Pages.h"
+#include "export/Writers.h"
 
 namespace quenlor::testing {
 namespace {
@@ -66,6 +68,30 @@ TEST_F(ExportCli, TextOfEveryTablePage) {
     Outcome r = Export(c.args + " " + cache_);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, c.expected);
+  }
+}
+
+// Each table page is reached by its name, writes its own columns and title,
+// and is listed in the help's --page line.
+TEST_F(ExportCli, EveryTablePageByItsName) {
+  const std::string help = Export("--help").out;
+  const std::size_t pageLine = help.find("  --page ");
+  ASSERT_NE(pageLine, std::string::npos) << help;
+  const std::string pageNames = help.substr(pageLine, help.find('\n', pageLine) - pageLine);
+  for (const PageInfo& page : TablePages()) {
+    const std::string name(page.name);
+    SCOPED_TRACE(name);
+    EXPECT_NE(pageNames.find(name), std::string::npos) << pageNames;
+    std::string header;
+    for (const ColumnInfo& column : page.columns) header += std::string(column.caption) + "\t";
+    header.back() = '\r';
+    header += '\n';
+    const Outcome text = Export("--page " + name + " " + cache_);
+    EXPECT_EQ(text.status, 0) << text.err;
+    EXPECT_EQ(text.out.substr(0, header.size()), header);
+    const Outcome html = Export("--page " + name + " --format html " + cache_);
+    EXPECT_EQ(html.status, 0) << html.err;
+    EXPECT_EQ(html.out.substr(0, html.out.find("\r\n")), HtmlFirstLine(page.page));
   }
 }
 
@@ -160,6 +186,7 @@ TEST_F(ExportCli, ErrorsAreOneClearLineAndAnExitStatus) {
       {dir_.Path().string(), 1, "folder"},
       {"--frobnicate " + cache_, 2, "--frobnicate"},
       {"--page covers " + cache_, 2, "covers"},
+      {"--page Albums " + cache_, 2, "Albums"},
       {"--format xml " + cache_, 2, "xml"},
       {"--page statistics --format html " + cache_, 2, "statistics"},
       {"--sort 11 " + cache_, 2, "11"},

@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "catalogue/CacheScanner.h"
+#include "catalogue/Progress.h"
 
 namespace quenlor::testing {
 namespace {
@@ -31,6 +31,14 @@ TEST(RowProgress, SameAsAskingAfterEveryRow) {
       ASSERT_EQ(seen, expected) << n << (down ? " down" : " up");
     }
   }
+}
+
+// The callback may be a temporary: the progress keeps its own copy.
+TEST(RowProgress, KeepsItsOwnCopyOfTheCallback) {
+  std::vector<int> seen;
+  RowProgress progress([&seen](int p) { seen.push_back(p); }, 4, true);
+  for (std::size_t i = 0; i < 4; ++i) progress.AfterRow(i);
+  EXPECT_EQ(seen, (std::vector<int>{100, 75, 50, 25}));
 }
 
 }  // namespace

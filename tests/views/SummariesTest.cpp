@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,7 @@ namespace {
 
 using Rows = std::vector<std::vector<std::string>>;
 
-Rows Summary(const TrackTable& tracks, SummaryKind kind) {
+Rows Summary(const TrackTable& tracks, Page kind) {
   SummaryTable out;
   BuildSummary(tracks, kind, out);
   return AllRows(out);
@@ -22,7 +23,7 @@ Rows Summary(const TrackTable& tracks, SummaryKind kind) {
 
 TEST(Summaries, KeysAreCaseSensitiveBytesWithoutTrimming) {
   const TrackTable tracks = MakeTracks({{.album = "Abba"}, {.album = "ABBA"}, {.album = "Abba "}, {.album = "Abba"}});
-  const Rows rows = Summary(tracks, SummaryKind::Albums);
+  const Rows rows = Summary(tracks, Page::Albums);
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[0][0], "Abba");
   EXPECT_EQ(rows[0][3], "2");
@@ -40,16 +41,16 @@ TEST(Summaries, EachKindGroupsByItsKeyInFirstOccurrenceOrder) {
       {.album = "B", .artist = "X", .genre = "Rock", .length = "23:59:59", .kB = "7"},
   });
   struct Case {
-    SummaryKind kind;
+    Page kind;
     Rows expected;
   } cases[] = {
-      {SummaryKind::Albums,
+      {Page::Albums,
        {{"A", "<Various>", "Rock", "2", "00:05:30", "150"},
         {"(none)", "X", "Pop", "1", "(none)", "0"},
         {"B", "X", "Rock", "1", "23:59:59", "7"}}},
-      {SummaryKind::Artists,
+      {Page::Artists,
        {{"X", "<Various>", "<Various>", "3", "1 d.00:02:59", "107"}, {"Y", "A", "Rock", "1", "00:02:30", "50"}}},
-      {SummaryKind::Genres,
+      {Page::Genres,
        {{"Rock", "<Various>", "<Various>", "3", "1 d.00:05:29", "157"}, {"Pop", "X", "(none)", "1", "(none)", "0"}}},
   };
   for (const Case& c : cases) EXPECT_EQ(Summary(tracks, c.kind), c.expected) << static_cast<int>(c.kind);
@@ -72,7 +73,7 @@ TEST(Summaries, LengthAndSizeOfAGroup) {
   for (const Case& c : cases) {
     std::vector<Track> list;
     for (std::size_t i = 0; i < c.lengths.size(); ++i) list.push_back({.length = c.lengths[i], .kB = c.sizes[i]});
-    const Rows rows = Summary(MakeTracks(list), SummaryKind::Albums);
+    const Rows rows = Summary(MakeTracks(list), Page::Albums);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0][3], std::to_string(c.lengths.size()));
     EXPECT_EQ(rows[0][4], c.length) << c.lengths[0];
@@ -84,12 +85,12 @@ TEST(Summaries, VariousStaysOnceAGroupDisagrees) {
   // The third track agrees with the first again; the cell keeps "<Various>".
   const TrackTable tracks =
       MakeTracks({{.artist = "X", .genre = "Rock"}, {.artist = "Y", .genre = "Rock"}, {.artist = "X", .genre = "Rock"}});
-  EXPECT_EQ(Summary(tracks, SummaryKind::Albums),
+  EXPECT_EQ(Summary(tracks, Page::Albums),
             (Rows{{"Album", "<Various>", "Rock", "3", "00:09:00", "9000"}}));
 }
 
 TEST(Summaries, ProgressPositions) {
-  auto positions = [](SummaryKind kind, int n) {
+  auto positions = [](Page kind, int n) {
     std::vector<Track> list(n);
     for (int i = 0; i < n; ++i) list[i].album = "A" + std::to_string(i % 3);
     std::vector<int> seen;
@@ -98,58 +99,38 @@ TEST(Summaries, ProgressPositions) {
     return seen;
   };
   struct Case {
-    SummaryKind kind;
+    Page kind;
     int n;
     std::vector<int> expected;
   } cases[] = {
-      {SummaryKind::Albums, 1, {100}},
-      {SummaryKind::Artists, 1, {0}},
-      {SummaryKind::Genres, 1, {100}},
-      {SummaryKind::Albums, 3, {100, 67, 34}},
-      {SummaryKind::Artists, 3, {0, 33, 66}},
-      {SummaryKind::Genres, 8, {100, 88, 75, 63, 50, 38, 25, 13}},
-      {SummaryKind::Artists, 0, {}},
+      {Page::Albums, 1, {100}},
+      {Page::Artists, 1, {0}},
+      {Page::Genres, 1, {100}},
+      {Page::Albums, 3, {100, 67, 34}},
+      {Page::Artists, 3, {0, 33, 66}},
+      {Page::Genres, 8, {100, 88, 75, 63, 50, 38, 25, 13}},
+      {Page::Artists, 0, {}},
   };
   for (const Case& c : cases) EXPECT_EQ(positions(c.kind, c.n), c.expected) << c.n;
 
   // 256 tracks: most values repeat for two or three tracks; each is reported once.
   std::vector<int> expected;
   for (int p = 0; p < 100; ++p) expected.push_back(p);
-  EXPECT_EQ(positions(SummaryKind::Artists, 256), expected);
+  EXPECT_EQ(positions(Page::Artists, 256), expected);
 }
 
-TEST(Summaries, ParametersOfTheThreeTables) {
-  struct Case {
-    SummaryKind kind;
-    Page page;
-    int start;
-    bool down;
-    Color color1, color2;
-    int panel;
-    std::string_view prefix;
-  } cases[] = {
-      {SummaryKind::Albums, Page::Albums, 100, true, 0x00FF00, 0x00FFFF, 1, "Albums: "},
-      {SummaryKind::Artists, Page::Artists, 0, false, 0x00FF00, 0xFFFF00, 2, "Artists: "},
-      {SummaryKind::Genres, Page::Genres, 100, true, 0x800080, 0xFFFF00, 3, "Genres: "},
-  };
-  for (const Case& c : cases) {
-    const SummaryParams& p = SummaryParamsFor(c.kind);
-    EXPECT_EQ(p.page, c.page);
-    EXPECT_EQ(p.startPosition, c.start);
-    EXPECT_EQ(p.countsDown, c.down);
-    EXPECT_EQ(p.color1, c.color1);
-    EXPECT_EQ(p.color2, c.color2);
-    EXPECT_EQ(p.statusPanel, c.panel);
-    EXPECT_EQ(p.statusPrefix, c.prefix);
-  }
+TEST(Summaries, OnlySummaryPagesHaveARule) {
+  SummaryTable out;
+  EXPECT_THROW(BuildSummary(MakeTracks({{.album = "A"}}), Page::Tracks, out), std::invalid_argument);
+  EXPECT_EQ(out.RowCount(), 0u);
 }
 
 TEST(Summaries, RebuildReplacesEarlierRows) {
   SummaryTable out;
-  BuildSummary(MakeTracks({{.album = "Old"}, {.album = "Older"}}), SummaryKind::Albums, out);
-  BuildSummary(MakeTracks({{.album = "New"}}), SummaryKind::Albums, out);
+  BuildSummary(MakeTracks({{.album = "Old"}, {.album = "Older"}}), Page::Albums, out);
+  BuildSummary(MakeTracks({{.album = "New"}}), Page::Albums, out);
   EXPECT_EQ(AllRows(out), (Rows{{"New", "Artist", "Rock", "1", "00:03:00", "3000"}}));
-  BuildSummary(TrackTable{}, SummaryKind::Albums, out);
+  BuildSummary(TrackTable{}, Page::Albums, out);
   EXPECT_EQ(out.RowCount(), 0u);
 }
 
@@ -221,9 +202,9 @@ TEST(Summaries, AgreeWithTheTrackByTrackProcedureOnAGeneratedCatalogue) {
     Append(tracks, t);
   }
   constexpr int kAlbum = 0, kArtist = kArtistCell + 1, kGenre = kGenreCell + 1;
-  EXPECT_EQ(Summary(tracks, SummaryKind::Albums), ReferenceSummary(tracks, kAlbum, kArtist, kGenre));
-  EXPECT_EQ(Summary(tracks, SummaryKind::Artists), ReferenceSummary(tracks, kArtist, kAlbum, kGenre));
-  EXPECT_EQ(Summary(tracks, SummaryKind::Genres), ReferenceSummary(tracks, kGenre, kArtist, kAlbum));
+  EXPECT_EQ(Summary(tracks, Page::Albums), ReferenceSummary(tracks, kAlbum, kArtist, kGenre));
+  EXPECT_EQ(Summary(tracks, Page::Artists), ReferenceSummary(tracks, kArtist, kAlbum, kGenre));
+  EXPECT_EQ(Summary(tracks, Page::Genres), ReferenceSummary(tracks, kGenre, kArtist, kAlbum));
 }
 
 }  // namespace

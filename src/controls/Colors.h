@@ -1,7 +1,6 @@
 // Colours as the program stores them: red in the lowest byte, then green, then
 // blue. A value with the high byte set names a system colour by its index in
 // the low byte; the controls resolve it through their palette when drawing.
-// Shared by the core (progress colours of long operations) and the controls.
 #pragma once
 
 #include <cstdint>

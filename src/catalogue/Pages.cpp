@@ -1,0 +1,84 @@
+#include "catalogue/Pages.h"
+
+#include "catalogue/TrackTable.h"
+
+namespace quenlor {
+
+namespace {
+using enum Align;
+using enum SortKind;
+
+constexpr ColumnInfo kTrackColumns[] = {
+    {"Album", 100, Left, Caption},           {"Title", 100, Left, LoweredText},
+    {"Artist", 100, Left, LoweredText},      {"Genre", 60, Center, LoweredText},
+    {"Track", 50, Center, Number},           {"Length", 60, Center, LoweredText},
+    {"Filesize [kB]", 90, Center, Number},   {"Codec", 60, Center, LoweredText},
+    {"Bitrate [kb/s] ", 90, Center, Number}, {"Year", 60, Center, LoweredText},
+    {"Filename", 100, Left, LoweredText},
+};
+
+constexpr ColumnInfo kAlbumColumns[] = {
+    {"Album", 100, Left, Caption},       {"Artist", 100, Left, LoweredText},
+    {"Genre", 60, Center, LoweredText},  {"Tracks", 60, Center, Number},
+    {"Length", 70, Center, LoweredText}, {"Filesize [kB]", 90, Center, Number},
+};
+
+constexpr ColumnInfo kArtistColumns[] = {
+    {"Artist", 100, Left, Caption},      {"Album", 100, Left, LoweredText},
+    {"Genre", 60, Center, LoweredText},  {"Tracks", 60, Center, Number},
+    {"Length", 60, Center, LoweredText}, {"Filesize [kB]", 90, Center, Number},
+};
+
+constexpr ColumnInfo kGenreColumns[] = {
+    {"Genre", 100, Left, Caption},       {"Artist", 100, Left, LoweredText},
+    {"Album", 100, Left, LoweredText},   {"Tracks", 60, Center, Number},
+    {"Length", 60, Center, LoweredText}, {"Filesize [kB]", 90, Center, Number},
+};
+
+constexpr int kAlbumColumn = 0;
+constexpr int kArtistColumn = kArtistCell + 1;
+constexpr int kGenreColumn = kGenreCell + 1;
+
+constexpr SummaryRule kAlbumRule{kAlbumColumn, kArtistColumn, kGenreColumn, true};
+constexpr SummaryRule kArtistRule{kArtistColumn, kAlbumColumn, kGenreColumn, false};
+constexpr SummaryRule kGenreRule{kGenreColumn, kArtistColumn, kAlbumColumn, true};
+
+constexpr PageInfo kPages[kTablePageCount] = {
+    {Page::Tracks, "tracks", "All Tracks", "<html><head><TITLE>Content of NJB  -  All tracks</TITLE></head>",
+     "Tr", kTrackColumns, nullptr},
+    {Page::Albums, "albums", "Albums", "<html><head><TITLE>Content of NJB  -  Albums</TITLE></head>", "Al",
+     kAlbumColumns, &kAlbumRule},
+    {Page::Artists, "artists", "Artists", "<html><head><TITLE>Content of NJB  -  Artists</TITLE></head>",
+     "Ar", kArtistColumns, &kArtistRule},
+    {Page::Genres, "genres", "Genres", "<html><head><TITLE>Content of NJB  -  Genres</TITLE></head>", "Ge",
+     kGenreColumns, &kGenreRule},
+};
+
+constexpr bool RowsInPageOrder() {
+  for (std::size_t i = 0; i < kTablePageCount; ++i)
+    if (kPages[i].page != static_cast<Page>(i)) return false;
+  return true;
+}
+static_assert(RowsInPageOrder(), "a page's row stands at the place of its Page value");
+
+}  // namespace
+
+std::span<const PageInfo, kTablePageCount> TablePages() {
+  return kPages;
+}
+
+const PageInfo& PageInfoOf(Page page) {
+  return kPages[static_cast<std::size_t>(page)];
+}
+
+const PageInfo* FindPage(std::string_view name) {
+  for (const PageInfo& info : kPages)
+    if (info.name == name) return &info;
+  return nullptr;
+}
+
+std::span<const ColumnInfo> Columns(Page page) {
+  return PageInfoOf(page).columns;
+}
+
+}  // namespace quenlor
