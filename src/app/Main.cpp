@@ -35,6 +35,7 @@
 #include "app/Dialogs.h"
 #include "app/HelpWindow.h"
 #include "app/Info.h"
+#include "app/StatisticsCharts.h"
 #include "app/TabLabel.h"
 #include "app/TableModel.h"
 #include "catalogue/CacheScanner.h"
@@ -421,10 +422,13 @@ void TMainForm::ClearCatalogue() {
     SetStatusText(LookOf(info.page).statusPanel, StatusCountText(info.page, 0));
   }
   for (TabLabel* label : statisticsLabels_) label->SetText(QString());
+  StatisticsChartsPanel->Clear();
 }
 
 void TMainForm::BuildStatistics() {
-  ShowStatistics(BuildStatisticsTexts(Tracks()));
+  const StatisticsFigures figures = CountStatistics(Tracks());
+  ShowStatistics(StatisticsTextsOf(figures));
+  StatisticsChartsPanel->Show(figures);
 }
 
 void TMainForm::ShowStatistics(const StatisticsTexts& texts) {

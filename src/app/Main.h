@@ -43,6 +43,7 @@ class THBitBtn;
 namespace quenlor::app {
 
 class Dialogs;
+class StatisticsCharts;
 class TInfoForm;
 class TableModel;
 class TabLabel;
@@ -197,6 +198,7 @@ class TMainForm : public QWidget {
   TableModel* const& ArtistModel = tablePages_[Slot(Page::Artists)].Model;
   TableModel* const& GenreModel = tablePages_[Slot(Page::Genres)].Model;
   QScrollArea* ScrollBox2 = nullptr;  // statistics
+  StatisticsCharts* StatisticsChartsPanel = nullptr;  // below the statistics' group boxes
   QScrollArea* ScrollBox1 = nullptr;  // settings
 
   QGroupBox* HTMLGroupBox = nullptr;

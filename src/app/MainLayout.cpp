@@ -21,6 +21,7 @@
 #include "app/Main.h"
 #include "views/Statistics.h"
 #include "app/Pictures.h"
+#include "app/StatisticsCharts.h"
 #include "app/TabLabel.h"
 #include "app/TableModel.h"
 #include "controls/HBitBtn.h"
@@ -278,6 +279,10 @@ void TMainForm::CreateStatisticsPage() {
       top += kStatisticsLabelStep;
     }
   }
+  StatisticsChartsPanel = new StatisticsCharts(content);
+  StatisticsChartsPanel->setGeometry(kStatisticsBoxLeft, content->height(), kStatisticsBoxWidth,
+                                     StatisticsChartsPanel->height());
+  content->setFixedHeight(StatisticsChartsPanel->geometry().bottom() + 1 + 8);  // the top margin below too
 }
 
 // The group boxes keep their places and order; they widen together to the
@@ -299,6 +304,7 @@ void TMainForm::LayoutStatistics() {
       top += kStatisticsLabelStep;
     }
   }
+  StatisticsChartsPanel->resize(width, StatisticsChartsPanel->height());
   content->setFixedSize(kStatisticsBoxLeft + width + 10, content->height());
 }
 

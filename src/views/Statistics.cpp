@@ -1,7 +1,10 @@
 #include "views/Statistics.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
+#include <optional>
+#include <unordered_map>
 
 #include "platform/Ascii.h"
 
@@ -38,11 +41,6 @@ std::string FixedText(std::int64_t scaled, int decimals) {
   return out;
 }
 
-// k of n tracks as a percentage with two decimals.
-std::string ShareText(std::size_t k, std::size_t n) {
-  return FixedText(RoundedQuotient(static_cast<Wide>(k) * 10000, static_cast<Wide>(n)), 2);
-}
-
 bool ContainsLowered(std::string_view text, std::string_view lowered) {
   if (lowered.size() > text.size()) return false;
   for (std::size_t at = 0; at + lowered.size() <= text.size(); ++at)
@@ -65,14 +63,12 @@ std::string CountAndShare(std::size_t k, std::size_t n) {
 
 std::string UnknownLine(std::size_t unknown, std::size_t n) { return "Unknown: \t" + CountAndShare(unknown, n); }
 
-enum Tested { kAlbums, kTitles, kArtists, kGenres, kTracks, kLengths, kSizes, kYears, kFilenames, kTestedCount };
-
 struct TestedColumn {
   int column;  // 0 the caption, c >= 1 cell c - 1
   std::string_view extraUnknown;
 };
 
-constexpr TestedColumn kTestedColumns[kTestedCount] = {
+constexpr TestedColumn kTestedColumns[kTagCount] = {
     {0, {}},
     {kTitleCell + 1, {}},
     {kArtistCell + 1, {}},
@@ -84,36 +80,100 @@ constexpr TestedColumn kTestedColumns[kTestedCount] = {
     {kFilenameCell + 1, {}},
 };
 
+CodecClass ClassOfCodec(std::string_view codec) {
+  if (ContainsLowered(codec, "mp3")) return kMp3Class;
+  if (ContainsLowered(codec, "wma")) return kWmaClass;
+  if (ContainsLowered(codec, "wav")) return kWavClass;
+  return kOtherClass;
+}
+
+// The value of a plain decimal number (an optional minus and digits without
+// a leading zero), the form the table gives the years it reads.
+std::optional<std::int64_t> PlainDecimal(std::string_view text) {
+  const std::size_t digits = !text.empty() && text[0] == '-' ? 1 : 0;
+  if (text.size() == digits || text[digits] < '0' || text[digits] > '9') return std::nullopt;
+  if (text[digits] == '0' && text.size() > digits + 1) return std::nullopt;
+  std::int64_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+std::vector<YearCount> SortedYears(const std::unordered_map<std::string_view, std::size_t>& counts) {
+  struct Keyed {
+    std::optional<std::int64_t> number;
+    std::string_view text;
+    std::size_t tracks;
+  };
+  std::vector<Keyed> keyed;
+  keyed.reserve(counts.size());
+  for (const auto& [text, tracks] : counts) keyed.push_back({PlainDecimal(text), text, tracks});
+  std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+    if (a.number.has_value() != b.number.has_value()) return a.number.has_value();
+    if (a.number && *a.number != *b.number) return *a.number < *b.number;
+    return a.text < b.text;
+  });
+  std::vector<YearCount> years;
+  years.reserve(keyed.size());
+  for (const Keyed& k : keyed) years.push_back({std::string(k.text), k.tracks});
+  return years;
+}
+
 }  // namespace
 
-StatisticsTexts BuildStatisticsTexts(const TrackTable& tracks) {
-  StatisticsTexts texts;
+std::string ShareText(std::size_t k, std::size_t n) {
+  return FixedText(RoundedQuotient(static_cast<Wide>(k) * 10000, static_cast<Wide>(n)), 2);
+}
+
+StatisticsFigures CountStatistics(const TrackTable& tracks) {
+  StatisticsFigures figures;
   const std::size_t n = tracks.RowCount();
+  figures.tracks = n;
+  figures.totalSeconds = tracks.TotalSeconds;
+  figures.totalBytes = tracks.TotalBytes;
+
+  std::size_t unknown[kTagCount] = {};
+  // The views point into the table, which outlives this pass. The tracks of
+  // an album follow each other and share a year, so most rows match the
+  // year before and skip the lookup.
+  std::unordered_map<std::string_view, std::size_t> yearCounts;
+  std::size_t* lastYearCount = nullptr;
+  std::string_view lastYear;
+  for (std::size_t row = 0; row < n; ++row) {
+    bool yearKnown = true;
+    for (int t = 0; t < kTagCount; ++t)
+      if (IsUnknown(tracks.Text(row, kTestedColumns[t].column), kTestedColumns[t].extraUnknown)) {
+        ++unknown[t];
+        if (t == kYearTag) yearKnown = false;
+      }
+    ++figures.codecs[ClassOfCodec(tracks.Cell(row, kCodecCell))];
+    if (!yearKnown) continue;
+    const std::string_view year = tracks.Cell(row, kYearCell);
+    if (lastYearCount == nullptr || year != lastYear) {
+      lastYear = year;
+      lastYearCount = &yearCounts[year];  // stays valid: unordered_map never moves its elements
+    }
+    ++*lastYearCount;
+  }
+  for (int t = 0; t < kTagCount; ++t) figures.known[t] = n - unknown[t];
+  figures.years = SortedYears(yearCounts);
+  return figures;
+}
+
+StatisticsTexts StatisticsTextsOf(const StatisticsFigures& figures) {
+  StatisticsTexts texts;
+  const std::size_t n = figures.tracks;
   if (n == 0) return texts;
 
-  std::size_t unknown[kTestedCount] = {};
-  std::size_t mp3 = 0, wma = 0, wav = 0, other = 0;
-  for (std::size_t row = 0; row < n; ++row) {
-    for (int t = 0; t < kTestedCount; ++t)
-      if (IsUnknown(tracks.Text(row, kTestedColumns[t].column), kTestedColumns[t].extraUnknown)) ++unknown[t];
-    const std::string_view codec = tracks.Cell(row, kCodecCell);
-    if (ContainsLowered(codec, "mp3"))
-      ++mp3;
-    else if (ContainsLowered(codec, "wma"))
-      ++wma;
-    else if (ContainsLowered(codec, "wav"))
-      ++wav;
-    else
-      ++other;
-  }
-
-  const std::int64_t seconds = tracks.TotalSeconds, bytes = tracks.TotalBytes;
+  const auto unknownLine = [&figures, n](TagKind tag) { return UnknownLine(n - figures.known[tag], n); };
+  const std::size_t other = figures.codecs[kOtherClass];
+  const std::int64_t seconds = figures.totalSeconds, bytes = figures.totalBytes;
   const auto count = static_cast<Wide>(n);
 
   const std::int64_t averageMilliseconds = RoundedQuotient(static_cast<Wide>(seconds) * 1000, count);
   const auto averageKilobytes = static_cast<std::int64_t>(static_cast<Wide>(bytes) / (1024 * count));
 
-  std::string codec2 = "WAV: \t" + CountAndShare(wav, n);
+  std::string codec2 = "WAV: \t" + CountAndShare(figures.codecs[kWavClass], n);
   if (other > 0) codec2 += "   \tOther: \t" + CountAndShare(other, n);
 
   std::string bitrate = "Average Bitrate: \t";
@@ -124,25 +184,30 @@ StatisticsTexts BuildStatisticsTexts(const TrackTable& tracks) {
                "  kbit/sec";
 
   texts = {
-      UnknownLine(unknown[kAlbums], n),
-      "MP3: \t" + CountAndShare(mp3, n) + "   \tWMA: \t" + CountAndShare(wma, n),
+      unknownLine(kAlbumTag),
+      "MP3: \t" + CountAndShare(figures.codecs[kMp3Class], n) + "   \tWMA: \t" +
+          CountAndShare(figures.codecs[kWmaClass], n),
       codec2,
-      UnknownLine(unknown[kTitles], n),
-      UnknownLine(unknown[kArtists], n),
-      UnknownLine(unknown[kGenres], n),
-      UnknownLine(unknown[kTracks], n),
-      UnknownLine(unknown[kLengths], n),
+      unknownLine(kTitleTag),
+      unknownLine(kArtistTag),
+      unknownLine(kGenreTag),
+      unknownLine(kTrackTag),
+      unknownLine(kLengthTag),
       "Average: \t" + DurationText(averageMilliseconds / 1000),
-      UnknownLine(unknown[kSizes], n),
+      unknownLine(kSizeTag),
       "Average: \t" + std::to_string(averageKilobytes) + "  kByte",
-      UnknownLine(unknown[kYears], n),
-      "Known:      \t" + CountAndShare(n - unknown[kFilenames], n),
+      unknownLine(kYearTag),
+      "Known:      \t" + CountAndShare(figures.known[kFileNameTag], n),
       bitrate,
-      "Length:     \t" + std::to_string(seconds / 3600) + "  hours    " + std::to_string(seconds % 3600 / 60) +
-          "  min    " + std::to_string(seconds % 60) + "  sec",
+      "Length:     \t" + std::to_string(seconds / 3600) + "  hours    " +
+          std::to_string(seconds % 3600 / 60) + "  min    " + std::to_string(seconds % 60) + "  sec",
       "Size: \t\t" + FixedText(RoundedQuotient(static_cast<Wide>(bytes) * 10, 1048576), 1) + "  MByte",
   };
   return texts;
+}
+
+StatisticsTexts BuildStatisticsTexts(const TrackTable& tracks) {
+  return StatisticsTextsOf(CountStatistics(tracks));
 }
 
 }  // namespace quenlor

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "GenCache.h"
 #include "TrackFixtures.h"
+#include "catalogue/CacheScanner.h"
 
 namespace quenlor::testing {
 namespace {
@@ -181,6 +185,140 @@ TEST(Statistics, EmptyTableGivesEmptyTexts) {
   TrackTable tracks;
   tracks.TotalSeconds = 10;
   for (const std::string& text : BuildStatisticsTexts(tracks)) EXPECT_EQ(text, "");
+}
+
+TEST(StatisticsFigures, CountsOfAHandMadeCatalogue) {
+  std::vector<Track> list(12);
+  list[0].codec = "MP3";
+  list[1].codec = "wav+mp3";  // MP3 wins over WAV
+  list[2].codec = list[3].codec = "WMA";
+  list[4].codec = "x.WaV";
+  list[5].codec = list[6].codec = "(none)";
+  list[7].codec = "ogg";  // the four others keep "mp3"
+  list[0].album = "(NONE)";
+  list[1].album = "   ";
+  list[2].title = "<unknown>";
+  list[3].title = " (none)";  // known: nothing is trimmed before the comparison
+  list[4].artist = "";
+  list[5].genre = "0";  // "0" is unknown only where a number can be zero
+  list[6].track = "0";
+  list[7].track = "00:00:00";
+  list[8].length = "00:00:00";
+  list[9].length = "0";
+  list[10].kB = "0";
+  list[11].filename = "<Unknown>";
+  list[10].filename = "(none)";
+  // Years: unknown by the same rule, the others grouped wherever they stand.
+  const char* years[] = {"2001", "(none)", "1999",      "2001", "0",    "",
+                         "1999", "2001",   "<UNKNOWN>", "1987", "2001", "1999"};
+  for (std::size_t i = 0; i < list.size(); ++i) list[i].year = years[i];
+  TrackTable tracks = MakeTracks(list);
+  tracks.TotalSeconds = 4321;
+  tracks.TotalBytes = 98765;
+
+  const StatisticsFigures f = CountStatistics(tracks);
+  EXPECT_EQ(f.tracks, 12u);
+  EXPECT_EQ(f.codecs, (std::array<std::size_t, kCodecClassCount>{6, 2, 1, 3}));
+  //                                                   Album Title Artist Genre Track Length Size Year File
+  EXPECT_EQ(f.known, (std::array<std::size_t, kTagCount>{10, 11, 11, 12, 11, 11, 11, 8, 10}));
+  EXPECT_EQ(f.UnknownYears(), 4u);
+  ASSERT_EQ(f.years.size(), 3u);
+  EXPECT_EQ(f.years[0].year, "1987");
+  EXPECT_EQ(f.years[0].tracks, 1u);
+  EXPECT_EQ(f.years[1].year, "1999");
+  EXPECT_EQ(f.years[1].tracks, 3u);
+  EXPECT_EQ(f.years[2].year, "2001");
+  EXPECT_EQ(f.years[2].tracks, 4u);
+  EXPECT_EQ(f.totalSeconds, 4321);
+  EXPECT_EQ(f.totalBytes, 98765);
+
+  // The labels show the same counts.
+  const StatisticsTexts texts = StatisticsTextsOf(f);
+  EXPECT_EQ(texts[kCodec], "MP3: \t6 \t(50.00 %)   \tWMA: \t2 \t(16.67 %)");
+  EXPECT_EQ(texts[kCodec2], "WAV: \t1 \t(8.33 %)   \tOther: \t3 \t(25.00 %)");
+  EXPECT_EQ(texts[kAlbums], "Unknown: \t2 \t(16.67 %)");
+  EXPECT_EQ(texts[kTrack], "Unknown: \t1 \t(8.33 %)");
+  EXPECT_EQ(texts[kYear], "Unknown: \t4 \t(33.33 %)");
+  EXPECT_EQ(texts[kFileName], "Known:      \t10 \t(83.33 %)");
+  EXPECT_EQ(texts, BuildStatisticsTexts(tracks));
+}
+
+TEST(StatisticsFigures, YearsInNumericOrderThenOtherTextsByBytes) {
+  // Texts a scan never gives still count as known years; they follow the
+  // numbers so a year axis stays in order.
+  const char* years[] = {"2001", "999",  "-5", "abc", "10000",      "0999",
+                         "+7",   "2001", "-",  "999", "4294967295", "Abc"};
+  std::vector<Track> list;
+  for (const char* y : years) list.push_back({.year = y});
+  const StatisticsFigures f = CountStatistics(MakeTracks(list));
+  std::vector<std::pair<std::string, std::size_t>> got;
+  for (const YearCount& y : f.years) got.emplace_back(y.year, y.tracks);
+  const std::vector<std::pair<std::string, std::size_t>> expected = {
+      {"-5", 1}, {"999", 2}, {"2001", 2}, {"10000", 1}, {"4294967295", 1},
+      {"+7", 1}, {"-", 1},   {"0999", 1}, {"Abc", 1},   {"abc", 1}};
+  EXPECT_EQ(got, expected);
+  EXPECT_EQ(f.UnknownYears(), 0u);
+}
+
+TEST(StatisticsFigures, ALoadedCacheFileCountsItsPlaceholdersAsUnknown) {
+  // Frames left out become "(none)", "<Unknown>" and "0" cells, which are the
+  // unknown values of the figures.
+  struct Spec {
+    const char* codec;
+    bool album, title, genre, artist, length, size;
+    int track, year;  // -1 leaves the frame out
+    bool fname;
+  } specs[] = {
+      {"MP3", false, true, true, true, true, true, 1, -1, false},
+      {"wma", true, true, true, true, true, false, 0, 1999, true},
+      {"WAV", true, false, true, true, false, true, 2, 1987, true},
+      {"ogg", true, true, false, false, true, true, 3, 1999, true},
+      {"Mp3", true, true, true, true, true, true, 4, 0, true},
+  };
+  std::string bytes;
+  for (const Spec& t : specs) {
+    gencache::AppendTextFrame(bytes, "CODEC", t.codec);
+    if (t.title) gencache::AppendTextFrame(bytes, "TITLE", "Song");
+    if (t.album) gencache::AppendTextFrame(bytes, "ALBUM", "Album");
+    if (t.genre) gencache::AppendTextFrame(bytes, "GENRE", "Rock");
+    if (t.artist) gencache::AppendTextFrame(bytes, "ARTIST", "Band");
+    if (t.length) gencache::AppendNumberFrame(bytes, "LENGTH", 200);
+    if (t.size) gencache::AppendNumberFrame(bytes, "FILE SIZE", 3200000);
+    if (t.track >= 0) gencache::AppendNumberFrame(bytes, "TRACK NUM", static_cast<std::uint32_t>(t.track));
+    if (t.year >= 0) gencache::AppendNumberFrame(bytes, "YEAR", static_cast<std::uint32_t>(t.year));
+    if (t.fname) gencache::AppendTextFrame(bytes, "FNAME", "song.mp3");
+  }
+  const std::string path = ::testing::TempDir() + "statistics-figures.njb";
+  std::ofstream(path, std::ios::binary) << bytes;
+  TrackTable tracks;
+  ASSERT_TRUE(LoadCacheFile(path, tracks, {}));
+  ASSERT_EQ(tracks.RowCount(), 5u);
+
+  const StatisticsFigures f = CountStatistics(tracks);
+  EXPECT_EQ(f.tracks, 5u);
+  EXPECT_EQ(f.codecs, (std::array<std::size_t, kCodecClassCount>{2, 1, 1, 1}));
+  //                                                   Album Title Artist Genre Track Length Size Year File
+  EXPECT_EQ(f.known, (std::array<std::size_t, kTagCount>{4, 4, 4, 4, 4, 4, 4, 3, 4}));
+  ASSERT_EQ(f.years.size(), 2u);
+  EXPECT_EQ(f.years[0].year, "1987");
+  EXPECT_EQ(f.years[0].tracks, 1u);
+  EXPECT_EQ(f.years[1].year, "1999");
+  EXPECT_EQ(f.years[1].tracks, 2u);
+  EXPECT_EQ(f.UnknownYears(), 2u);
+  EXPECT_EQ(f.totalSeconds, tracks.TotalSeconds);
+  EXPECT_EQ(f.totalBytes, tracks.TotalBytes);
+  std::remove(path.c_str());
+}
+
+TEST(StatisticsFigures, EmptyTableHasNoCounts) {
+  TrackTable tracks;
+  tracks.TotalSeconds = 10;
+  const StatisticsFigures f = CountStatistics(tracks);
+  EXPECT_EQ(f.tracks, 0u);
+  EXPECT_EQ(f.codecs, (std::array<std::size_t, kCodecClassCount>{}));
+  EXPECT_EQ(f.known, (std::array<std::size_t, kTagCount>{}));
+  EXPECT_TRUE(f.years.empty());
+  EXPECT_EQ(f.UnknownYears(), 0u);
 }
 
 }  // namespace
