@@ -117,7 +117,7 @@ void BM_TextExport(benchmark::State& state) {
   const TrackTable& tracks = Loaded();
   const std::string out = ScratchFile("export.txt");
   for (auto _ : state) {
-    if (!WriteTextExport(out, tracks, Columns(Page::Tracks))) state.SkipWithError("export failed");
+    if (!WriteExport(out, WriteText, {tracks, Page::Tracks})) state.SkipWithError("export failed");
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * std::filesystem::file_size(out)));
   state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(out)) / 1e6;
@@ -128,7 +128,7 @@ BENCHMARK(BM_TextExport)->Unit(benchmark::kMillisecond)->UseRealTime();
 // pages and write them to a new file, in the same block size.
 void BM_Baseline_CopyFileOfExportSize(benchmark::State& state) {
   const std::string source = ScratchFile("export.txt");
-  if (!std::filesystem::exists(source)) WriteTextExport(source, Loaded(), Columns(Page::Tracks));
+  if (!std::filesystem::exists(source)) WriteExport(source, WriteText, {Loaded(), Page::Tracks});
   const std::string target = ScratchFile("copy.txt");
   constexpr std::size_t kBlock = 1 << 18;
   auto buffer = std::make_unique<char[]>(kBlock);

@@ -98,7 +98,7 @@ void BM_TextExport(benchmark::State& state) {
   const std::string out = (std::filesystem::path(CachedCatalogue(Tracks(state), ShapeOf(state))).parent_path() /
                            "scale-export.txt").string();
   for (auto _ : state)
-    if (!WriteTextExport(out, t, Columns(Page::Tracks))) state.SkipWithError("export failed");
+    if (!WriteExport(out, WriteText, {t, Page::Tracks})) state.SkipWithError("export failed");
   PerTrack(state);
 }
 
@@ -107,7 +107,7 @@ void BM_HtmlExport(benchmark::State& state) {
   const std::string out = (std::filesystem::path(CachedCatalogue(Tracks(state), ShapeOf(state))).parent_path() /
                            "scale-export.htm").string();
   for (auto _ : state)
-    if (!WriteHtmlExport(out, t, Page::Tracks, HtmlTags{})) state.SkipWithError("export failed");
+    if (!WriteExport(out, WriteHtml, {t, Page::Tracks})) state.SkipWithError("export failed");
   PerTrack(state);
 }
 

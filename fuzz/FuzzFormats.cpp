@@ -14,7 +14,7 @@
 #include "catalogue/Columns.h"
 #include "catalogue/Cp1252.h"
 #include "catalogue/TextTable.h"
-#include "cli/Formats.h"
+#include "export/DataWriters.h"
 
 using namespace quenlor;
 
@@ -221,8 +221,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     table.AppendRow(texts);
   }
 
+  // Bit 3 writes the rows through a row list, last row first, leaving out
+  // every row whose first cell is empty; the read-back must then hold just
+  // those rows in that order.
+  ExportTable source{table, page};
+  std::vector<std::uint32_t> order;
+  if (data[0] & 8) {
+    Rows listed;
+    for (std::size_t r = rows.size(); r-- > 0;) {
+      if (rows[r][0].empty()) continue;
+      order.push_back(static_cast<std::uint32_t>(r));
+      listed.push_back(rows[r]);
+    }
+    source.rows = std::span<const std::uint32_t>(order);
+    rows = std::move(listed);
+  }
+
   const bool bom = data[0] & 4;
-  std::string csv = Captured([&] { return cli::WriteCsv("-", table, columns, bom).ok(); });
+  ExportOptions options;
+  options.bom = bom;
+  std::string csv = Captured([&] { return WriteExport("-", WriteCsv, source, options).ok(); });
   if (bom != csv.starts_with("\xEF\xBB\xBF")) std::abort();
   if (bom) csv.erase(0, 3);
   const Rows read = ReadCsv(csv);
@@ -236,7 +254,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (ToCp1252(read[r + 1][c]) != rows[r][c]) std::abort();
   }
 
-  const std::string json = Captured([&] { return cli::WriteJson("-", table, columns).ok(); });
+  const std::string json = Captured([&] { return WriteExport("-", WriteJson, source).ok(); });
   JsonReader reader{json};
   const auto objects = reader.Array();
   if (objects.size() != rows.size()) std::abort();

@@ -39,7 +39,6 @@
 #include "app/TabLabel.h"
 #include "app/TableModel.h"
 #include "catalogue/CacheScanner.h"
-#include "cli/Formats.h"
 #include "controls/HBitBtn.h"
 #include "controls/ProgBar.h"
 #include "platform/CacheFolder.h"
@@ -573,36 +572,43 @@ void TMainForm::HTMLSBClick() {
 
 namespace {
 
-// The entries of the text export's save dialog, in the order of its filter;
-// the first is the default.
-struct TextExportEntry {
-  ExportKind kind;
-  const char* description;
-  const char* extension;
+// The entries of the text export's save dialog, in the order of its filter
+// (the format's name and the entry's description); the first is the
+// default.
+constexpr std::pair<std::string_view, const char*> kTextExportEntries[] = {
+    {"txt", "Textfiles (*.txt)"},
+    {"csv", "CSV, UTF-8 (*.csv)"},
+    {"json", "JSON (*.json)"},
 };
-constexpr TextExportEntry kTextExportEntries[] = {
-    {ExportKind::Text, "Textfiles (*.txt)", "txt"},
-    {ExportKind::Csv, "CSV, UTF-8 (*.csv)", "csv"},
-    {ExportKind::Json, "JSON (*.json)", "json"},
-};
+
+const ExportFormat& TextExportEntryFormat(std::size_t entry) {
+  return *FindExportFormat(kTextExportEntries[entry].first);
+}
 
 QString TextExportFilter() {
   QStringList parts;
-  for (const TextExportEntry& entry : kTextExportEntries)
-    parts << QString::fromLatin1(entry.description)
-          << QStringLiteral("*.") + QString::fromLatin1(entry.extension);
+  for (std::size_t entry = 0; entry < std::size(kTextExportEntries); ++entry) {
+    const std::string_view extension = TextExportEntryFormat(entry).extension;
+    parts << QString::fromLatin1(kTextExportEntries[entry].second)
+          << QStringLiteral("*.") +
+                 QString::fromLatin1(extension.data(), static_cast<qsizetype>(extension.size()));
+  }
   return parts.join(QLatin1Char('|'));
 }
 
 }  // namespace
 
-ExportKind TextExportKind(const QString& path, int filterIndex) {
+const ExportFormat& TextExportFormat(const QString& path, int filterIndex) {
   const QString suffix = QFileInfo(path).suffix();
-  for (const TextExportEntry& entry : kTextExportEntries)
-    if (suffix.compare(QLatin1String(entry.extension), Qt::CaseInsensitive) == 0) return entry.kind;
+  for (std::size_t entry = 0; entry < std::size(kTextExportEntries); ++entry) {
+    const std::string_view extension = TextExportEntryFormat(entry).extension;
+    if (suffix.compare(QLatin1String(extension.data(), static_cast<qsizetype>(extension.size())),
+                       Qt::CaseInsensitive) == 0)
+      return TextExportEntryFormat(entry);
+  }
   if (filterIndex > 0 && filterIndex < static_cast<int>(std::size(kTextExportEntries)))
-    return kTextExportEntries[filterIndex].kind;
-  return ExportKind::Text;
+    return TextExportEntryFormat(static_cast<std::size_t>(filterIndex));
+  return TextExportEntryFormat(0);
 }
 
 void TMainForm::RunExport(bool html) {
@@ -619,7 +625,8 @@ void TMainForm::RunExport(bool html) {
                              QStringLiteral("NJB.txt"), TextExportFilter()};
   const std::optional<FileChoice> chosen = dialogs_.SaveFile(this, setup);
   if (!chosen) return;
-  const ExportKind kind = html ? ExportKind::Html : TextExportKind(chosen->path, chosen->filterIndex);
+  const ExportFormat& format =
+      html ? *FindExportFormat("html") : TextExportFormat(chosen->path, chosen->filterIndex);
   const std::string path = ToLocal(chosen->path);
   folder = FolderOf(path);  // remembered even when the overwrite is declined
   if (QFileInfo::exists(chosen->path)) {
@@ -633,7 +640,7 @@ void TMainForm::RunExport(bool html) {
   ProgBar->SetColor2(clLime);
   Status written;
   try {
-    written = WriteTable(kind, path, *model, std::nullopt);  // the whole table
+    written = WriteTable(format, path, *model, std::nullopt);  // the whole table
   } catch (const std::bad_alloc&) {
     // The unfinished file was abandoned on the way here: an earlier one stays.
     written =
@@ -645,21 +652,10 @@ void TMainForm::RunExport(bool html) {
   if (!written) dialogs_.Error(this, QString::fromStdString(written.message()));
 }
 
-Status TMainForm::WriteTable(ExportKind kind, const std::string& path, const TableModel& model,
+Status TMainForm::WriteTable(const ExportFormat& format, const std::string& path, const TableModel& model,
                              std::optional<std::span<const std::uint32_t>> rows) {
-  (void)rows;
   const auto progress = [this](int percent) { ProgBar->SetPosHi(percent); };
-  switch (kind) {
-    case ExportKind::Text:
-      return WriteTextExport(path, model.Table(), model.ColumnList(), progress);
-    case ExportKind::Html:
-      return WriteHtmlExport(path, model.Table(), model.PageOf(), tags_, progress);
-    case ExportKind::Csv:
-      return cli::WriteCsv(path, model.Table(), model.ColumnList(), false);
-    case ExportKind::Json:
-      return cli::WriteJson(path, model.Table(), model.ColumnList());
-  }
-  return Status::Ok();
+  return WriteExport(path, format.writeTable, {model.Table(), model.PageOf(), rows}, {tags_}, progress);
 }
 
 // --- Copy ----------------------------------------------------------------------

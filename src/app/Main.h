@@ -16,6 +16,7 @@
 #include "app/SettingsPlace.h"
 #include "app/TablePage.h"
 #include "catalogue/TrackTable.h"
+#include "export/ExportFormats.h"
 #include "export/Writers.h"
 #include "platform/Registry.h"
 #include "platform/Status.h"
@@ -48,13 +49,10 @@ class TInfoForm;
 class TableModel;
 class TabLabel;
 
-// The formats the window writes a table in.
-enum class ExportKind { Text, Html, Csv, Json };
-
 // The format of the text export's save dialog for a chosen file: a typed
 // extension .txt, .csv or .json (any letter case) decides, else the filter
 // entry chosen (0 text, 1 CSV, 2 JSON).
-ExportKind TextExportKind(const QString& path, int filterIndex);
+const ExportFormat& TextExportFormat(const QString& path, int filterIndex);
 
 // Rows of a model as text for the clipboard: a header line of the column
 // captions, then one line per row (model rows, in the order given), cells
@@ -255,10 +253,10 @@ class TMainForm : public QWidget {
   void FinishOpen();
   void SetTablesVisible(bool visible);
   void RunExport(bool html);
-  // Writes the table of `model` as `kind` to `path`, with the progress bar:
-  // `rows` are the table's rows to write, in order (nothing: the whole
+  // Writes the table of `model` in `format` to `path`, with the progress
+  // bar: `rows` are the table's rows to write, in order (nothing: the whole
   // table in its order). Every export of the window goes through here.
-  Status WriteTable(ExportKind kind, const std::string& path, const TableModel& model,
+  Status WriteTable(const ExportFormat& format, const std::string& path, const TableModel& model,
                     std::optional<std::span<const std::uint32_t>> rows);
   void SetActivePage(QWidget* page);
   void CurrentPageChanged(int index);

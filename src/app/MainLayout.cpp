@@ -317,15 +317,16 @@ void TMainForm::CreateSettingsPage() {
     const char* labelName;
     const char* caption;
     const char* editName;
-    const char* text;
+    const std::string& text;
     QLabel** label;
     QLineEdit** edit;
   };
+  const HtmlTags defaults;
   const TagRow rows[] = {
-      {"TABLELabel", "<TABLE>", "TABLEEdit", "<TABLE Border=1>", &TABLELabel, &TABLEEdit},
-      {"THLabel", "<TH>", "THEdit", "<TH>", &THLabel, &THEdit},
-      {"TRLabel", "<TR>", "TREdit", "<TR>", &TRLabel, &TREdit},
-      {"TDLabel", "<TD>", "TDEdit", "<TD>", &TDLabel, &TDEdit},
+      {"TABLELabel", "<TABLE>", "TABLEEdit", defaults.TableTag, &TABLELabel, &TABLEEdit},
+      {"THLabel", "<TH>", "THEdit", defaults.HeaderCellTag, &THLabel, &THEdit},
+      {"TRLabel", "<TR>", "TREdit", defaults.RowTag, &TRLabel, &TREdit},
+      {"TDLabel", "<TD>", "TDEdit", defaults.CellTag, &TDLabel, &TDEdit},
   };
   int top = 24;
   for (const TagRow& r : rows) {
@@ -333,7 +334,8 @@ void TMainForm::CreateSettingsPage() {
     label->setObjectName(QString::fromLatin1(r.labelName));
     label->setTextFormat(Qt::PlainText);
     label->setGeometry(16, top, 72, 21);
-    auto* edit = new QLineEdit(QString::fromLatin1(r.text), HTMLGroupBox);
+    auto* edit = new QLineEdit(QString::fromLatin1(r.text.data(), static_cast<qsizetype>(r.text.size())),
+                               HTMLGroupBox);
     edit->setObjectName(QString::fromLatin1(r.editName));
     edit->setGeometry(96, top, 330, 21);
     label->setBuddy(edit);

@@ -1,6 +1,7 @@
 // quenlor-export: the catalogue views and exports without the window.
 #include <signal.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -11,15 +12,15 @@
 #include "catalogue/CacheScanner.h"
 #include "catalogue/Columns.h"
 #include "catalogue/Pages.h"
-#include "cli/Formats.h"
 #include "cli/Locate.h"
 #include "cli/Options.h"
-#include "export/Writers.h"
+#include "export/ExportFormats.h"
 #include "platform/Ascii.h"
 #include "platform/CacheFolder.h"
 #include "platform/File.h"
 #include "platform/FileSystem.h"
 #include "settings/ProfileFile.h"
+#include "settings/Settings.h"
 #include "views/Sorting.h"
 #include "views/Statistics.h"
 #include "views/Summaries.h"
@@ -29,29 +30,55 @@ namespace {
 using namespace quenlor;
 using cli::Options;
 
-constexpr const char* kUsage =
-    "usage: quenlor-export [OPTIONS] CACHEFILE\n"
-    "Reads an NJB cache file and writes one of its tables or its statistics.\n"
-    "\n"
-    "  --page tracks|albums|artists|genres|statistics   the page to write (default tracks)\n"
-    "  --format txt|html|csv|json     txt and html are the program's own export files\n"
-    "                                 (Windows-1252; html declares it in its first line);\n"
-    "                                 csv (RFC 4180) and json are UTF-8 (default txt);\n"
-    "                                 statistics take txt or json\n"
-    "  --sort COLUMN[:asc|:desc]      sort the table by a zero-based column index or a\n"
-    "                                 column caption; may repeat, applied in order, each\n"
-    "                                 sort stable\n"
-    "  --settings FILE                a Quenlor.ini whose [HTML] section gives the tags;\n"
-    "                                 without it the default tags, never the window's\n"
-    "  --bom                          start csv output with a UTF-8 byte-order mark\n"
-    "  -o FILE                        write to FILE instead of standard output; an existing\n"
-    "                                 file is replaced only by the complete new export, and\n"
-    "                                 never one of the input files\n"
-    "  --                             ends the options (for a cache file named \"-...\")\n"
-    "  --locate                       print the player's cache folder and its first\n"
-    "                                 *.njb file, one per line, as the window finds them\n"
-    "  -h, --help                     show this help\n"
-    "  --version                      show the version\n";
+// "txt or json": the names of the formats the statistics page is written in.
+std::string StatisticsFormatNames() {
+  std::vector<std::string_view> names;
+  for (const ExportFormat& format : ExportFormats())
+    if (format.writeStatistics) names.push_back(format.name);
+  std::string text;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) text += i + 1 < names.size() ? ", " : " or ";
+    text += names[i];
+  }
+  return text;
+}
+
+std::string Usage() {
+  const auto formats = ExportFormats();
+  std::string names;
+  for (const ExportFormat& format : formats) names += (names.empty() ? "" : "|") + std::string(format.name);
+  std::string usage =
+      "usage: quenlor-export [OPTIONS] CACHEFILE\n"
+      "Reads an NJB cache file and writes one of its tables or its statistics.\n"
+      "\n"
+      "  --page tracks|albums|artists|genres|statistics   the page to write (default tracks)\n";
+  std::string option = "  --format " + names;
+  option.resize(std::max<std::size_t>(option.size() + 1, 33), ' ');
+  usage += option + "the format to write (default " + std::string(formats[0].name) + "):\n";
+  for (const ExportFormat& format : formats) {
+    std::string line(35, ' ');
+    line += format.name;
+    line.resize(std::max<std::size_t>(line.size() + 1, 41), ' ');
+    usage += line + std::string(format.description) + "\n";
+  }
+  usage += "                                 statistics take " + StatisticsFormatNames() + "\n";
+  usage +=
+      "  --sort COLUMN[:asc|:desc]      sort the table by a zero-based column index or a\n"
+      "                                 column caption; may repeat, applied in order, each\n"
+      "                                 sort stable\n"
+      "  --settings FILE                a Quenlor.ini whose [HTML] section gives the tags;\n"
+      "                                 without it the default tags, never the window's\n"
+      "  --bom                          start csv output with a UTF-8 byte-order mark\n"
+      "  -o FILE                        write to FILE instead of standard output; an existing\n"
+      "                                 file is replaced only by the complete new export, and\n"
+      "                                 never one of the input files\n"
+      "  --                             ends the options (for a cache file named \"-...\")\n"
+      "  --locate                       print the player's cache folder and its first\n"
+      "                                 *.njb file, one per line, as the window finds them\n"
+      "  -h, --help                     show this help\n"
+      "  --version                      show the version\n";
+  return usage;
+}
 
 // The progress line on standard error. It is shown only on a terminal that
 // the table itself does not go to, and it is wiped (never left standing or
@@ -194,10 +221,10 @@ int Run(const Options& o) {
     if (!page) return Fail("unknown page " + QuotedName(o.page), 2);
   }
 
-  const bool tableFormat = o.format == "txt" || o.format == "html" || o.format == "csv" || o.format == "json";
-  if (!tableFormat) return Fail("unknown format " + QuotedName(o.format), 2);
-  if (!page && o.format != "txt" && o.format != "json")
-    return Fail("the statistics page is written as txt or json", 2);
+  const ExportFormat* format = FindExportFormat(o.format);
+  if (!format) return Fail("unknown format " + QuotedName(o.format), 2);
+  if (!page && !format->writeStatistics)
+    return Fail("the statistics page is written as " + StatisticsFormatNames(), 2);
   if (!page && !o.sorts.empty()) return Fail("the statistics page cannot be sorted", 2);
 
   std::vector<int> sortCodes;
@@ -213,7 +240,8 @@ int Run(const Options& o) {
   // other outputs that cannot be written are refused before the long read.
   if (Status s = CheckOutputPath(o.output); !s) return Fail(s.message());
 
-  HtmlTags tags;
+  ExportOptions options;
+  options.bom = o.bom;
   if (o.settingsGiven) {
     activity = "reading the settings file";
     // Unlike the window, which starts with defaults, a settings file that
@@ -222,10 +250,7 @@ int Run(const Options& o) {
     if (Status s = ReadWholeFile(o.settings, bytes); !s) return Fail(s.message());
     ProfileFile profile;
     profile.Parse(std::move(bytes));
-    tags.TableTag = profile.ReadString("HTML", "TABLE", tags.TableTag);
-    tags.HeaderCellTag = profile.ReadString("HTML", "TH", tags.HeaderCellTag);
-    tags.RowTag = profile.ReadString("HTML", "TR", tags.RowTag);
-    tags.CellTag = profile.ReadString("HTML", "TD", tags.CellTag);
+    options.tags = ReadHtmlTags(profile);
   }
 
   activity = "reading the cache file";
@@ -238,8 +263,7 @@ int Run(const Options& o) {
   if (!page) {
     StatisticsTexts texts;
     if (tracks.RowCount() > 0) texts = BuildStatisticsTexts(tracks);
-    Status s = o.format == "json" ? cli::WriteStatisticsJson(o.output, texts)
-                                  : cli::WriteStatisticsText(o.output, texts);
+    Status s = WriteExport(o.output, format->writeStatistics, texts);
     return s ? 0 : Fail(s.message());
   }
 
@@ -252,16 +276,8 @@ int Run(const Options& o) {
   for (int code : sortCodes) SortTable(table, columns, code);
 
   activity = "writing the export";
-  Status written;
-  ProgressFn progress = ProgressLine::For("Writing");
-  if (o.format == "txt")
-    written = WriteTextExport(o.output, table, columns, progress);
-  else if (o.format == "html")
-    written = WriteHtmlExport(o.output, table, page->page, tags, progress);
-  else if (o.format == "csv")
-    written = cli::WriteCsv(o.output, table, columns, o.bom);
-  else
-    written = cli::WriteJson(o.output, table, columns);
+  Status written =
+      WriteExport(o.output, format->writeTable, {table, page->page}, options, ProgressLine::For("Writing"));
   ProgressLine::Clear();
   return written ? 0 : Fail(written.message());
 }
@@ -276,7 +292,7 @@ int main(int argc, char** argv) {
     std::string error;
     if (!cli::ParseOptions(args, o, error)) return Fail(error, 2);
     if (o.help) {
-      std::fputs(kUsage, stdout);
+      std::fputs(Usage().c_str(), stdout);
       return 0;
     }
     if (o.version) {

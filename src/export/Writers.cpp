@@ -19,10 +19,10 @@ constexpr std::string_view kLineEnd = "\r\n";
 // processor's cache.
 constexpr std::size_t kBatch = 1 << 16;
 
-// After a sort the rows no longer lie in the order of their bytes, and each
-// row's texts are a trip to memory: they are fetched this many rows early so
-// that the trips overlap. A row's texts lie back to back, usually within two
-// cache lines.
+// After a sort, or through a row list, the rows no longer lie in the order
+// of their bytes, and each row's texts are a trip to memory: they are
+// fetched this many rows early so that the trips overlap. A row's texts lie
+// back to back, usually within two cache lines.
 constexpr std::size_t kFetchAhead = 8;
 void FetchRowEarly(const TextTable& table, std::size_t row) {
   const char* texts = table.Text(row, 0).data();
@@ -108,11 +108,9 @@ std::string HtmlCellText(std::string_view text) {
   return out;
 }
 
-Status WriteTextExport(const std::string& path, const TextTable& table, std::span<const ColumnInfo> columns,
-                       const ProgressFn& progress) {
-  ExportSink sink(path);
-  if (!sink.Ok()) return sink.Finish();
-
+void WriteText(ExportSink& sink, const ExportTable& source, const ExportOptions&,
+               const ProgressFn& progress) {
+  const auto columns = Columns(source.page);
   std::string header;
   for (std::size_t c = 0; c < columns.size(); ++c) {
     if (c > 0) header += '\t';
@@ -124,47 +122,47 @@ Status WriteTextExport(const std::string& path, const TextTable& table, std::spa
   // Every row has the cell count of the first one: a TextTable's rows all
   // have ColumnCount() texts. Lines go into a plain buffer with room for the
   // longest possible line beyond the batch, so no append checks or grows it.
+  const TextTable& table = source.table;
   const auto cells = static_cast<std::size_t>(table.ColumnCount());
   const std::size_t longestLine = cells * (TextTable::kMaxCellLength + 1) + kLineEnd.size();
   const auto buffer = std::make_unique_for_overwrite<char[]>(kBatch + longestLine);
   std::size_t used = 0;
 
-  const std::size_t n = table.RowCount();
+  const std::size_t n = source.RowCount();
   RowProgress rowProgress(progress, n);
   for (std::size_t i = 0; i < n; ++i) {
-    if (i + kFetchAhead < n) FetchRowEarly(table, i + kFetchAhead);
+    if (i + kFetchAhead < n) FetchRowEarly(table, source.Row(i + kFetchAhead));
+    const std::size_t row = source.Row(i);
     char* p = buffer.get() + used;
     for (std::size_t c = 0; c < cells; ++c) {
       if (c > 0) *p++ = '\t';
-      p = PutText(p, table.Text(i, static_cast<int>(c)));
+      p = PutText(p, table.Text(row, static_cast<int>(c)));
     }
     *p++ = '\r';
     *p++ = '\n';
     used = static_cast<std::size_t>(p - buffer.get());
     if (used >= kBatch) {
-      if (!sink.Write({buffer.get(), used})) break;
+      if (!sink.Write({buffer.get(), used})) return;
       used = 0;
     }
     rowProgress.AfterRow(i);
   }
   sink.Write({buffer.get(), used});
-  return sink.Finish();
 }
 
-Status WriteHtmlExport(const std::string& path, const TextTable& table, Page page, const HtmlTags& tags,
-                       const ProgressFn& progress) {
-  ExportSink sink(path);
-  if (!sink.Ok()) return sink.Finish();
+void WriteHtml(ExportSink& sink, const ExportTable& source, const ExportOptions& options,
+               const ProgressFn& progress) {
+  const HtmlTags& tags = options.tags;
   std::string out;
   out.reserve(kBatch + 4096);
-  out += HtmlFirstLine(page);
+  out += HtmlFirstLine(source.page);
   out += kLineEnd;
   out += "<body>";
   out += kLineEnd;
   out += tags.TableTag;
   out += kLineEnd;
   out += tags.RowTag;
-  for (const ColumnInfo& column : Columns(page)) {
+  for (const ColumnInfo& column : Columns(source.page)) {
     out += tags.HeaderCellTag;
     out += column.caption;
     out += "</th>";
@@ -172,21 +170,23 @@ Status WriteHtmlExport(const std::string& path, const TextTable& table, Page pag
   out += "</tr>";
   out += kLineEnd;
 
-  const std::size_t n = table.RowCount();
+  const TextTable& table = source.table;
+  const std::size_t n = source.RowCount();
   const int cells = table.ColumnCount();
   RowProgress rowProgress(progress, n);
   for (std::size_t i = 0; i < n; ++i) {
-    if (i + kFetchAhead < n) FetchRowEarly(table, i + kFetchAhead);
+    if (i + kFetchAhead < n) FetchRowEarly(table, source.Row(i + kFetchAhead));
+    const std::size_t row = source.Row(i);
     out += tags.RowTag;
     for (int c = 0; c < cells; ++c) {
       out += tags.CellTag;
-      AppendHtmlCellText(out, table.Text(i, c));
+      AppendHtmlCellText(out, table.Text(row, c));
       out += "</td>";
     }
     out += "</tr>";
     out += kLineEnd;
     if (out.size() >= kBatch) {
-      if (!sink.Write(out)) break;
+      if (!sink.Write(out)) return;
       out.clear();
     }
     rowProgress.AfterRow(i);
@@ -196,7 +196,13 @@ Status WriteHtmlExport(const std::string& path, const TextTable& table, Page pag
   out += "</body></html>";
   out += kLineEnd;
   sink.Write(out);
-  return sink.Finish();
+}
+
+void WriteStatisticsText(ExportSink& sink, const StatisticsTexts& texts) {
+  for (const std::string& text : texts) {
+    sink.Buffer() += text;
+    sink.Buffer() += kLineEnd;
+  }
 }
 
 }  // namespace quenlor

@@ -1,23 +1,15 @@
-// The text and HTML export files of a table.
+// The program's own export files of a table: tab-separated text and HTML,
+// both in the table's bytes (Windows-1252).
 #pragma once
 
-#include <span>
 #include <string>
 #include <string_view>
 
 #include "catalogue/Columns.h"
-#include "catalogue/Progress.h"
-#include "catalogue/TextTable.h"
-#include "platform/Status.h"
+#include "export/ExportFormats.h"
+#include "export/HtmlTags.h"
 
 namespace quenlor {
-
-struct HtmlTags {
-  std::string TableTag = "<TABLE Border=1>";
-  std::string HeaderCellTag = "<TH>";
-  std::string RowTag = "<TR>";
-  std::string CellTag = "<TD>";
-};
 
 // The first line of the HTML file of a page, e.g.
 // "<html><head><TITLE>Content of NJB  -  All tracks</TITLE></head>".
@@ -33,13 +25,15 @@ std::string ReplaceAngleBrackets(std::string_view text);
 // ReplaceAngleBrackets, then every remaining "&", "<", ">" as an entity.
 std::string HtmlCellText(std::string_view text);
 
-// Writes the file at `path` ("-" for standard output), rows in the table's
-// present order. `progress` receives trunc(i / n * 100) after row i, repeats
-// of the previous value left out. The file is closed on every path; an error
-// names the file and the system's reason, and what was written stays.
-Status WriteTextExport(const std::string& path, const TextTable& table, std::span<const ColumnInfo> columns,
-                       const ProgressFn& progress = {});
-Status WriteHtmlExport(const std::string& path, const TextTable& table, Page page, const HtmlTags& tags,
-                       const ProgressFn& progress = {});
+// Table writers (see TableWriter). Text: the captions, then one line per row,
+// cells joined by tabs and written unchanged. HTML: the table in the four
+// tags of options.tags, data cells through HtmlCellText.
+void WriteText(ExportSink& sink, const ExportTable& source, const ExportOptions& options,
+               const ProgressFn& progress);
+void WriteHtml(ExportSink& sink, const ExportTable& source, const ExportOptions& options,
+               const ProgressFn& progress);
+
+// The statistics as text: the label texts, one per line.
+void WriteStatisticsText(ExportSink& sink, const StatisticsTexts& texts);
 
 }  // namespace quenlor

@@ -59,11 +59,7 @@ bool ReadSettings(const std::string& iniPath, const std::string& programFolder, 
     host.ShowWarning(loaded.ok() ? std::string(kMissingSettingsText)
                                  : loaded.message() + std::string(kUsingDefaultsText));
   } else {
-    const HtmlTags defaults;
-    host.SetEditText(TagEdit::Table, file.ReadString("HTML", "TABLE", defaults.TableTag));
-    host.SetEditText(TagEdit::HeaderCell, file.ReadString("HTML", "TH", defaults.HeaderCellTag));
-    host.SetEditText(TagEdit::Row, file.ReadString("HTML", "TR", defaults.RowTag));
-    host.SetEditText(TagEdit::Cell, file.ReadString("HTML", "TD", defaults.CellTag));
+    FillEdits(host, ReadHtmlTags(file));
 
     host.SetChecked(SettingsCheck::Col, file.ReadBool("Columns", "Remember", true));
     host.SetChecked(SettingsCheck::Pos, file.ReadBool("Window", "Remember", true));
@@ -126,11 +122,14 @@ Status WriteSettingsAtEnd(const std::string& iniPath, const SettingsHost& host, 
 Status WriteHtmlSection(const std::string& iniPath, const HtmlTags& editTexts) {
   ProfileFile file;
   file.Load(iniPath);
-  file.WriteString("HTML", "TABLE", editTexts.TableTag);
-  file.WriteString("HTML", "TH", editTexts.HeaderCellTag);
-  file.WriteString("HTML", "TR", editTexts.RowTag);
-  file.WriteString("HTML", "TD", editTexts.CellTag);
+  for (const HtmlTagKey& t : kHtmlTagKeys) file.WriteString("HTML", t.key, editTexts.*t.tag);
   return file.Save();
+}
+
+HtmlTags ReadHtmlTags(const ProfileFile& file) {
+  HtmlTags tags;
+  for (const HtmlTagKey& t : kHtmlTagKeys) tags.*t.tag = file.ReadString("HTML", t.key, tags.*t.tag);
+  return tags;
 }
 
 }  // namespace quenlor

@@ -8,10 +8,12 @@
 #include <string_view>
 
 #include "catalogue/Columns.h"
-#include "export/Writers.h"
+#include "export/HtmlTags.h"
 #include "platform/Status.h"
 
 namespace quenlor {
+
+class ProfileFile;
 
 inline constexpr std::string_view kSettingsFileName = "Quenlor.ini";
 inline constexpr std::string_view kMissingSettingsText = "\"Quenlor.ini\" not found !\n\r\rUsing defaults.";
@@ -79,6 +81,10 @@ Status WriteSettingsAtEnd(const std::string& iniPath, const SettingsHost& host, 
 
 // The HTML section, written by the settings page's OK from its four edits.
 Status WriteHtmlSection(const std::string& iniPath, const HtmlTags& editTexts);
+
+// The four tags of a settings file's [HTML] section; a key it lacks gives
+// that tag's default.
+HtmlTags ReadHtmlTags(const ProfileFile& file);
 
 // The page's helpers: the four edit texts as tags and back, the boxes' states
 // (SettingsTabSheetShow) and their restoring (AbortHBitBtnClick), and the

@@ -17,6 +17,7 @@
 #include "AppTestSupport.h"
 #include "app/Cp1252.h"
 #include "app/TableModel.h"
+#include "export/ExportFormats.h"
 #include "export/Writers.h"
 
 namespace quenlor::app {
@@ -35,7 +36,7 @@ QString Clipboard() {
 QString TextExportOf(const TMainForm& f, int page) {
   TempDir scratch;
   const TableModel& model = *f.ModelOfPage(page);
-  const Status s = WriteTextExport(scratch.File("t.txt"), model.Table(), model.ColumnList());
+  const Status s = WriteExport(scratch.File("t.txt"), WriteText, {model.Table(), model.PageOf()});
   EXPECT_TRUE(s.ok()) << s.message();
   QString text = FromCp1252(ReadBytes(scratch.File("t.txt")));
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));

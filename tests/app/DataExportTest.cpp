@@ -248,7 +248,9 @@ TEST(SaveDialogTest, ChoosingAFilterEntryChangesTheNameAndIsReported) {
         real.SaveFile(nullptr, {QString::fromStdString(folder.Folder()), QStringLiteral("txt"),
                                 QStringLiteral("NJB.txt"), QString::fromLatin1(kTextFilter)});
     ASSERT_TRUE(seen) << c.expectedName;
-    if (!c.typed) EXPECT_EQ(shownName, QString::fromLatin1(c.expectedName));
+    if (!c.typed) {
+      EXPECT_EQ(shownName, QString::fromLatin1(c.expectedName));
+    }
     ASSERT_TRUE(chosen.has_value()) << c.expectedName;
     EXPECT_EQ(chosen->path, QString::fromStdString(folder.File(c.expectedName)));
     EXPECT_EQ(chosen->filterIndex, c.expectedFilter) << c.expectedName;

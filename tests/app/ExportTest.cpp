@@ -23,8 +23,8 @@ std::string WriterOutput(const TMainForm& f, int page, bool html) {
   TempDir scratch;
   const std::string path = scratch.File("expected");
   const TableModel& model = *f.ModelOfPage(page);
-  const Status s = html ? WriteHtmlExport(path, model.Table(), model.PageOf(), f.Tags())
-                        : WriteTextExport(path, model.Table(), model.ColumnList());
+  const Status s =
+      WriteExport(path, html ? WriteHtml : WriteText, {model.Table(), model.PageOf()}, {f.Tags()});
   EXPECT_TRUE(s.ok()) << s.message();
   return ReadBytes(path);
 }

@@ -9,11 +9,14 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "catalogue/TrackTable.h"
+#include "export/DataWriters.h"
+#include "export/ExportFormats.h"
 #include "export/Writers.h"
 #include "views/Summaries.h"
 
@@ -44,7 +47,9 @@ class Writers : public ::testing::Test {
   fs::path dir_;
 };
 
-void AddRow(TextTable& table, std::vector<std::string_view> texts) { table.AppendRow(texts); }
+void AddRow(TextTable& table, std::vector<std::string_view> texts) {
+  table.AppendRow(texts);
+}
 
 SummaryTable GenreRows() {
   SummaryTable table;
@@ -82,7 +87,8 @@ TEST(ReplaceAngleBrackets, OnlyTheFirstOfEachKind) {
 TEST_F(Writers, TextFileOfASummaryTable) {
   const std::string path = PathOf("genres.txt");
   std::vector<int> progress;
-  ASSERT_TRUE(WriteTextExport(path, GenreRows(), Columns(Page::Genres), [&](int p) { progress.push_back(p); }));
+  ASSERT_TRUE(
+      WriteExport(path, WriteText, {GenreRows(), Page::Genres}, {}, [&](int p) { progress.push_back(p); }));
   EXPECT_EQ(Read(path),
             "Genre\tArtist\tAlbum\tTracks\tLength\tFilesize [kB]\r\n"
             "Rock\t<Various>\tLive <at> <script>\t12\t1 d.00:00:05\t4096\r\n"
@@ -95,10 +101,11 @@ TEST_F(Writers, TextFileOfTheTrackTable) {
   TrackTable tracks;
   AddRow(tracks, {"(none)", "T", "A", "G", "(none)", "00:03:00", "2", "mp3", "0", "(none)", "<Unknown>"});
   const std::string path = PathOf("tracks.txt");
-  ASSERT_TRUE(WriteTextExport(path, tracks, Columns(Page::Tracks)));
-  EXPECT_EQ(Read(path),
-            "Album\tTitle\tArtist\tGenre\tTrack\tLength\tFilesize [kB]\tCodec\tBitrate [kb/s] \tYear\tFilename\r\n"
-            "(none)\tT\tA\tG\t(none)\t00:03:00\t2\tmp3\t0\t(none)\t<Unknown>\r\n");
+  ASSERT_TRUE(WriteExport(path, WriteText, {tracks, Page::Tracks}));
+  EXPECT_EQ(
+      Read(path),
+      "Album\tTitle\tArtist\tGenre\tTrack\tLength\tFilesize [kB]\tCodec\tBitrate [kb/s] \tYear\tFilename\r\n"
+      "(none)\tT\tA\tG\t(none)\t00:03:00\t2\tmp3\t0\t(none)\t<Unknown>\r\n");
 }
 
 TEST_F(Writers, TableWithoutRowsAndReplacingAnOldFile) {
@@ -108,11 +115,12 @@ TEST_F(Writers, TableWithoutRowsAndReplacingAnOldFile) {
     old << std::string(5000, 'x');
   }
   std::vector<int> progress;
-  ASSERT_TRUE(WriteTextExport(path, SummaryTable{}, Columns(Page::Albums), [&](int p) { progress.push_back(p); }));
+  ASSERT_TRUE(WriteExport(path, WriteText, {SummaryTable{}, Page::Albums}, {},
+                          [&](int p) { progress.push_back(p); }));
   EXPECT_EQ(Read(path), "Album\tArtist\tGenre\tTracks\tLength\tFilesize [kB]\r\n");
   EXPECT_TRUE(progress.empty());
 
-  ASSERT_TRUE(WriteHtmlExport(path, SummaryTable{}, Page::Albums, HtmlTags{}));
+  ASSERT_TRUE(WriteExport(path, WriteHtml, {SummaryTable{}, Page::Albums}));
   EXPECT_EQ(Read(path),
             "<html><head><meta charset=\"windows-1252\"><TITLE>Content of NJB  -  Albums</TITLE></head>\r\n"
             "<body>\r\n"
@@ -126,7 +134,8 @@ TEST_F(Writers, TableWithoutRowsAndReplacingAnOldFile) {
 TEST_F(Writers, HtmlFileWithDefaultTags) {
   const std::string path = PathOf("genres.htm");
   std::vector<int> progress;
-  ASSERT_TRUE(WriteHtmlExport(path, GenreRows(), Page::Genres, HtmlTags{}, [&](int p) { progress.push_back(p); }));
+  ASSERT_TRUE(
+      WriteExport(path, WriteHtml, {GenreRows(), Page::Genres}, {}, [&](int p) { progress.push_back(p); }));
   EXPECT_EQ(
       Read(path),
       "<html><head><meta charset=\"windows-1252\"><TITLE>Content of NJB  -  Genres</TITLE></head>\r\n"
@@ -157,7 +166,7 @@ TEST_F(Writers, HtmlTagsAreWrittenAsTheyStand) {
   };
   for (const Case& c : cases) {
     const std::string path = PathOf("tags.htm");
-    ASSERT_TRUE(WriteHtmlExport(path, table, Page::Artists, c.tags));
+    ASSERT_TRUE(WriteExport(path, WriteHtml, {table, Page::Artists}, {c.tags}));
     const std::string& h = c.tags.HeaderCellTag;
     const std::string& d = c.tags.CellTag;
     EXPECT_EQ(Read(path),
@@ -203,12 +212,14 @@ TEST_F(Writers, LargeTableAndItsProgress) {
 
   std::vector<int> progress;
   const std::string text = PathOf("big.txt"), html = PathOf("big.htm");
-  ASSERT_TRUE(WriteTextExport(text, tracks, Columns(Page::Tracks), [&](int p) { progress.push_back(p); }));
+  ASSERT_TRUE(
+      WriteExport(text, WriteText, {tracks, Page::Tracks}, {}, [&](int p) { progress.push_back(p); }));
   EXPECT_EQ(Read(text), expectedText);
   EXPECT_EQ(progress, expectedProgress);
 
   progress.clear();
-  ASSERT_TRUE(WriteHtmlExport(html, tracks, Page::Tracks, HtmlTags{}, [&](int p) { progress.push_back(p); }));
+  ASSERT_TRUE(
+      WriteExport(html, WriteHtml, {tracks, Page::Tracks}, {}, [&](int p) { progress.push_back(p); }));
   const std::string content = Read(html);
   const std::string head =
       "<html><head><meta charset=\"windows-1252\"><TITLE>Content of NJB  -  All "
@@ -238,8 +249,8 @@ TEST_F(Writers, AFailedExportLeavesTheEarlierFile) {
     limit.rlim_cur = 32 << 10;
     auto* handler = ::signal(SIGXFSZ, SIG_IGN);
     ::setrlimit(RLIMIT_FSIZE, &limit);
-    const Status s = html ? WriteHtmlExport(path, tracks, Page::Tracks, HtmlTags{})
-                          : WriteTextExport(path, tracks, Columns(Page::Tracks));
+    const Status s = html ? WriteExport(path, WriteHtml, {tracks, Page::Tracks})
+                          : WriteExport(path, WriteText, {tracks, Page::Tracks});
     ::setrlimit(RLIMIT_FSIZE, &old);
     ::signal(SIGXFSZ, handler);
     EXPECT_EQ(s.Code(), StatusCode::NoSpace);
@@ -253,20 +264,134 @@ TEST_F(Writers, AFailedExportLeavesTheEarlierFile) {
 TEST_F(Writers, FailuresNameTheFileAndTheReason) {
   SummaryTable table = GenreRows();
   const std::string missing = PathOf("no-such-folder/out.txt");
-  const Status text = WriteTextExport(missing, table, Columns(Page::Genres));
+  const Status text = WriteExport(missing, WriteText, {table, Page::Genres});
   ASSERT_FALSE(text.ok());
   EXPECT_NE(text.message().find(missing), std::string::npos) << text.message();
   EXPECT_NE(text.message().find(std::strerror(ENOENT)), std::string::npos) << text.message();
 
-  const Status html = WriteHtmlExport(PathOf(""), table, Page::Genres, HtmlTags{});  // a folder
+  const Status html = WriteExport(PathOf(""), WriteHtml, {table, Page::Genres});  // a folder
   ASSERT_FALSE(html.ok());
   EXPECT_NE(html.message().find(std::strerror(EISDIR)), std::string::npos) << html.message();
 
   if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full to fail a write";
-  const Status full = WriteTextExport("/dev/full", table, Columns(Page::Genres));
+  const Status full = WriteExport("/dev/full", WriteText, {table, Page::Genres});
   ASSERT_FALSE(full.ok());
   EXPECT_NE(full.message().find("/dev/full"), std::string::npos) << full.message();
   EXPECT_NE(full.message().find(std::strerror(ENOSPC)), std::string::npos) << full.message();
+}
+
+// A row list writes the listed rows in its order: the same bytes as the
+// whole of a table that holds just those rows, in that order. Progress runs
+// over the rows written.
+TEST_F(Writers, EveryFormatWritesTheListedRowsInTheirOrder) {
+  const SummaryTable genres = GenreRows();
+  struct Case {
+    const char* what;
+    std::optional<std::vector<std::uint32_t>> rows;
+    std::vector<int> progress;
+  } cases[] = {
+      {"no list: every row", std::nullopt, {0, 33, 66}},
+      {"every row, listed", std::vector<std::uint32_t>{0, 1, 2}, {0, 33, 66}},
+      {"a subset", std::vector<std::uint32_t>{1}, {0}},
+      {"reordered", std::vector<std::uint32_t>{2, 0, 1}, {0, 33, 66}},
+      {"a subset reordered", std::vector<std::uint32_t>{2, 0}, {0, 50}},
+      {"a row twice", std::vector<std::uint32_t>{1, 1}, {0, 50}},
+      {"an empty list", std::vector<std::uint32_t>{}, {}},
+  };
+  ASSERT_EQ(ExportFormats().size(), 4u);
+  for (const ExportFormat& format : ExportFormats()) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(format.name) + ", " + c.what);
+      SummaryTable listed;
+      std::vector<std::uint32_t> order(genres.RowCount());
+      for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+      for (std::uint32_t row : c.rows ? *c.rows : order) {
+        std::vector<std::string_view> texts;
+        for (int col = 0; col < genres.ColumnCount(); ++col) texts.push_back(genres.Text(row, col));
+        listed.AppendRow(texts);
+      }
+      ExportOptions options;
+      options.tags.CellTag = "<td class=c>";
+      options.bom = true;
+      const std::string expectedPath = PathOf("expected"), path = PathOf("listed");
+      ASSERT_TRUE(WriteExport(expectedPath, format.writeTable, {listed, Page::Genres}, options));
+
+      ExportTable source{genres, Page::Genres};
+      if (c.rows) source.rows = std::span<const std::uint32_t>(*c.rows);
+      std::vector<int> progress;
+      ASSERT_TRUE(
+          WriteExport(path, format.writeTable, source, options, [&](int p) { progress.push_back(p); }));
+      const std::string written = Read(path);
+      EXPECT_EQ(written, Read(expectedPath));
+      EXPECT_EQ(progress, c.progress);
+      // The listed rows are there, and no other (each row's length is a text
+      // no format changes and no other row holds).
+      for (std::uint32_t row = 0; row < genres.RowCount(); ++row) {
+        const bool listedRow = !c.rows || std::count(c.rows->begin(), c.rows->end(), row) > 0;
+        const std::string key(genres.Text(row, 4));
+        EXPECT_EQ(written.find(key) != std::string::npos, listedRow) << key;
+      }
+    }
+  }
+}
+
+TEST_F(Writers, RowListsByHand) {
+  const SummaryTable genres = GenreRows();
+  const std::vector<std::uint32_t> jazzThenRock{2, 0}, none;
+  struct Case {
+    TableWriter write;
+    const std::vector<std::uint32_t>& rows;
+    std::string expected;
+  } cases[] = {
+      {WriteText, jazzThenRock,
+       "Genre\tArtist\tAlbum\tTracks\tLength\tFilesize [kB]\r\n"
+       "Jazz\ta\tb\tx>y<z\t2\t00:07:00\t7\r\n"
+       "Rock\t<Various>\tLive <at> <script>\t12\t1 d.00:00:05\t4096\r\n"},
+      {WriteCsv, jazzThenRock,
+       "Genre,Artist,Album,Tracks,Length,Filesize [kB]\r\n"
+       "Jazz,a\tb,x>y<z,2,00:07:00,7\r\n"
+       "Rock,<Various>,Live <at> <script>,12,1 d.00:00:05,4096\r\n"},
+      {WriteJson, none, "[]\n"},
+      {WriteHtml, none,
+       "<html><head><meta charset=\"windows-1252\"><TITLE>Content of NJB  -  Genres</TITLE></head>\r\n"
+       "<body>\r\n<TABLE Border=1>\r\n"
+       "<TR><TH>Genre</th><TH>Artist</th><TH>Album</th><TH>Tracks</th><TH>Length</th>"
+       "<TH>Filesize [kB]</th></tr>\r\n"
+       "</table>\r\n</body></html>\r\n"},
+  };
+  for (const Case& c : cases) {
+    const std::string path = PathOf("out");
+    ASSERT_TRUE(WriteExport(path, c.write, {genres, Page::Genres, c.rows}));
+    EXPECT_EQ(Read(path), c.expected);
+  }
+}
+
+TEST(ExportFormats, NamesExtensionsAndStatistics) {
+  std::vector<std::string_view> names;
+  for (const ExportFormat& format : ExportFormats()) {
+    names.push_back(format.name);
+    EXPECT_EQ(FindExportFormat(format.name), &format);
+    EXPECT_FALSE(format.description.empty());
+  }
+  EXPECT_EQ(names, (std::vector<std::string_view>{"txt", "html", "csv", "json"}));  // txt first: the default
+  EXPECT_EQ(FindExportFormat("html")->writeTable, &WriteHtml);
+  EXPECT_EQ(FindExportFormat("csv")->writeTable, &WriteCsv);
+  EXPECT_EQ(FindExportFormat("txt")->writeStatistics, &WriteStatisticsText);
+  EXPECT_EQ(FindExportFormat("json")->writeStatistics, &WriteStatisticsJson);
+  EXPECT_EQ(FindExportFormat("html")->writeStatistics, nullptr);
+  EXPECT_EQ(FindExportFormat("csv")->writeStatistics, nullptr);
+  for (const char* unknown : {"", "TXT", "htm", "xml", "txt "})
+    EXPECT_EQ(FindExportFormat(unknown), nullptr) << unknown;
+
+  const std::pair<const char*, const char*> extensions[] = {
+      {"txt", "txt"}, {"TXT", "txt"}, {"htm", "html"}, {"Csv", "csv"}, {"json", "json"}, {"JSON", "json"}};
+  for (const auto& [extension, name] : extensions) {
+    const ExportFormat* format = FindExportFormatByExtension(extension);
+    ASSERT_NE(format, nullptr) << extension;
+    EXPECT_EQ(format->name, name) << extension;
+  }
+  for (const char* unknown : {"", "html", "xml", ".txt", "tx"})
+    EXPECT_EQ(FindExportFormatByExtension(unknown), nullptr) << unknown;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "TempFolder.h"
+#include "settings/ProfileFile.h"
 #include "settings/Settings.h"
 
 namespace quenlor::testing {
@@ -330,6 +331,27 @@ TEST(Settings, PageHelpers) {
   EXPECT_EQ(host.edits, (std::array<std::string, 4>{"<TABLE Border=1>", "<TH>", "<TR>", "<TD>"}));
   RestoreChecks(host, saved);
   EXPECT_EQ(host.checks, (Checks{false, true, true, false}));
+}
+
+
+// The exporter's --settings and the window read the same four keys with the
+// same defaults.
+TEST(Settings, HtmlTagsOfAProfile) {
+  struct Case {
+    const char* file;
+    std::array<std::string, 4> tags;  // TABLE, TH, TR, TD
+  } cases[] = {
+      {"", {"<TABLE Border=1>", "<TH>", "<TR>", "<TD>"}},
+      {"[Window]\r\nTD=<td>\r\n", {"<TABLE Border=1>", "<TH>", "<TR>", "<TD>"}},  // another section
+      {"[html]\r\ntd=<td x>\r\nTh = <th> \r\n", {"<TABLE Border=1>", "<th>", "<TR>", "<td x>"}},
+      {"[HTML]\nTABLE=\nTR=<tr>\nTH=\nTD=<<\n", {"", "", "<tr>", "<<"}},  // empty values stay empty
+  };
+  for (const Case& c : cases) {
+    ProfileFile file;
+    file.Parse(std::string_view(c.file));
+    const HtmlTags tags = ReadHtmlTags(file);
+    EXPECT_EQ((std::array{tags.TableTag, tags.HeaderCellTag, tags.RowTag, tags.CellTag}), c.tags) << c.file;
+  }
 }
 
 }  // namespace

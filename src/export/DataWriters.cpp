@@ -1,9 +1,11 @@
-#include "cli/Formats.h"
+#include "export/DataWriters.h"
+
+#include <vector>
 
 #include "catalogue/Cp1252.h"
-#include "export/ExportSink.h"
+#include "views/RowProgress.h"
 
-namespace quenlor::cli {
+namespace quenlor {
 
 namespace {
 
@@ -57,60 +59,64 @@ void AppendJsonString(std::string& out, std::string_view utf8) {
   out += '"';
 }
 
-Status WriteCsv(const std::string& path, const TextTable& table, std::span<const ColumnInfo> columns,
-                bool bom) {
-  ExportSink w(path);
-  if (!w.Ok()) return w.Finish();
-  std::string& out = w.Buffer();
-  if (bom) out += "\xEF\xBB\xBF";
+void WriteCsv(ExportSink& sink, const ExportTable& source, const ExportOptions& options,
+              const ProgressFn& progress) {
+  std::string& out = sink.Buffer();
+  if (options.bom) out += "\xEF\xBB\xBF";
+  const auto columns = Columns(source.page);
   for (std::size_t c = 0; c < columns.size(); ++c) {
     if (c) out += ',';
     AppendCsvField(out, columns[c].caption);
   }
   out += "\r\n";
-  for (std::size_t r = 0; r < table.RowCount() && w.Ok(); ++r) {
+  const TextTable& table = source.table;
+  const std::size_t n = source.RowCount();
+  RowProgress rowProgress(progress, n);
+  for (std::size_t i = 0; i < n && sink.Ok(); ++i) {
+    const std::size_t row = source.Row(i);
     for (int c = 0; c < table.ColumnCount(); ++c) {
       if (c) out += ',';
-      AppendCsvField(out, table.Text(r, c));
+      AppendCsvField(out, table.Text(row, c));
     }
     out += "\r\n";
-    w.MaybeFlush();
+    sink.MaybeFlush();
+    rowProgress.AfterRow(i);
   }
-  return w.Finish();
 }
 
-Status WriteJson(const std::string& path, const TextTable& table, std::span<const ColumnInfo> columns) {
-  ExportSink w(path);
-  if (!w.Ok()) return w.Finish();
-  std::string& out = w.Buffer();
+void WriteJson(ExportSink& sink, const ExportTable& source, const ExportOptions&,
+               const ProgressFn& progress) {
+  std::string& out = sink.Buffer();
   std::vector<std::string> keys;
-  for (const ColumnInfo& col : columns) {
+  for (const ColumnInfo& col : Columns(source.page)) {
     std::string key;
     AppendJsonString(key, col.caption);  // captions are ASCII
     keys.push_back(key + ": ");
   }
   out += '[';
+  const TextTable& table = source.table;
+  const std::size_t n = source.RowCount();
+  RowProgress rowProgress(progress, n);
   std::string utf8;
-  for (std::size_t r = 0; r < table.RowCount() && w.Ok(); ++r) {
-    out += r ? ",\n  {" : "\n  {";
+  for (std::size_t i = 0; i < n && sink.Ok(); ++i) {
+    const std::size_t row = source.Row(i);
+    out += i ? ",\n  {" : "\n  {";
     for (int c = 0; c < table.ColumnCount(); ++c) {
       if (c) out += ", ";
-      out += keys[c];
+      out += keys[static_cast<std::size_t>(c)];
       utf8.clear();
-      AppendUtf8FromCp1252(utf8, table.Text(r, c));
+      AppendUtf8FromCp1252(utf8, table.Text(row, c));
       AppendJsonString(out, utf8);
     }
     out += '}';
-    w.MaybeFlush();
+    sink.MaybeFlush();
+    rowProgress.AfterRow(i);
   }
-  out += table.RowCount() ? "\n]\n" : "]\n";
-  return w.Finish();
+  out += n ? "\n]\n" : "]\n";
 }
 
-Status WriteStatisticsJson(const std::string& path, const StatisticsTexts& texts) {
-  ExportSink w(path);
-  if (!w.Ok()) return w.Finish();
-  std::string& out = w.Buffer();
+void WriteStatisticsJson(ExportSink& sink, const StatisticsTexts& texts) {
+  std::string& out = sink.Buffer();
   out += "{\n";
   std::string utf8;
   for (std::size_t i = 0; i < texts.size(); ++i) {
@@ -123,17 +129,6 @@ Status WriteStatisticsJson(const std::string& path, const StatisticsTexts& texts
     out += i + 1 < texts.size() ? ",\n" : "\n";
   }
   out += "}\n";
-  return w.Finish();
 }
 
-Status WriteStatisticsText(const std::string& path, const StatisticsTexts& texts) {
-  ExportSink w(path);
-  if (!w.Ok()) return w.Finish();
-  for (const std::string& text : texts) {
-    w.Buffer() += text;
-    w.Buffer() += "\r\n";
-  }
-  return w.Finish();
-}
-
-}  // namespace quenlor::cli
+}  // namespace quenlor
