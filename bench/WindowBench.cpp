@@ -275,7 +275,7 @@ Options Parse(int argc, char** argv) {
 int main(int argc, char** argv) {
   using namespace quenlor::bench;
   const Options options = Parse(argc, argv);
-  EnsureApplication("window_bench");
+  EnsureApplication();
   const std::uint64_t largest = *std::max_element(options.tracks.begin(), options.tracks.end());
   for (std::uint64_t n : options.tracks) CachedCatalogue(n);  // generated before any timing
 
@@ -283,7 +283,7 @@ int main(int argc, char** argv) {
   for (int run = 0; run < options.repeat; ++run) {
     for (std::uint64_t n : options.tracks) {
       std::fprintf(stderr, "run %d/%d, %s tracks\n", run + 1, options.repeat, Label(n).c_str());
-      BenchWindow w("window_bench");
+      BenchWindow w;
       const bool full = n == largest;
       MeasureOpen(w, CachedCatalogue(n), Label(n), figures, full);
       if (!full) continue;

@@ -22,26 +22,17 @@
 #include "app/Dialogs.h"
 #include "app/Main.h"
 #include "platform/Registry.h"
+#include "support/Application.h"
+#include "support/TempFolder.h"
 
 namespace quenlor::bench {
+
+using testing::EnsureApplication;
 
 using Clock = std::chrono::steady_clock;
 
 inline double MillisecondsSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-inline QApplication& EnsureApplication(const char* name) {
-  static QApplication* application = [name] {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static std::string stored = name;
-    static char* argv[] = {stored.data(), nullptr};
-    auto* app = new QApplication(argc, argv);  // lives as long as the process
-    app::InitApplication();
-    return app;
-  }();
-  return *application;
 }
 
 // Answers the file dialogs from queues; every other question gets its
@@ -95,23 +86,16 @@ class NoRegistry : public RegistryReader {
 // included) is a fresh temporary folder, removed again at the end.
 class BenchWindow {
  public:
-  explicit BenchWindow(const char* applicationName) {
-    EnsureApplication(applicationName);
-    char pattern[] = "/tmp/quenlor-bench-XXXXXX";
-    if (::mkdtemp(pattern) == nullptr) std::abort();
-    folder_ = pattern;
+  BenchWindow() {
+    EnsureApplication();
     form = std::make_unique<app::TMainForm>(dialogs);
-    form->OverrideProgramFolder(folder_.string() + "/");
+    form->OverrideProgramFolder(folder_.Folder());
     form->SetRegistryReader(std::make_unique<NoRegistry>());
     form->show();
     form->FormActivate();
     QCoreApplication::processEvents();
   }
-  ~BenchWindow() {
-    form.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(folder_, ec);
-  }
+  ~BenchWindow() { form.reset(); }
   BenchWindow(const BenchWindow&) = delete;
   BenchWindow& operator=(const BenchWindow&) = delete;
 
@@ -127,7 +111,7 @@ class BenchWindow {
   std::unique_ptr<app::TMainForm> form;
 
  private:
-  std::filesystem::path folder_;
+  testing::TempFolder folder_;  // made before the window, removed after it
 };
 
 // Peak and present resident memory of this process in kB (VmHWM, VmRSS).

@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
     }
   }
 
-  BenchWindow w("window_probe");
+  BenchWindow w;
   if (!file.empty()) {
     w.Open(file);
     if (!w.dialogs.lastError.isEmpty() || w.form->Tracks().Empty()) {

@@ -1,6 +1,6 @@
 // The cache scan with row decoding over arbitrary bytes: no crash, no read
 // outside the window, and the same rows, totals and progress as the plain
-// reading of the rules in tests/catalogue/ReferenceScan.h.
+// reading of the rules in tests/support/ReferenceScan.h.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "../tests/catalogue/ReferenceScan.h"
 #include "catalogue/CacheScanner.h"
+#include "support/ReferenceScan.h"
 
 using namespace quenlor;
 

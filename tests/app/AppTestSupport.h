@@ -1,7 +1,6 @@
-// Shared pieces of the window tests: the application object under the
-// offscreen platform, temporary folders, small cache files built byte by byte,
-// a registry with one scripted value, and a main window wired to scripted
-// dialogs.
+// Shared pieces of the window tests: a small cache file worked out by hand, a
+// registry with one scripted value, and a main window wired to scripted
+// dialogs. The helpers every kind of test uses come from tests/support.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -23,89 +22,23 @@
 #include "app/Application.h"
 #include "app/Main.h"
 #include "platform/Registry.h"
+#include "support/Application.h"
+#include "support/CacheRecords.h"
+#include "support/Files.h"
+#include "support/TempFolder.h"
 
 namespace quenlor::app::testing {
 
-class TempDir {
- public:
-  TempDir() {
-    char pattern[] = "/tmp/quenlor-app-XXXXXX";
-    path_ = ::mkdtemp(pattern);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  // The folder with its separator at the end, as the window keeps folders.
-  std::string Folder() const { return path_.string() + "/"; }
-  std::string File(const std::string& name) const { return (path_ / name).string(); }
-  QString QFile(const std::string& name) const { return QString::fromStdString(File(name)); }
-  std::string Write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(File(name), std::ios::binary) << bytes;
-    return File(name);
-  }
-
- private:
-  std::filesystem::path path_;
-};
-
-inline QApplication& EnsureApplication() {
-  static QApplication* application = [] {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    // A window whose program folder is write-protected keeps its settings in
-    // the configuration folder: never the real one of whoever runs the tests.
-    static TempDir config;
-    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(config.Folder()));
-    static int argc = 1;
-    static char name[] = "app_tests";
-    static char* argv[] = {name, nullptr};
-    auto* app = new QApplication(argc, argv);  // lives as long as the process
-    InitApplication();
-    return app;
-  }();
-  return *application;
-}
-
-inline std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
-// One track record as the player writes it; an empty text or a negative
-// number leaves its frame out.
-struct TrackSpec {
-  std::string codec = "mp3", title, album, genre, artist;
-  std::int64_t length = -1, size = -1, track = -1, year = -1;
-  std::string fname;
-};
-
-inline std::string Record(const TrackSpec& t) {
-  using gencache::AppendNumberFrame;
-  using gencache::AppendTextFrame;
-  std::string out;
-  AppendTextFrame(out, "CODEC", t.codec);
-  if (!t.title.empty()) AppendTextFrame(out, "TITLE", t.title);
-  if (!t.album.empty()) AppendTextFrame(out, "ALBUM", t.album);
-  if (!t.genre.empty()) AppendTextFrame(out, "GENRE", t.genre);
-  if (!t.artist.empty()) AppendTextFrame(out, "ARTIST", t.artist);
-  if (t.length >= 0) AppendNumberFrame(out, "LENGTH", static_cast<std::uint32_t>(t.length));
-  if (t.size >= 0) AppendNumberFrame(out, "FILE SIZE", static_cast<std::uint32_t>(t.size));
-  if (t.track >= 0) AppendNumberFrame(out, "TRACK NUM", static_cast<std::uint32_t>(t.track));
-  if (t.year >= 0) AppendNumberFrame(out, "YEAR", static_cast<std::uint32_t>(t.year));
-  if (!t.fname.empty()) AppendTextFrame(out, "FNAME", t.fname);
-  return out;
-}
+using quenlor::testing::EnsureApplication;
+using quenlor::testing::ReadBytes;
+using quenlor::testing::Record;
+using quenlor::testing::TempFolder;
 
 // Three tracks whose every shown text is worked out by hand in the tests.
 inline std::string ThreeTrackFile() {
   return Record({"mp3", "Alpha", "Caf\xE9 Nights", "Jazz", "Ann", 185, 3000000, 1, 2001, "a.mp3"}) +
          Record({"WMA", "Beta", "Caf\xE9 Nights", "Jazz", "Bob", 90061, 1536, 2, 2001, "b.wma"}) +
-         Record({"wav", "", "Zed", "Rock", "Ann", -1, 513, -1, -1, ""});
+         Record({.codec = "wav", .album = "Zed", .genre = "Rock", .artist = "Ann", .size = 513});
 }
 
 class ScriptedRegistry : public RegistryReader {
@@ -144,7 +77,7 @@ struct WindowUnderTest {
     form->LoadSB->click();
   }
 
-  TempDir folder;
+  TempFolder folder;
   ScriptedDialogs dialogs;
   std::unique_ptr<TMainForm> form;
 };

@@ -10,7 +10,7 @@
 namespace quenlor::app {
 namespace {
 
-using testing::TempDir;
+using testing::TempFolder;
 using testing::WindowUnderTest;
 
 TEST(CommandLineTest, ParsesFilesQuitHelpAndVersion) {
@@ -45,7 +45,7 @@ TEST(CommandLineTest, ParsesFilesQuitHelpAndVersion) {
 }
 
 TEST(CommandLineTest, OneFileIsOpenedSeveralFilesOrAFolderGiveAMessage) {
-  TempDir folder;
+  TempFolder folder;
   const std::string file = folder.Write("a.njb", "");
   EXPECT_EQ(PlanStartupOpen({}).file, "");
   EXPECT_EQ(PlanStartupOpen({}).message, "");
@@ -54,9 +54,11 @@ TEST(CommandLineTest, OneFileIsOpenedSeveralFilesOrAFolderGiveAMessage) {
   EXPECT_EQ(one.file.toStdString(), file);
   EXPECT_TRUE(one.message.isEmpty());
   // A missing file is left to the Open command, which names the reason.
-  EXPECT_EQ(PlanStartupOpen({folder.QFile("missing.njb")}).file.toStdString(), folder.File("missing.njb"));
+  EXPECT_EQ(PlanStartupOpen({QString::fromStdString(folder.File("missing.njb"))}).file.toStdString(),
+            folder.File("missing.njb"));
 
-  const StartupOpen two = PlanStartupOpen({folder.QFile("a.njb"), folder.QFile("b.njb")});
+  const StartupOpen two = PlanStartupOpen(
+      {QString::fromStdString(folder.File("a.njb")), QString::fromStdString(folder.File("b.njb"))});
   EXPECT_TRUE(two.file.isEmpty());
   EXPECT_NE(two.message.indexOf("one cache file at a time"), -1) << two.message.toStdString();
 
@@ -103,13 +105,13 @@ class ProgramRun {
     else
       env.remove("QT_QPA_PLATFORM");
     process.setProcessEnvironment(env);
-    process.start(folder.QFile("quenlor"), arguments);
+    process.start(QString::fromStdString(folder.File("quenlor")), arguments);
     if (!process.waitForFinished(60000)) return -1;
     out = QString::fromLocal8Bit(process.readAllStandardOutput());
     err = QString::fromLocal8Bit(process.readAllStandardError());
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
   }
-  TempDir folder;
+  TempFolder folder;
   QString out, err;
 };
 
@@ -135,7 +137,7 @@ TEST(CommandLineTest, QuitOpensTheFileThenEndsAndSavesTheSettings) {
   EXPECT_TRUE(program.err.isEmpty()) << program.err.toStdString();
 
   // Errors as the Open command reports them, and the status says so.
-  EXPECT_EQ(program.Run({"--quit", program.folder.QFile("missing.njb")}), 1);
+  EXPECT_EQ(program.Run({"--quit", QString::fromStdString(program.folder.File("missing.njb"))}), 1);
   EXPECT_NE(program.err.indexOf("missing.njb"), -1) << program.err.toStdString();
   // Several files: the message, and the window still comes up (it saves the
   // settings as it ends).

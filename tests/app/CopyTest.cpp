@@ -24,7 +24,7 @@ namespace quenlor::app {
 namespace {
 
 using testing::ReadBytes;
-using testing::TempDir;
+using testing::TempFolder;
 using testing::WindowUnderTest;
 
 QString Clipboard() {
@@ -34,7 +34,7 @@ QString Clipboard() {
 // The text export of what a page shows, as clipboard text: decoded from
 // Windows-1252, lines ending in a line feed.
 QString TextExportOf(const TMainForm& f, int page) {
-  TempDir scratch;
+  TempFolder scratch;
   const TableModel& model = *f.ModelOfPage(page);
   const Status s = WriteExport(scratch.File("t.txt"), WriteText, {model.Table(), model.PageOf()});
   EXPECT_TRUE(s.ok()) << s.message();

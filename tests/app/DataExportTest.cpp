@@ -24,7 +24,7 @@ namespace {
 
 using testing::ReadBytes;
 using testing::Record;
-using testing::TempDir;
+using testing::TempFolder;
 using testing::WindowUnderTest;
 
 constexpr const char* kTextFilter = "Textfiles (*.txt)|*.txt|CSV, UTF-8 (*.csv)|*.csv|JSON (*.json)|*.json";
@@ -36,7 +36,7 @@ std::string AwkwardFile() {
   return Record({"mp3", "Say \"Hi\", Bob", "Caf\xE9 Nights", "Jazz", "Ann", 185, 3000000, 1, 2001, "a.mp3"}) +
          Record({"WMA", "\x80 and \x93quotes\x94", "Caf\xE9 Nights", "Jazz", "Bob", 90061, 1536, 2, 2001,
                  "C:\\music\\b.wma"}) +
-         Record({"wav", "", "Zed, the <Best>", "Rock", "Ann", -1, 513, -1, -1, ""}) +
+         Record({.codec = "wav", .album = "Zed, the <Best>", .genre = "Rock", .artist = "Ann", .size = 513}) +
          Record({"mp3", "Tab\there", "\xC6on", "Ambient", "Bj\xF6rk", 3600, 4096000, 12, 1999, "c.mp3"});
 }
 
@@ -100,7 +100,7 @@ TEST_F(DataExportTest, CsvAndJsonEqualTheExporterForEveryPageAndSort) {
         for (int column : sorting.clicks) ClickHeader(page, column);
         for (const char* format : {"csv", "json"}) {
           const std::string name = "window" + std::to_string(++files) + "." + format;
-          Export(w.folder.QFile(name), std::string(format) == "csv" ? 1 : 2);
+          Export(QString::fromStdString(w.folder.File(name)), std::string(format) == "csv" ? 1 : 2);
           const std::string expected = ExporterOutput(cache, pageNames[page], format, sorting.sorts,
                                                       w.folder.File("exporter." + std::string(format)));
           EXPECT_GT(expected.size(), 20u);
@@ -117,14 +117,14 @@ TEST_F(DataExportTest, CsvAndJsonEqualTheExporterForEveryPageAndSort) {
 TEST_F(DataExportTest, AwkwardCellsAsCsvAndJsonByteForByte) {
   w.Open(w.folder.Write("awkward.njb", AwkwardFile()));
   w.form->PageControl->setCurrentIndex(TabIndexOf(Page::Albums));
-  Export(w.folder.QFile("albums"), 1);
+  Export(QString::fromStdString(w.folder.File("albums")), 1);
   EXPECT_EQ(ReadBytes(w.folder.File("albums.csv")),
             "Album,Artist,Genre,Tracks,Length,Filesize [kB]\r\n"
             "Caf\xC3\xA9 Nights,<Various>,Jazz,2,01:04:06,2932\r\n"
             "\"Zed, the <Best>\",Ann,Rock,1,(none),1\r\n"
             "\xC3\x86on,Bj\xC3\xB6rk,Ambient,1,01:00:00,4000\r\n");
   w.form->PageControl->setCurrentIndex(TabIndexOf(Page::Tracks));
-  Export(w.folder.QFile("tracks"), 2);
+  Export(QString::fromStdString(w.folder.File("tracks")), 2);
   const std::string json = ReadBytes(w.folder.File("tracks.json"));
   const std::string start = "[\n  {\"Album\": \"Caf\xC3\xA9 Nights\", \"Title\": \"Say";
   EXPECT_EQ(json.substr(0, start.size()), start);
@@ -161,7 +161,7 @@ TEST_F(DataExportTest, TheFilterOrATypedExtensionDecidesTheFormat) {
       {"k.json", 2, "k.json", json},        //
   };
   for (const Case& c : cases) {
-    Export(w.folder.QFile(c.typed), c.filter);
+    Export(QString::fromStdString(w.folder.File(c.typed)), c.filter);
     const std::string written = ReadBytes(w.folder.File(c.written));
     EXPECT_EQ(written.substr(0, c.start.size()), c.start) << c.typed << " filter " << c.filter;
   }
@@ -176,7 +176,7 @@ TEST_F(DataExportTest, TheFilterOrATypedExtensionDecidesTheFormat) {
 TEST_F(DataExportTest, TheTextFilterStillWritesTheTextExportAndHtmlKeepsItsDialog) {
   w.Open(w.folder.Write("three.njb", testing::ThreeTrackFile()));
   w.form->PageControl->setCurrentIndex(TabIndexOf(Page::Albums));
-  Export(w.folder.QFile("albums"), 0);
+  Export(QString::fromStdString(w.folder.File("albums")), 0);
   EXPECT_EQ(ReadBytes(w.folder.File("albums.txt")),
             "Album\tArtist\tGenre\tTracks\tLength\tFilesize [kB]\r\n"
             "Caf\xE9 Nights\t<Various>\tJazz\t2\t01:04:06\t2932\r\n"
@@ -185,7 +185,7 @@ TEST_F(DataExportTest, TheTextFilterStillWritesTheTextExportAndHtmlKeepsItsDialo
   EXPECT_EQ(ReadBytes(w.folder.File("albums.txt")),
             ExporterOutput(w.folder.File("three.njb"), "albums", "txt", {}, w.folder.File("exporter.txt")));
   // A .csv name in the HTML dialog is still an HTML file.
-  w.dialogs.saveAnswers.push_back(w.folder.QFile("albums.csv"));
+  w.dialogs.saveAnswers.push_back(QString::fromStdString(w.folder.File("albums.csv")));
   w.form->HTMLSB->click();
   EXPECT_EQ(ReadBytes(w.folder.File("albums.csv")).substr(0, 12), "<html><head>");
   ASSERT_EQ(w.dialogs.saveSetups.size(), 2u);
@@ -210,7 +210,7 @@ TEST_F(DataExportTest, AnExistingCsvIsReplacedOnlyAfterYes) {
 // extension along, and the dialog reports the entry chosen.
 TEST(SaveDialogTest, ChoosingAFilterEntryChangesTheNameAndIsReported) {
   testing::EnsureApplication();
-  TempDir folder;
+  TempFolder folder;
   QtDialogs real;
   struct Case {
     int downs;          // Down presses in the type box

@@ -15,12 +15,12 @@ namespace quenlor::app {
 namespace {
 
 using testing::ReadBytes;
-using testing::TempDir;
+using testing::TempFolder;
 using testing::WindowUnderTest;
 
 // The file the core's writer makes of the table a page shows.
 std::string WriterOutput(const TMainForm& f, int page, bool html) {
-  TempDir scratch;
+  TempFolder scratch;
   const std::string path = scratch.File("expected");
   const TableModel& model = *f.ModelOfPage(page);
   const Status s =
@@ -87,7 +87,7 @@ TEST_F(ExportTest, AlbumsAsTextAndGenresAsHtmlByteForByte) {
 TEST_F(ExportTest, TheSaveDialogIsPreparedAfreshAndTheFolderRemembered) {
   TMainForm& f = *w.form;
   const std::string program = w.folder.Folder();
-  TempDir elsewhere;
+  TempFolder elsewhere;
   struct Step {
     bool html;
     bool rememberBox;
@@ -117,7 +117,7 @@ TEST_F(ExportTest, TheSaveDialogIsPreparedAfreshAndTheFolderRemembered) {
 
 TEST_F(ExportTest, AnExistingFileIsReplacedOnlyAfterYes) {
   TMainForm& f = *w.form;
-  TempDir other;
+  TempFolder other;
   const std::string path = other.Write("NJB.txt", "old contents\n");
   const std::string before = f.TxtFolder();
   w.dialogs.log.clear();

@@ -17,7 +17,7 @@ namespace quenlor::app {
 namespace {
 
 using testing::ScriptedDialogs;
-using testing::TempDir;
+using testing::TempFolder;
 using testing::WindowUnderTest;
 
 TEST(InfoTest, ShowsTitleVersionAndThePlayer) {
@@ -103,11 +103,11 @@ class NoInstalledHelp {
         qputenv(kNames[i], saved_[i]);
     }
   }
-  const TempDir& Folder() const { return empty_; }
+  const TempFolder& Folder() const { return empty_; }
 
  private:
   static constexpr const char* kNames[] = {"XDG_DATA_HOME", "XDG_DATA_DIRS"};
-  TempDir empty_;
+  TempFolder empty_;
   std::vector<QByteArray> saved_;
 };
 
@@ -148,8 +148,9 @@ TEST(HelpTest, AMissingHelpFileIsReportedAndAPresentOneIsOpenedAtItsTopic) {
   EXPECT_EQ(w.dialogs.errors.size(), 1u);
   HelpWindow* help = ShownHelp();
   ASSERT_NE(help, nullptr);
-  EXPECT_EQ(help->Browser->source(),
-            QUrl::fromLocalFile(w.folder.QFile("help/index.html")).toString() + "#quenlor");
+  EXPECT_EQ(
+      help->Browser->source(),
+      QUrl::fromLocalFile(QString::fromStdString(w.folder.File("help/index.html"))).toString() + "#quenlor");
   EXPECT_EQ(help->windowTitle(), "Help beside");
   // The topic's heading stands at the top of the view.
   const int topicPlace = help->Browser->verticalScrollBar()->value();
@@ -165,7 +166,7 @@ TEST(HelpTest, AMissingHelpFileIsReportedAndAPresentOneIsOpenedAtItsTopic) {
 
 TEST(HelpTest, BesideTheProgramFirstThenTheInstalledShareFolderThenTheDataFolders) {
   NoInstalledHelp noInstalled;
-  TempDir root;
+  TempFolder root;
   const QString bin = QString::fromStdString(root.File("bin") + "/");
   EXPECT_TRUE(FindHelpFolder(bin).isEmpty());
   WriteHelp(noInstalled.Folder().File("dirs/quenlor/help"), "data");
@@ -178,10 +179,10 @@ TEST(HelpTest, BesideTheProgramFirstThenTheInstalledShareFolderThenTheDataFolder
 
 TEST(HelpTest, TheHelpWindowGoesBackAndForwardAndFinds) {
   testing::EnsureApplication();
-  TempDir folder;
+  TempFolder folder;
   WriteHelp(folder.File("help"), "x");
   HelpWindow help;
-  help.ShowTopic(HelpTopicUrl(folder.QFile("help"), kHelpContext));
+  help.ShowTopic(HelpTopicUrl(QString::fromStdString(folder.File("help")), kHelpContext));
   help.show();
   EXPECT_FALSE(help.BackButton->isEnabled());
   help.Browser->setSource(QUrl(QStringLiteral("#sorting")));

@@ -86,11 +86,11 @@ TEST_F(KeyboardTest, OpenBothExportsSettingsInfoAndExitByKey) {
   Key(f, Qt::Key_Tab, Qt::ControlModifier);  // to Albums
   ASSERT_EQ(f.PageControl->currentIndex(), TabIndexOf(Page::Albums));
 
-  w_.dialogs.saveAnswers.push_back(w_.folder.QFile("albums.txt"));
+  w_.dialogs.saveAnswers.push_back(QString::fromStdString(w_.folder.File("albums.txt")));
   Key(f, Qt::Key_E, Qt::ControlModifier);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !ReadBytes(w_.folder.File("albums.txt")).empty(); }, 2000));
   EXPECT_EQ(ReadBytes(w_.folder.File("albums.txt")).substr(0, 6), "Album\t");
-  w_.dialogs.saveAnswers.push_back(w_.folder.QFile("albums.htm"));
+  w_.dialogs.saveAnswers.push_back(QString::fromStdString(w_.folder.File("albums.htm")));
   Key(f, Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !ReadBytes(w_.folder.File("albums.htm")).empty(); }, 2000));
   EXPECT_EQ(ReadBytes(w_.folder.File("albums.htm")).substr(0, 6), "<html>");

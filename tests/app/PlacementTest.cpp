@@ -16,10 +16,10 @@
 namespace quenlor::app {
 namespace {
 
-using testing::TempDir;
+using testing::TempFolder;
 using testing::WindowUnderTest;
 
-std::unique_ptr<WindowUnderTest> WindowWithWindowSection(const TempDir& folder, const std::string& lines) {
+std::unique_ptr<WindowUnderTest> WindowWithWindowSection(const TempFolder& folder, const std::string& lines) {
   folder.Write("Quenlor.ini", "[Window]\r\n" + lines);
   return std::make_unique<WindowUnderTest>(folder.Folder());
 }
@@ -60,7 +60,7 @@ TEST(PlacementTest, AStoredSizeLargerThanTheScreenShrinksToItsFreeArea) {
        QRect(0, 0, free.width(), free.height())},
   };
   for (const Case& c : cases) {
-    TempDir program;
+    TempFolder program;
     auto w = WindowWithWindowSection(program, c.lines);
     const QRect bounds = w->form->frameGeometry();
     EXPECT_EQ(bounds.topLeft(), c.expected.topLeft()) << c.what;
@@ -76,7 +76,7 @@ TEST(PlacementTest, AStoredSizeLargerThanTheScreenShrinksToItsFreeArea) {
 }
 
 TEST(PlacementTest, TheMinimumSizeStillHoldsAgainstTheScreen) {
-  TempDir program;
+  TempFolder program;
   auto w = WindowWithWindowSection(program, "Width=1\r\nHeight=1\r\n");
   EXPECT_EQ(w->form->size(), QSize(372, 173));
 }

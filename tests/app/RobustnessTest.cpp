@@ -25,10 +25,10 @@
 
 #include "AppTestSupport.h"
 #include "app/TableModel.h"
-#include "catalogue/ReferenceScan.h"
-#include "cli/HostileFiles.h"
 #include "controls/HBitBtn.h"
 #include "controls/ProgBar.h"
+#include "support/HostileFiles.h"
+#include "support/ReferenceScan.h"
 
 namespace quenlor::app {
 namespace {
@@ -38,8 +38,7 @@ using hostile::SameTime;
 using hostile::SetOldModificationTime;
 using hostile::WriteProtection;
 using testing::ReadBytes;
-using testing::TempDir;
-using testing::TrackSpec;
+using testing::TempFolder;
 using testing::WindowUnderTest;
 using namespace std::string_literals;
 
@@ -622,20 +621,20 @@ void ExpectEndRefused(std::unique_ptr<WindowUnderTest>& w, const std::string& in
 TEST(SettingsRobustnessTest, ASettingsPathThatIsNoFileIsNeverReadAndNeverReplaced) {
   struct Case {
     const char* what;
-    std::function<void(const TempDir&)> make;  // puts something at Quenlor.ini
+    std::function<void(const TempFolder&)> make;  // puts something at Quenlor.ini
     std::string reason;
   } cases[] = {
-      {"a folder", [](const TempDir& d) { std::filesystem::create_directory(d.File("Quenlor.ini")); },
+      {"a folder", [](const TempFolder& d) { std::filesystem::create_directory(d.File("Quenlor.ini")); },
        "folder"},
       // Neither may be read: nothing writes to the pipe, the device never ends.
-      {"a FIFO", [](const TempDir& d) { ASSERT_EQ(::mkfifo(d.File("Quenlor.ini").c_str(), 0600), 0); },
+      {"a FIFO", [](const TempFolder& d) { ASSERT_EQ(::mkfifo(d.File("Quenlor.ini").c_str(), 0600), 0); },
        "pipe"},
       {"a link to /dev/zero",
-       [](const TempDir& d) { std::filesystem::create_symlink("/dev/zero", d.File("Quenlor.ini")); },
+       [](const TempFolder& d) { std::filesystem::create_symlink("/dev/zero", d.File("Quenlor.ini")); },
        "device"},
   };
   for (const Case& c : cases) {
-    TempDir program;
+    TempFolder program;
     c.make(program);
     const std::string ini = program.File("Quenlor.ini");
     const auto kind = std::filesystem::symlink_status(ini).type();
@@ -667,7 +666,7 @@ TEST(SettingsRobustnessTest, ASettingsPathThatIsNoFileIsNeverReadAndNeverReplace
 }
 
 TEST(SettingsRobustnessTest, AProgramFolderThatRunsThroughAFileStartsWithDefaultsAndReportsEachWrite) {
-  TempDir root;
+  TempFolder root;
   root.Write("file", "not a folder");
   const std::string program = root.File("file") + "/";
   const std::string ini = program + "Quenlor.ini";
@@ -693,7 +692,7 @@ ino_t InodeOf(const std::string& path) {
 }
 
 TEST(SettingsRobustnessTest, AWriteProtectedSettingsFileStaysByteForByte) {
-  TempDir program;
+  TempFolder program;
   const std::string ini = program.Write("Quenlor.ini", kHandMadeSettings);
   SetOldModificationTime(ini);
   const timespec mtime = ModificationTime(ini);
@@ -721,7 +720,7 @@ TEST(SettingsRobustnessTest, AWriteProtectedSettingsFileStaysByteForByte) {
 }
 
 TEST(SettingsRobustnessTest, ASettingsFileInAFolderThatTakesNoNewFileIsRewrittenInPlace) {
-  TempDir program;
+  TempFolder program;
   const std::string ini = program.Write("Quenlor.ini", kHandMadeSettings);
   const ino_t inode = InodeOf(ini);
   WriteProtection locked(program.Folder(), true);
@@ -767,7 +766,7 @@ TEST(SettingsRobustnessTest, GarbageInTheSettingsFileGivesDefaultsAndIsKeptWhenW
            std::string(5000, 'x') + "\r\nWindow]\r\nLeft=12\r\n"},
   };
   for (const Case& c : cases) {
-    TempDir program;
+    TempFolder program;
     program.Write("Quenlor.ini", c.bytes);
     QRect design;
     {

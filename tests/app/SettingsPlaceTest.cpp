@@ -15,7 +15,7 @@ namespace quenlor::app {
 namespace {
 
 using testing::ReadBytes;
-using testing::TempDir;
+using testing::TempFolder;
 using testing::WindowUnderTest;
 
 TEST(SettingsPlaceTest, BesideTheProgramUnlessItsFolderIsReadOnlyAndHoldsNoSettings) {
@@ -44,7 +44,7 @@ TEST(SettingsPlaceTest, BesideTheProgramUnlessItsFolderIsReadOnlyAndHoldsNoSetti
 
 TEST(SettingsPlaceTest, TheFactsComeFromTheFileSystemAndTheDesktopFolders) {
   testing::EnsureApplication();  // the configuration folder is named after the application
-  TempDir program, home;
+  TempFolder program, home;
   std::filesystem::create_directories(home.File("docs"));
   const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
   qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(home.File("config")));
@@ -70,7 +70,7 @@ TEST(SettingsPlaceTest, TheFactsComeFromTheFileSystemAndTheDesktopFolders) {
 // A window whose program folder counts as read-only; its configuration and
 // documents folders lie in `user`.
 struct InstalledWindow {
-  explicit InstalledWindow(const TempDir& user, bool iniBeside = false)
+  explicit InstalledWindow(const TempFolder& user, bool iniBeside = false)
       : w({}, false), config(user.File("config/Quenlor") + "/"), documents(user.Folder()) {
     w.form->OverrideFolderFacts({false, iniBeside, config, documents});
     w.form->show();
@@ -81,7 +81,7 @@ struct InstalledWindow {
 };
 
 TEST(SettingsPlaceTest, AnInstalledProgramKeepsItsSettingsInTheUsersConfigurationFolder) {
-  TempDir user;
+  TempFolder user;
   {
     InstalledWindow installed(user);
     TMainForm& form = *installed.w.form;
@@ -114,7 +114,7 @@ TEST(SettingsPlaceTest, AnInstalledProgramKeepsItsSettingsInTheUsersConfiguratio
 }
 
 TEST(SettingsPlaceTest, SettingsBesideAReadOnlyProgramStayThereAndTheExportsStartInTheDocuments) {
-  TempDir user;
+  TempFolder user;
   InstalledWindow installed(user, /*iniBeside=*/true);
   TMainForm& form = *installed.w.form;
   EXPECT_EQ(form.SettingsLocation().settingsFile, installed.w.folder.File("Quenlor.ini"));
@@ -129,7 +129,7 @@ TEST(SettingsPlaceTest, SettingsBesideAReadOnlyProgramStayThereAndTheExportsStar
 }
 
 TEST(SettingsPlaceTest, AFolderInTheWayOfTheConfigurationFolderIsReportedAtTheEnd) {
-  TempDir user;
+  TempFolder user;
   user.Write("config", "a file where the folder should be");
   {
     InstalledWindow installed(user);
@@ -146,7 +146,7 @@ TEST(SettingsPlaceTest, AFolderInTheWayOfTheConfigurationFolderIsReportedAtTheEn
 TEST(SettingsPlaceTest, AsAnOrdinaryUserInAReadOnlyFolderTheSettingsGoToTheConfigurationFolder) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to run the program as nobody";
   if (::access("/usr/sbin/runuser", X_OK) != 0) GTEST_SKIP() << "runuser is missing";
-  TempDir root;
+  TempFolder root;
   namespace fs = std::filesystem;
   fs::permissions(root.Folder(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                      fs::perms::others_read | fs::perms::others_exec);

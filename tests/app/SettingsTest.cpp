@@ -15,7 +15,7 @@ namespace quenlor::app {
 namespace {
 
 using testing::ReadBytes;
-using testing::TempDir;
+using testing::TempFolder;
 using testing::WindowUnderTest;
 
 const std::vector<int> kDesignWidths[] = {
@@ -57,13 +57,13 @@ QRect DesignBounds() {
 
 // A window in `folder` whose Quenlor.ini holds `ini` (nothing written when
 // `ini` is empty).
-std::unique_ptr<WindowUnderTest> WindowWithSettings(const TempDir& folder, const std::string& ini) {
+std::unique_ptr<WindowUnderTest> WindowWithSettings(const TempFolder& folder, const std::string& ini) {
   if (!ini.empty()) folder.Write("Quenlor.ini", ini);
   return std::make_unique<WindowUnderTest>(folder.Folder());
 }
 
 TEST(SettingsTest, AFirstRunWarnsUsesTheDesignAndWritesAllButTheHtmlSection) {
-  TempDir program;
+  TempFolder program;
   auto w = WindowWithSettings(program, "");
   TMainForm& f = *w->form;
   ASSERT_GE(w->dialogs.log.size(), 2u);
@@ -105,7 +105,7 @@ TEST(SettingsTest, AFirstRunWarnsUsesTheDesignAndWritesAllButTheHtmlSection) {
 }
 
 TEST(SettingsTest, BoundsWidthsAndFoldersComeBackAtTheNextRun) {
-  TempDir program, txt, html;
+  TempFolder program, txt, html;
   QRect bounds;
   {
     auto w = WindowWithSettings(program, "");
@@ -147,7 +147,7 @@ TEST(SettingsTest, BoundsWidthsAndFoldersComeBackAtTheNextRun) {
 }
 
 TEST(SettingsTest, UntickedBoxesAreStoredButTheirValuesAreNotReadBack) {
-  TempDir program, txt;
+  TempFolder program, txt;
   TMainForm* first = nullptr;
   {
     auto w = WindowWithSettings(program, "");
@@ -219,14 +219,14 @@ TEST(SettingsTest, WindowValuesAreAppliedOneByOneAndKeptOnTheScreen) {
       {"box unticked", "Remember=0\r\nLeft=100\r\nTop=50\r\nWidth=600\r\nHeight=400\r\n", design},
   };
   for (const Case& c : cases) {
-    TempDir program;
+    TempFolder program;
     auto w = WindowWithSettings(program, "[Window]\r\n" + c.window);
     EXPECT_EQ(Bounds(*w->form), c.expected) << c.what;
   }
 }
 
 TEST(SettingsTest, ColumnWidthsByKeyWithZeroAndNegativesKeepingTheirWidth) {
-  TempDir program;
+  TempFolder program;
   auto w = WindowWithSettings(program,
                               "[columns]\r\nTR0=0\r\nTr1=-5\r\nTr2=0x20\r\nTr10=250\r\nAl0=abc\r\nAl1=44\r\n"
                               "Ar5=91\r\nGe5=7\r\nGe6=99\r\n");
@@ -250,7 +250,7 @@ TEST(SettingsTest, ColumnWidthsByKeyWithZeroAndNegativesKeepingTheirWidth) {
 }
 
 TEST(SettingsTest, TheSettingsPageOpensAloneAndOkOrAbortLeaveIt) {
-  TempDir program;
+  TempFolder program;
   auto w = WindowWithSettings(program, "");
   TMainForm& f = *w->form;
   w->Open(program.Write("t.njb", testing::ThreeTrackFile()));
@@ -285,7 +285,7 @@ TEST(SettingsTest, TheSettingsPageOpensAloneAndOkOrAbortLeaveIt) {
 }
 
 TEST(SettingsTest, DefaultFillsThePageAbortUndoesTheBoxesOkAppliesAndWrites) {
-  TempDir program;
+  TempFolder program;
   auto w =
       WindowWithSettings(program, "[HTML]\r\nTABLE=<TABLE x>\r\nTD=<TD y>\r\n[Window]\r\nRemember=0\r\n");
   TMainForm& f = *w->form;
@@ -324,7 +324,7 @@ TEST(SettingsTest, DefaultFillsThePageAbortUndoesTheBoxesOkAppliesAndWrites) {
 }
 
 TEST(SettingsTest, TagsAreStoredWithTheirBlanksAndReadBackWithout) {
-  TempDir program;
+  TempFolder program;
   {
     auto w = WindowWithSettings(program, "");
     TMainForm& f = *w->form;
@@ -345,7 +345,7 @@ TEST(SettingsTest, TagsAreStoredWithTheirBlanksAndReadBackWithout) {
 }
 
 TEST(SettingsTest, ASettingsFileThatCannotBeWrittenKeepsThePageOpenAndChangesNothing) {
-  TempDir program;
+  TempFolder program;
   std::filesystem::create_directory(program.File("Quenlor.ini"));  // a folder of that name
   auto w = WindowWithSettings(program, "");
   TMainForm& f = *w->form;

@@ -36,7 +36,7 @@ std::string SixTrackFile() {
          Record({"MP3", "B", "Alb", "Jazz", "Ann", 200, 4000000, 2, 2001, "b.mp3"}) +
          Record({"wma", "C", "Alb", "Jazz", "Ann", 200, 4000000, 3, 1999, "c.wma"}) +
          // A record holds at least 50 bytes: the long codec text makes up for the missing frames.
-         Record({"WAV (waveform audio without any other tag)", "", "", "", "", -1, -1, -1, -1, ""}) +
+         Record({.codec = "WAV (waveform audio without any other tag)"}) +
          Record({"ogg", "E", "Alb", "Rock", "Bob", 0, 1000, 0, 0, "e.ogg"}) +
          Record({"mp3", "F", "Other", "Rock", "Bob", 300, 5000000, 1, 1987, "f.mp3"});
 }
@@ -160,7 +160,7 @@ TEST(StatisticsChartsTest, OneUnknownYearIsOneTrackAndTheYearAxisScalesInWholeTr
   TMainForm& f = *w.form;
   w.Open(w.folder.Write("one.njb",
                         Record({"mp3", "A", "Alb", "Jazz", "Ann", 200, 4000000, 1, 2001, "a.mp3"}) +
-                            Record({"mp3", "B", "Alb", "Jazz", "Ann", 200, 4000000, 2, -1, "b.mp3"})));
+                            Record({"mp3", "B", "Alb", "Jazz", "Ann", 200, 4000000, 2, std::nullopt, "b.mp3"})));
   StatisticsCharts& charts = *f.StatisticsChartsPanel;
   EXPECT_EQ(charts.YearView()->chart()->title(), "Tracks per Year (1 track of unknown year not shown)");
   const auto axes = charts.YearView()->chart()->axes(Qt::Vertical);

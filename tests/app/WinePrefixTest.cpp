@@ -10,11 +10,11 @@
 namespace quenlor::app {
 namespace {
 
-using testing::TempDir;
+using testing::TempFolder;
 using testing::WindowUnderTest;
 
 TEST(WinePrefix, TheOpenDialogStartsInThePlayersCacheFolder) {
-  TempDir prefix;
+  TempFolder prefix;
   std::filesystem::create_directories(prefix.File("drive_c/Program Files/Player/Cache"));
   std::filesystem::create_directories(prefix.File("dosdevices"));
   std::filesystem::create_directory_symlink("../drive_c", prefix.File("dosdevices/c:"));

@@ -1,14 +1,16 @@
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
-#include "ReferenceScan.h"
 #include "ScanFixtures.h"
+#include "support/ReferenceScan.h"
 
 namespace quenlor::testing {
 namespace {
@@ -29,7 +31,7 @@ std::string Filler(std::size_t length) {
 }
 
 TEST(CacheScanner, DecodesEveryFieldOfACompleteRecord) {
-  ScanResult r = ScanBytes(Record({}));
+  ScanResult r = ScanBytes(Record(CompleteTrack()));
   ASSERT_TRUE(r.status.ok()) << r.status.message();
   ASSERT_EQ(r.table.RowCount(), 1u);
   EXPECT_EQ(RowTexts(r.table, 0), (Row{"Album", "Song", "Band", "Rock", "1", "00:03:20", "3125", "mp3", "128",
@@ -65,9 +67,13 @@ TEST(CacheScanner, DerivedCells) {
       {1, 16777215, "00:00:01", "16384", "134217", 1, 16777215},
   };
   for (const Case& c : cases) {
-    TrackSpec track;
-    track.length = c.length;
-    track.size = c.size;
+    // -1 in the table: the record has no such frame.
+    auto frame = [](std::int64_t value) {
+      return value < 0 ? std::nullopt : std::optional<std::uint32_t>(static_cast<std::uint32_t>(value));
+    };
+    TrackRecord track = CompleteTrack();
+    track.length = frame(c.length);
+    track.size = frame(c.size);
     ScanResult r = ScanBytes(Record(track));
     SCOPED_TRACE(::testing::Message() << "length " << c.length << " size " << c.size);
     ASSERT_EQ(r.table.RowCount(), 1u);
@@ -155,7 +161,7 @@ TEST(CacheScanner, EmptyFileReadsNothing) {
 // Records around the 1024-byte window: no track may be lost after a long
 // record or a successor that starts in a window's last bytes.
 TEST(CacheScanner, FullWindowsNeverEndTheScan) {
-  TrackSpec one, two, three;
+  TrackRecord one = CompleteTrack(), two = CompleteTrack(), three = CompleteTrack();
   one.title = "One";
   two.title = "Two";
   three.title = "Three";
@@ -217,7 +223,7 @@ TEST(CacheScanner, AcceptsLargeFilesThroughManyBlocks) {
 
 #ifndef _WIN32
 TEST(CacheScanner, RefusesWhatIsNotARegularFile) {
-  TempDir dir;
+  TempFolder dir;
   const std::string fifo = dir.File("pipe.njb");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   std::filesystem::create_directory(dir.File("folder.njb"));
@@ -246,7 +252,7 @@ TEST(CacheScanner, RefusesWhatIsNotARegularFile) {
 // totals, before the first progress report; a file that does not open never
 // reaches it.
 TEST(CacheScanner, LoadRunsItsHookBetweenOpenAndScan) {
-  TempDir dir;
+  TempFolder dir;
   gencache::Options options;
   options.tracks = 50;
   const std::string path = dir.Write("c.njb", gencache::GenerateBytes(options));
@@ -275,7 +281,7 @@ TEST(CacheScanner, LoadRunsItsHookBetweenOpenAndScan) {
 }
 
 TEST(CacheScanner, FileChangingDuringTheScan) {
-  TempDir dir;
+  TempFolder dir;
   gencache::Options options;
   options.tracks = 40000;  // several read blocks
   const std::string bytes = gencache::GenerateBytes(options);

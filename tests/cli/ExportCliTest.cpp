@@ -2,14 +2,15 @@
 // format, expected bytes worked out by hand.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
-#include "../catalogue/ScanFixtures.h"
 #include "RunExporter.h"
 #include "catalogue/Pages.h"
 #include "export/ExportFormats.h"
 #include "export/Writers.h"
+#include "support/CacheRecords.h"
 
 namespace quenlor::testing {
 namespace {
@@ -19,21 +20,17 @@ using namespace std::string_literals;
 class ExportCli : public ::testing::Test {
  protected:
   void SetUp() override {
-    TrackSpec t1;
-    t1.title = "Intro", t1.album = "Abba", t1.genre = "Pop", t1.artist = "Abba";
-    t1.length = 200, t1.size = 3200000, t1.track = 1, t1.year = 1976, t1.fname = "intro.mp3";
-    TrackSpec t2;
-    t2.codec = "WMA", t2.title = "Caf\xE9, \"Live\"", t2.album = "Abba", t2.genre = "Rock", t2.artist = "Abba";
-    t2.length = 100, t2.size = 1600000, t2.track = 2, t2.year = 1976, t2.fname = "cafe.wma";
-    TrackSpec t3;
-    t3.codec = "wav", t3.title = "<b>Bold</b>", t3.album = "", t3.genre = "Pop", t3.artist = "Zappa";
-    t3.length = -1, t3.size = 512, t3.track = -1, t3.year = -1, t3.fname = "";
+    const TrackRecord t1{"mp3", "Intro", "Abba", "Pop", "Abba", 200, 3200000, 1, 1976, "intro.mp3"};
+    const TrackRecord t2{"WMA", "Caf\xE9, \"Live\"", "Abba", "Rock", "Abba", 100, 1600000, 2,
+                         1976,  "cafe.wma"};
+    const TrackRecord t3{
+        .codec = "wav", .title = "<b>Bold</b>", .genre = "Pop", .artist = "Zappa", .size = 512};
     cache_ = dir_.Write("three.njb", "header"s + Record(t1) + Record(t2) + Record(t3));
   }
 
   Outcome Export(const std::string& args) { return RunExporter(dir_, args); }
 
-  TempDir dir_;
+  TempFolder dir_;
   std::string cache_;
 };
 
@@ -114,7 +111,7 @@ TEST_F(ExportCli, HtmlWithDefaultAndConfiguredTags) {
   Outcome tracks = Export("--format html --sort 1 --settings " + ini + " -o " + dir_.File("t.htm") + " " + cache_);
   EXPECT_EQ(tracks.status, 0) << tracks.err;
   EXPECT_EQ(tracks.out, "");
-  const std::string html = Slurp(dir_.File("t.htm"));
+  const std::string html = ReadBytes(dir_.File("t.htm"));
   EXPECT_EQ(
       html.substr(0, html.find("\r\n<TR><TD>")),
       "<html><head><meta charset=\"windows-1252\"><TITLE>Content of NJB  -  All "
@@ -184,7 +181,7 @@ TEST_F(ExportCli, ErrorsAreOneClearLineAndAnExitStatus) {
     std::string mention;
   } cases[] = {
       {dir_.File("missing.njb"), 1, "No such file or directory"},
-      {dir_.Path().string(), 1, "folder"},
+      {std::filesystem::path(dir_.Folder()).parent_path().string(), 1, "folder"},
       {"--frobnicate " + cache_, 2, "--frobnicate"},
       {"--page covers " + cache_, 2, "covers"},
       {"--page Albums " + cache_, 2, "Albums"},

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "RunExporter.h"
 
@@ -31,10 +32,10 @@ class LocateCli : public ::testing::Test {
     const std::string command = "WINEPREFIX='" + prefix_ + "' timeout 60 '" + exe + "' --locate >" + out +
                                 " 2>" + err + " </dev/null";
     const int raw = std::system(command.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(out), Slurp(err)};
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadBytes(out), ReadBytes(err)};
   }
 
-  TempDir dir_;
+  TempFolder dir_;
   std::string prefix_, driveC_;
 };
 

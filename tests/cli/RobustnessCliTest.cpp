@@ -8,14 +8,16 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
 
-#include "../catalogue/ScanFixtures.h"
+#include "GenCache.h"
 #include "RunExporter.h"
-#include "HostileFiles.h"
-#include "catalogue/ReferenceScan.h"
+#include "support/CacheRecords.h"
+#include "support/HostileFiles.h"
+#include "support/ReferenceScan.h"
 
 namespace quenlor::testing {
 namespace {
@@ -44,7 +46,7 @@ class RobustnessCli : public ::testing::Test {
     EXPECT_NE(r.err.find(reason), std::string::npos) << r.err;
   }
 
-  TempDir dir_;
+  TempFolder dir_;
 };
 
 TEST_F(RobustnessCli, CachePathsThatAreNoFileAreRefusedWithoutReading) {
@@ -70,16 +72,16 @@ TEST_F(RobustnessCli, CachePathsThatAreNoFileAreRefusedWithoutReading) {
       ExpectOneLine(r, c.path, c.reason);
       EXPECT_EQ(r.out, "");
       // The output is not created before the cache file has been read.
-      EXPECT_EQ(Slurp(output), "an earlier export\r\n");
+      EXPECT_EQ(ReadBytes(output), "an earlier export\r\n");
       EXPECT_TRUE(hostile::SameTime(hostile::ModificationTime(output), mtime));
     }
   // The same paths as the settings file that gives the HTML tags.
-  const std::string cache = dir_.Write("c.njb", Record({}));
+  const std::string cache = dir_.Write("c.njb", Record(CompleteTrack()));
   for (const Case& c : cases) {
     SCOPED_TRACE("--settings " + c.path);
     Outcome r = Export("--format html --settings " + c.path + " -o " + output + " " + cache);
     ExpectOneLine(r, c.path, c.reason);
-    EXPECT_EQ(Slurp(output), "an earlier export\r\n");
+    EXPECT_EQ(ReadBytes(output), "an earlier export\r\n");
   }
 }
 
@@ -126,7 +128,7 @@ TEST_F(RobustnessCli, ASparseFileOfThreeGibibytesIsReadToItsEnd) {
 }
 
 TEST_F(RobustnessCli, OutputsThatCannotBeWrittenAreOneLine) {
-  const std::string cache = dir_.Write("c.njb", Record({}) + Record({}));
+  const std::string cache = dir_.Write("c.njb", Record(CompleteTrack()) + Record(CompleteTrack()));
   std::filesystem::create_directory(dir_.File("taken"));
   dir_.Write("taken/inside", "kept");
   struct Case {
@@ -143,7 +145,7 @@ TEST_F(RobustnessCli, OutputsThatCannotBeWrittenAreOneLine) {
                     c.reason);
     }
   EXPECT_FALSE(std::filesystem::exists(dir_.File("nowhere")));
-  EXPECT_EQ(Slurp(dir_.File("taken/inside")), "kept");
+  EXPECT_EQ(ReadBytes(dir_.File("taken/inside")), "kept");
 
   const std::string locked = dir_.Write("locked.txt", "an earlier export\r\n");
   hostile::SetOldModificationTime(locked);
@@ -154,7 +156,7 @@ TEST_F(RobustnessCli, OutputsThatCannotBeWrittenAreOneLine) {
     SCOPED_TRACE(page);
     ExpectOneLine(Export(std::string("--page ") + page + " -o " + locked + " " + cache), locked,
                   std::strerror(protection.Error()));
-    EXPECT_EQ(Slurp(locked), "an earlier export\r\n");
+    EXPECT_EQ(ReadBytes(locked), "an earlier export\r\n");
     EXPECT_TRUE(hostile::SameTime(hostile::ModificationTime(locked), mtime));
   }
 }

@@ -6,11 +6,10 @@
 #endif
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
-#include "../catalogue/ScanFixtures.h"
+#include "support/Files.h"
+#include "support/TempFolder.h"
 
 namespace quenlor::testing {
 
@@ -19,17 +18,10 @@ struct Outcome {
   std::string out, err;
 };
 
-inline std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 // Runs the exporter with `args`, its output captured in files of `dir`. A run
 // that has not ended after a minute is stopped (status 124), so a read that
 // waits for ever fails the test instead of holding it.
-inline Outcome RunExporter(const TempDir& dir, const std::string& args) {
+inline Outcome RunExporter(const TempFolder& dir, const std::string& args) {
   const std::string out = dir.File("stdout"), err = dir.File("stderr");
 #ifdef _WIN32
   // cmd.exe takes the whole line in one more pair of quotes; there is no
@@ -37,12 +29,12 @@ inline Outcome RunExporter(const TempDir& dir, const std::string& args) {
   const std::string command =
       "\"\"" + std::string(QUENLOR_EXPORT_EXE) + "\" " + args + " >\"" + out + "\" 2>\"" + err + "\" <NUL\"";
   const int status = std::system(command.c_str());
-  return {status, Slurp(out), Slurp(err)};
+  return {status, ReadBytes(out), ReadBytes(err)};
 #else
   const std::string command =
       "timeout 60 " + std::string(QUENLOR_EXPORT_EXE) + " " + args + " >" + out + " 2>" + err + " </dev/null";
   const int raw = std::system(command.c_str());
-  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(out), Slurp(err)};
+  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadBytes(out), ReadBytes(err)};
 #endif
 }
 

@@ -15,12 +15,13 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
-#include "../catalogue/ScanFixtures.h"
 #include "GenCache.h"
 #include "RunExporter.h"
-#include "platform/OrdinaryUser.h"
+#include "support/CacheRecords.h"
+#include "support/OrdinaryUser.h"
 
 namespace quenlor::testing {
 namespace {
@@ -63,11 +64,11 @@ class SafeExportCli : public ::testing::Test {
     return path;
   }
   void ExpectEarlierKept(const std::string& what) {
-    EXPECT_EQ(Slurp(earlier_), kEarlier) << what;
+    EXPECT_EQ(ReadBytes(earlier_), kEarlier) << what;
     EXPECT_EQ(Names(outFolder_), std::vector<std::string>{"earlier.txt"}) << what;
   }
 
-  TempDir dir_;
+  TempFolder dir_;
   std::string outFolder_, earlier_;
 };
 
@@ -117,7 +118,7 @@ TEST_F(SafeExportCli, AnInterruptedExportLeavesTheEarlierOneOrTheWholeNewOne) {
       EXPECT_EQ(WEXITSTATUS(raw), 0);
     }
     EXPECT_EQ(Names(outFolder_), std::vector<std::string>{"earlier.txt"});
-    const std::string now = Slurp(earlier_);
+    const std::string now = ReadBytes(earlier_);
     if (now == kEarlier) {
       EXPECT_TRUE(WIFSIGNALED(raw)) << "a finished export must have replaced the file";
       ++interrupted;
@@ -152,7 +153,7 @@ TEST_F(SafeExportCli, ASettingsFileOfTensOfMegabytesIsReadInMemoryOfAboutItsSize
 #else
   // 50 MB of line feeds, then the tags: a line costs no memory of its own.
   const std::string ini = dir_.Write("Quenlor.ini", std::string(50'000'000, '\n') + "[HTML]\nTD=<TD deep>\n");
-  const std::string cache = dir_.Write("c.njb", Record({}));
+  const std::string cache = dir_.Write("c.njb", Record(CompleteTrack()));
   const Outcome r = RunExporter(dir_, "--help >/dev/null; sh -c 'ulimit -v 200000; exec " +
                                           std::string(QUENLOR_EXPORT_EXE) + " --format html --settings " +
                                           ini + " " + cache + "'");
@@ -162,13 +163,13 @@ TEST_F(SafeExportCli, ASettingsFileOfTensOfMegabytesIsReadInMemoryOfAboutItsSize
 }
 
 TEST_F(SafeExportCli, AnOutputThatIsAnInputIsRefusedBeforeAnythingIsWritten) {
-  const std::string cache = dir_.Write("c.njb", Record({}));
+  const std::string cache = dir_.Write("c.njb", Record(CompleteTrack()));
   const std::string ini = dir_.Write("Quenlor.ini", "[HTML]\r\nTD=<TD x>\r\n");
   ASSERT_EQ(::link(cache.c_str(), dir_.File("hard.njb").c_str()), 0);
   ASSERT_EQ(::symlink(cache.c_str(), dir_.File("soft.njb").c_str()), 0);
   ASSERT_EQ(::symlink(ini.c_str(), dir_.File("soft.ini").c_str()), 0);
   Export("--help");  // its captured output files stand in the folder from now on
-  const auto before = Names(dir_.Path().string());
+  const auto before = dir_.Names();
   const struct {
     std::string args, what;
   } cases[] = {
@@ -187,14 +188,14 @@ TEST_F(SafeExportCli, AnOutputThatIsAnInputIsRefusedBeforeAnythingIsWritten) {
     EXPECT_EQ(Lines(r.err), 1) << r.err;
     EXPECT_NE(r.err.find(" is " + c.what + " "), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("nothing was written"), std::string::npos) << r.err;
-    EXPECT_EQ(Slurp(cache), Record({}));
-    EXPECT_EQ(Slurp(ini), "[HTML]\r\nTD=<TD x>\r\n");
+    EXPECT_EQ(ReadBytes(cache), Record(CompleteTrack()));
+    EXPECT_EQ(ReadBytes(ini), "[HTML]\r\nTD=<TD x>\r\n");
   }
-  EXPECT_EQ(Names(dir_.Path().string()), before);
+  EXPECT_EQ(dir_.Names(), before);
 }
 
 TEST_F(SafeExportCli, OutputsThatAreNoRegularFileAreRefusedAtOnce) {
-  const std::string cache = dir_.Write("c.njb", Record({}));
+  const std::string cache = dir_.Write("c.njb", Record(CompleteTrack()));
   ASSERT_EQ(::mkfifo(dir_.File("pipe").c_str(), 0600), 0);  // no reader: writing would wait for ever
   const Outcome pipe = Export("-o " + dir_.File("pipe") + " " + cache);
   EXPECT_EQ(pipe.status, 1);
@@ -205,8 +206,8 @@ TEST_F(SafeExportCli, OutputsThatAreNoRegularFileAreRefusedAtOnce) {
 }
 
 TEST_F(SafeExportCli, OptionEdges) {
-  const std::string cache = dir_.Write("c.njb", Record({}));
-  const std::string dashed = dir_.Write("-dashed.njb", Record({}));
+  const std::string cache = dir_.Write("c.njb", Record(CompleteTrack()));
+  const std::string dashed = dir_.Write("-dashed.njb", Record(CompleteTrack()));
   const Outcome plain = Export(cache);
   ASSERT_EQ(plain.status, 0);
   const struct {
@@ -247,11 +248,11 @@ TEST_F(SafeExportCli, AFileThatHoldsLessThanItsSizeSaysSo) {
 
 // Runs `command` in a terminal recorded by script(1); returns what the
 // terminal received.
-std::string InTerminal(const TempDir& dir, const std::string& command) {
+std::string InTerminal(const TempFolder& dir, const std::string& command) {
   const std::string log = dir.File("typescript");
   const std::string run = "script -q -e -c \"" + command + "\" " + log + " >/dev/null 2>&1 </dev/null";
   std::system(run.c_str());  // its status is the command's
-  std::string text = Slurp(log);
+  std::string text = ReadBytes(log);
   // script adds a line of its own at the start and the end.
   if (text.starts_with("Script started")) text.erase(0, text.find('\n') + 1);
   if (const std::size_t end = text.rfind("\nScript done"); end != std::string::npos) text.erase(end);
@@ -282,7 +283,7 @@ TEST_F(SafeExportCli, TheProgressLineNeverStaysOrMixesWithTheTable) {
     EXPECT_NE(screen.find("\rWriting"), std::string::npos) << screen;
     EXPECT_TRUE(screen.ends_with("\r             \r")) << screen;  // spaces over "Writing  nn %"
     EXPECT_EQ(screen.find('\n'), std::string::npos) << screen;
-    EXPECT_EQ(Slurp(dir_.File("t.txt")), plain.out);
+    EXPECT_EQ(ReadBytes(dir_.File("t.txt")), plain.out);
   }
 
   // An error after progress starts on a clean line.
@@ -296,9 +297,9 @@ TEST_F(SafeExportCli, TheProgressLineNeverStaysOrMixesWithTheTable) {
 
 TEST_F(SafeExportCli, BrowsersReadTheHtmlInItsRealCharacterSet) {
   if (std::system("command -v chromium >/dev/null 2>&1") != 0) GTEST_SKIP() << "chromium is missing";
-  TrackSpec cafe;
+  TrackRecord cafe = CompleteTrack();
   cafe.title = "Caf\xE9 M\xFCller", cafe.album = "Na\xEFve", cafe.artist = "\x80uro \x93quoted\x94";
-  TrackSpec plain;
+  TrackRecord plain = CompleteTrack();
   plain.title = "Plain";
   const std::string cache = dir_.Write("c.njb", "x"s + Record(cafe) + Record(plain));
   const std::string html = dir_.File("c.htm");
@@ -308,7 +309,7 @@ TEST_F(SafeExportCli, BrowsersReadTheHtmlInItsRealCharacterSet) {
       "timeout 120 chromium --headless --no-sandbox --disable-gpu --dump-dom file://" + html + " >" + dom +
       " 2>/dev/null";
   ASSERT_EQ(std::system(command.c_str()), 0);
-  const std::string shown = Slurp(dom);
+  const std::string shown = ReadBytes(dom);
   EXPECT_NE(shown.find("<td>Caf\xC3\xA9 M\xC3\xBCller</td>"), std::string::npos) << shown;
   EXPECT_NE(shown.find("<td>Na\xC3\xAFve</td>"), std::string::npos) << shown;
   EXPECT_NE(shown.find("<td>\xE2\x82\xACuro \xE2\x80\x9Cquoted\xE2\x80\x9D</td>"), std::string::npos)
@@ -323,7 +324,7 @@ TEST(AsOrdinaryUser, TheExporterRefusesAWriteProtectedOutputAndRewritesInAReadOn
   ASSERT_NE(::mkdtemp(base.data()), nullptr);
   const std::string folder = base + "/";
   const std::string cache = folder + "c.njb", locked = folder + "locked.txt", open = folder + "open.txt";
-  std::ofstream(cache, std::ios::binary) << Record({});
+  std::ofstream(cache, std::ios::binary) << Record(CompleteTrack());
   std::ofstream(locked, std::ios::binary) << kEarlier;
   std::ofstream(open, std::ios::binary) << kEarlier;
   ASSERT_EQ(::chmod(locked.c_str(), 0444), 0);
@@ -332,18 +333,18 @@ TEST(AsOrdinaryUser, TheExporterRefusesAWriteProtectedOutputAndRewritesInAReadOn
     const std::string err = base + ".err";  // beside the folder, which may take no new file
     const std::string command = std::string(QUENLOR_EXPORT_EXE) + " " + args + " 2>" + err + " >/dev/null";
     const int raw = std::system(command.c_str());
-    return Outcome{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, "", Slurp(err)};
+    return Outcome{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, "", ReadBytes(err)};
   };
   const Outcome refused = run("-o " + locked + " " + cache);
   EXPECT_EQ(refused.status, 1);
   EXPECT_EQ(refused.err, "quenlor-export: Cannot create \"" + locked + "\": " + std::strerror(EACCES) + "\n");
-  EXPECT_EQ(Slurp(locked), kEarlier);
+  EXPECT_EQ(ReadBytes(locked), kEarlier);
 
   ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
   const Outcome inPlace = run("-o " + open + " " + cache);
   ::chmod(folder.c_str(), 0755);
   EXPECT_EQ(inPlace.status, 0) << inPlace.err;
-  EXPECT_TRUE(Slurp(open).starts_with("Album\tTitle\t"));
+  EXPECT_TRUE(ReadBytes(open).starts_with("Album\tTitle\t"));
   EXPECT_EQ(InodeOf(open), inode);
   std::filesystem::remove_all(folder);
   std::filesystem::remove(base + ".err");

@@ -18,6 +18,8 @@
 #include "export/DataWriters.h"
 #include "export/ExportFormats.h"
 #include "export/Writers.h"
+#include "support/Files.h"
+#include "support/TempFolder.h"
 #include "views/Summaries.h"
 
 namespace quenlor::testing {
@@ -27,24 +29,9 @@ namespace fs = std::filesystem;
 
 class Writers : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("quenlor-writers-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  std::string PathOf(const std::string& name) const { return dir_.File(name); }
 
-  std::string PathOf(const std::string& name) const { return (dir_ / name).string(); }
-
-  static std::string Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-  }
-
-  fs::path dir_;
+  TempFolder dir_;
 };
 
 void AddRow(TextTable& table, std::vector<std::string_view> texts) {
@@ -89,7 +76,7 @@ TEST_F(Writers, TextFileOfASummaryTable) {
   std::vector<int> progress;
   ASSERT_TRUE(
       WriteExport(path, WriteText, {GenreRows(), Page::Genres}, {}, [&](int p) { progress.push_back(p); }));
-  EXPECT_EQ(Read(path),
+  EXPECT_EQ(ReadBytes(path),
             "Genre\tArtist\tAlbum\tTracks\tLength\tFilesize [kB]\r\n"
             "Rock\t<Various>\tLive <at> <script>\t12\t1 d.00:00:05\t4096\r\n"
             "R&B\tSam \"S\" & Dave\t\t1\t(none)\t0\r\n"
@@ -103,7 +90,7 @@ TEST_F(Writers, TextFileOfTheTrackTable) {
   const std::string path = PathOf("tracks.txt");
   ASSERT_TRUE(WriteExport(path, WriteText, {tracks, Page::Tracks}));
   EXPECT_EQ(
-      Read(path),
+      ReadBytes(path),
       "Album\tTitle\tArtist\tGenre\tTrack\tLength\tFilesize [kB]\tCodec\tBitrate [kb/s] \tYear\tFilename\r\n"
       "(none)\tT\tA\tG\t(none)\t00:03:00\t2\tmp3\t0\t(none)\t<Unknown>\r\n");
 }
@@ -117,11 +104,11 @@ TEST_F(Writers, TableWithoutRowsAndReplacingAnOldFile) {
   std::vector<int> progress;
   ASSERT_TRUE(WriteExport(path, WriteText, {SummaryTable{}, Page::Albums}, {},
                           [&](int p) { progress.push_back(p); }));
-  EXPECT_EQ(Read(path), "Album\tArtist\tGenre\tTracks\tLength\tFilesize [kB]\r\n");
+  EXPECT_EQ(ReadBytes(path), "Album\tArtist\tGenre\tTracks\tLength\tFilesize [kB]\r\n");
   EXPECT_TRUE(progress.empty());
 
   ASSERT_TRUE(WriteExport(path, WriteHtml, {SummaryTable{}, Page::Albums}));
-  EXPECT_EQ(Read(path),
+  EXPECT_EQ(ReadBytes(path),
             "<html><head><meta charset=\"windows-1252\"><TITLE>Content of NJB  -  Albums</TITLE></head>\r\n"
             "<body>\r\n"
             "<TABLE Border=1>\r\n"
@@ -137,7 +124,7 @@ TEST_F(Writers, HtmlFileWithDefaultTags) {
   ASSERT_TRUE(
       WriteExport(path, WriteHtml, {GenreRows(), Page::Genres}, {}, [&](int p) { progress.push_back(p); }));
   EXPECT_EQ(
-      Read(path),
+      ReadBytes(path),
       "<html><head><meta charset=\"windows-1252\"><TITLE>Content of NJB  -  Genres</TITLE></head>\r\n"
       "<body>\r\n"
       "<TABLE Border=1>\r\n"
@@ -169,7 +156,7 @@ TEST_F(Writers, HtmlTagsAreWrittenAsTheyStand) {
     ASSERT_TRUE(WriteExport(path, WriteHtml, {table, Page::Artists}, {c.tags}));
     const std::string& h = c.tags.HeaderCellTag;
     const std::string& d = c.tags.CellTag;
-    EXPECT_EQ(Read(path),
+    EXPECT_EQ(ReadBytes(path),
               "<html><head><meta charset=\"windows-1252\"><TITLE>Content of NJB  -  "
               "Artists</TITLE></head>\r\n<body>\r\n" +
                   c.table + "\r\n" + c.header + "Artist</th>" + h + "Album</th>" + h + "Genre</th>" + h +
@@ -214,13 +201,13 @@ TEST_F(Writers, LargeTableAndItsProgress) {
   const std::string text = PathOf("big.txt"), html = PathOf("big.htm");
   ASSERT_TRUE(
       WriteExport(text, WriteText, {tracks, Page::Tracks}, {}, [&](int p) { progress.push_back(p); }));
-  EXPECT_EQ(Read(text), expectedText);
+  EXPECT_EQ(ReadBytes(text), expectedText);
   EXPECT_EQ(progress, expectedProgress);
 
   progress.clear();
   ASSERT_TRUE(
       WriteExport(html, WriteHtml, {tracks, Page::Tracks}, {}, [&](int p) { progress.push_back(p); }));
-  const std::string content = Read(html);
+  const std::string content = ReadBytes(html);
   const std::string head =
       "<html><head><meta charset=\"windows-1252\"><TITLE>Content of NJB  -  All "
       "tracks</TITLE></head>\r\n<body>\r\n<TABLE Border=1>\r\n"
@@ -255,8 +242,8 @@ TEST_F(Writers, AFailedExportLeavesTheEarlierFile) {
     ::signal(SIGXFSZ, handler);
     EXPECT_EQ(s.Code(), StatusCode::NoSpace);
     EXPECT_EQ(s.message(), "Cannot write \"" + path + "\": " + std::strerror(EFBIG));
-    EXPECT_EQ(Read(path), earlier);
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), html ? 2 : 1);
+    EXPECT_EQ(ReadBytes(path), earlier);
+    EXPECT_EQ(dir_.Names().size(), html ? 2u : 1u);
   }
 }
 #endif
@@ -321,8 +308,8 @@ TEST_F(Writers, EveryFormatWritesTheListedRowsInTheirOrder) {
       std::vector<int> progress;
       ASSERT_TRUE(
           WriteExport(path, format.writeTable, source, options, [&](int p) { progress.push_back(p); }));
-      const std::string written = Read(path);
-      EXPECT_EQ(written, Read(expectedPath));
+      const std::string written = ReadBytes(path);
+      EXPECT_EQ(written, ReadBytes(expectedPath));
       EXPECT_EQ(progress, c.progress);
       // The listed rows are there, and no other (each row's length is a text
       // no format changes and no other row holds).
@@ -362,7 +349,7 @@ TEST_F(Writers, RowListsByHand) {
   for (const Case& c : cases) {
     const std::string path = PathOf("out");
     ASSERT_TRUE(WriteExport(path, c.write, {genres, Page::Genres, c.rows}));
-    EXPECT_EQ(Read(path), c.expected);
+    EXPECT_EQ(ReadBytes(path), c.expected);
   }
 }
 

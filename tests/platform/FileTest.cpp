@@ -18,45 +18,12 @@
 #include <vector>
 
 #include "platform/File.h"
-#include "platform/OrdinaryUser.h"
+#include "support/Files.h"
+#include "support/OrdinaryUser.h"
+#include "support/TempFolder.h"
 
 namespace quenlor::testing {
 namespace {
-
-class Folder {
- public:
-  explicit Folder(const std::string& base = std::filesystem::temp_directory_path().string()) {
-    std::string pattern = base + "/quenlor-file-XXXXXX";
-    if (!::mkdtemp(pattern.data())) ADD_FAILURE() << "mkdtemp in " << base << ": " << std::strerror(errno);
-    path_ = pattern + "/";
-  }
-  ~Folder() {
-    ::chmod(path_.c_str(), 0700);
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  std::string operator/(const std::string& name) const { return path_ + name; }
-  const std::string& Path() const { return path_; }
-  std::vector<std::string> Names() const {
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(path_))
-      names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-  std::string Write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(path_ + name, std::ios::binary) << bytes;
-    return path_ + name;
-  }
-
- private:
-  std::string path_;
-};
-
-std::string Read(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 ino_t Inode(const std::string& path) {
   struct stat st {};
@@ -65,7 +32,7 @@ ino_t Inode(const std::string& path) {
 }
 
 TEST(ReadWholeFile, ReadsEveryByte) {
-  Folder folder;
+  TempFolder folder;
   std::string bytes(300000, '\0');
   for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 + i / 251);
   const std::string path = folder.Write("f", bytes);
@@ -86,7 +53,7 @@ TEST(ReadWholeFile, AFileThatAnnouncesNoSizeIsReadToItsEnd) {
 }
 
 TEST(ReadWholeFile, RefusesWhatIsNoRegularFileWithACode) {
-  Folder folder;
+  TempFolder folder;
   folder.Write("plain", "x");
   ASSERT_EQ(::mkdir((folder / "dir").c_str(), 0755), 0);
   ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0600), 0);  // nothing writes to it
@@ -112,7 +79,7 @@ TEST(ReadWholeFile, RefusesWhatIsNoRegularFileWithACode) {
 }
 
 TEST(InputFile, AShortReadSaysWhetherTheFileShrankOrNeverHeldItsSize) {
-  Folder folder;
+  TempFolder folder;
   const std::string path = folder.Write("f", std::string(5000, 'x'));
   InputFile file;
   ASSERT_TRUE(file.Open(path).ok());
@@ -152,7 +119,7 @@ TEST(QuotedName, EscapesControlCharactersOnly) {
 }
 
 TEST(OutputFile, ReplacesTheOldFileOnlyWhenCommitted) {
-  Folder folder;
+  TempFolder folder;
   const std::string path = folder.Write("out.txt", "old content\r\n");
   ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
   const ino_t inode = Inode(path);
@@ -160,11 +127,11 @@ TEST(OutputFile, ReplacesTheOldFileOnlyWhenCommitted) {
     OutputFile out;
     ASSERT_TRUE(out.Create(path).ok());
     ASSERT_TRUE(out.Write(std::string(600000, 'n')).ok());  // more than the buffer
-    EXPECT_EQ(Read(path), "old content\r\n");
+    EXPECT_EQ(ReadBytes(path), "old content\r\n");
     EXPECT_EQ(folder.Names().size(), 2u);  // the temporary file beside it
     ASSERT_TRUE(out.Commit().ok());
   }
-  EXPECT_EQ(Read(path), std::string(600000, 'n'));
+  EXPECT_EQ(ReadBytes(path), std::string(600000, 'n'));
   EXPECT_NE(Inode(path), inode);
   struct stat st {};
   ASSERT_EQ(::stat(path.c_str(), &st), 0);
@@ -173,7 +140,7 @@ TEST(OutputFile, ReplacesTheOldFileOnlyWhenCommitted) {
 }
 
 TEST(OutputFile, AnAbandonedFileLeavesTheOldOneAndNoTemporaryFile) {
-  Folder folder;
+  TempFolder folder;
   const std::string path = folder.Write("out.txt", "old");
   for (int how = 0; how < 3; ++how) {
     SCOPED_TRACE(how);
@@ -189,7 +156,7 @@ TEST(OutputFile, AnAbandonedFileLeavesTheOldOneAndNoTemporaryFile) {
         EXPECT_FALSE(out.Commit().ok());
       }
     }
-    EXPECT_EQ(Read(path), "old");
+    EXPECT_EQ(ReadBytes(path), "old");
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"out.txt"});
   }
   // A new file that is never committed never appears.
@@ -202,11 +169,11 @@ TEST(OutputFile, AnAbandonedFileLeavesTheOldOneAndNoTemporaryFile) {
 }
 
 TEST(OutputFile, ALinkStaysALinkAndItsTargetIsReplaced) {
-  Folder folder;
+  TempFolder folder;
   folder.Write("real.txt", "old");
   ASSERT_EQ(::symlink((folder / "real.txt").c_str(), (folder / "link.txt").c_str()), 0);
   ASSERT_TRUE(ReplaceWholeFile(folder / "link.txt", "new").ok());
-  EXPECT_EQ(Read(folder / "real.txt"), "new");
+  EXPECT_EQ(ReadBytes(folder / "real.txt"), "new");
   EXPECT_TRUE(std::filesystem::is_symlink(folder / "link.txt"));
 }
 
@@ -231,7 +198,7 @@ class FileSizeLimit {
 };
 
 TEST(OutputFile, AFullDiskLeavesTheOldFileByteForByte) {
-  Folder folder;
+  TempFolder folder;
   const std::string old(100000, 'o');
   const std::string path = folder.Write("out.txt", old);
   Status s;
@@ -241,12 +208,12 @@ TEST(OutputFile, AFullDiskLeavesTheOldFileByteForByte) {
   }
   EXPECT_EQ(s.Code(), StatusCode::NoSpace);
   EXPECT_EQ(s.message(), "Cannot write \"" + path + "\": " + std::strerror(EFBIG));
-  EXPECT_EQ(Read(path), old);
+  EXPECT_EQ(ReadBytes(path), old);
   EXPECT_EQ(folder.Names(), std::vector<std::string>{"out.txt"});
 }
 
 TEST(OutputFile, RefusesFoldersPipesAndSocketsAndStreamsToDevices) {
-  Folder folder;
+  TempFolder folder;
   ASSERT_EQ(::mkdir((folder / "dir").c_str(), 0755), 0);
   ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0600), 0);  // no reader: opening it would wait
   struct Case {
@@ -290,7 +257,7 @@ TEST(OutputFile, RefusesFoldersPipesAndSocketsAndStreamsToDevices) {
 
 TEST(AsOrdinaryUser, AWriteProtectedFileIsRefusedAndNeverReplaced) {
   QUENLOR_REQUIRE_ORDINARY_USER();
-  Folder folder(OrdinaryUserBase());
+  TempFolder folder(OrdinaryUserBase());
   const std::string path = folder.Write("locked.txt", "old");
   ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
   const ino_t inode = Inode(path);
@@ -301,21 +268,21 @@ TEST(AsOrdinaryUser, AWriteProtectedFileIsRefusedAndNeverReplaced) {
               std::string(wording == OutputWording::Export ? "Cannot create \"" : "Cannot write \"") + path +
                   "\": " + std::strerror(EACCES));
   }
-  EXPECT_EQ(Read(path), "old");
+  EXPECT_EQ(ReadBytes(path), "old");
   EXPECT_EQ(Inode(path), inode);
   EXPECT_EQ(folder.Names(), std::vector<std::string>{"locked.txt"});
 }
 
 TEST(AsOrdinaryUser, AWritableFileInAFolderThatTakesNoNewFileIsRewrittenInPlace) {
   QUENLOR_REQUIRE_ORDINARY_USER();
-  Folder folder(OrdinaryUserBase());
+  TempFolder folder(OrdinaryUserBase());
   const std::string path = folder.Write("out.txt", "a longer old content\n");
   const ino_t inode = Inode(path);
-  ASSERT_EQ(::chmod(folder.Path().c_str(), 0555), 0);
+  ASSERT_EQ(::chmod(folder.Folder().c_str(), 0555), 0);
   ASSERT_TRUE(ReplaceWholeFile(path, "shorter\n").ok());
-  EXPECT_EQ(Read(path), "shorter\n");
+  EXPECT_EQ(ReadBytes(path), "shorter\n");
   ASSERT_TRUE(ReplaceWholeFile(path, std::string(400000, 'L')).ok());
-  EXPECT_EQ(Read(path), std::string(400000, 'L'));
+  EXPECT_EQ(ReadBytes(path), std::string(400000, 'L'));
   EXPECT_EQ(Inode(path), inode);
   EXPECT_EQ(folder.Names(), std::vector<std::string>{"out.txt"});
   // No file can be made there at all.

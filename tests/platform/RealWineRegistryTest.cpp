@@ -9,7 +9,8 @@
 
 #include "platform/CacheFolder.h"
 #include "platform/WineRegistry.h"
-#include "settings/TempFolder.h"
+#include "support/Files.h"
+#include "support/TempFolder.h"
 
 namespace quenlor::testing {
 namespace {

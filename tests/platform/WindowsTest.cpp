@@ -12,7 +12,8 @@
 #include "platform/Registry.h"
 #include "platform/Utf16.h"
 #include "settings/ProfileFile.h"
-#include "settings/TempFolder.h"
+#include "support/Files.h"
+#include "support/TempFolder.h"
 
 namespace quenlor::testing {
 namespace {
@@ -24,17 +25,6 @@ const std::string kWide = "Pl\xC3\xA4yer \xE2\x80\x93 \xE2\x99\xAA \xD0\x96";
 
 stdfs::path Wide(const std::string& utf8) {
   return stdfs::path(WidePath(utf8));
-}
-
-std::string ReadAll(const std::string& utf8Path) {
-  std::ifstream in(Wide(utf8Path), std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteAll(const std::string& utf8Path, const std::string& bytes) {
-  std::ofstream out(Wide(utf8Path), std::ios::binary | std::ios::trunc);
-  out << bytes;
-  ASSERT_TRUE(out.good()) << utf8Path;
 }
 
 // Keys of our own under HKEY_LOCAL_MACHINE\Software\QuenlorTest, removed
@@ -133,10 +123,10 @@ class FakeRegistry : public RegistryReader {
 
 TEST(WindowsCacheFolder, FoldersEndInABackslash) {
   TempFolder t;
-  const std::string base = stdfs::path(t.Path()).make_preferred().string();  // "...\"
+  const std::string base = stdfs::path(t.Folder()).make_preferred().string();  // "...\"
   const std::string player = base + kWide + "\\";
   stdfs::create_directories(Wide(player + "Cache"));
-  WriteAll(player + "Cache\\TRACKS.NJB", "");  // the system's search ignores letter case
+  WriteBytes(player + "Cache\\TRACKS.NJB", "");  // the system's search ignores letter case
   stdfs::create_directories(Wide(base + "DirFirst\\Cache\\a.njb"));
   const std::string prog = "D:\\Tools\\";
 
@@ -181,7 +171,7 @@ TEST(WindowsFiles, WideNamesBinaryBytesAndLargeOffsets) {
   ASSERT_TRUE(out.Create(path).ok());
   ASSERT_TRUE(out.Write(bytes).ok());
   ASSERT_TRUE(out.Commit().ok());
-  EXPECT_EQ(ReadAll(path), bytes);
+  EXPECT_EQ(ReadBytes(path), bytes);
 
   // A sparse file of 5 GiB with a mark beyond 4 GiB.
   const std::int64_t markOffset = (std::int64_t{1} << 32) + 12345;
@@ -231,7 +221,7 @@ TEST(WindowsFiles, TheSettingsFileIsReplacedInOneStep) {
       found.push_back(Utf8Path(entry.path().filename().wstring()));
     return found;
   };
-  WriteAll(path, "; mine\r\n[A]\r\nk=1\r\n");
+  WriteBytes(path, "; mine\r\n[A]\r\nk=1\r\n");
 
   ProfileFile file;
   ASSERT_TRUE(file.Load(path).ok());
@@ -241,7 +231,7 @@ TEST(WindowsFiles, TheSettingsFileIsReplacedInOneStep) {
   Status saved = file.Save();
   ASSERT_TRUE(saved.ok()) << saved.message();
   const std::string written = "; mine\r\n[A]\r\nk=2\r\n\r\n[B]\r\n\xC3\xA4=\xE2\x99\xAA\r\n";
-  EXPECT_EQ(ReadAll(path), written);
+  EXPECT_EQ(ReadBytes(path), written);
   EXPECT_EQ(names(), std::vector<std::string>{"Quenlor.ini"});  // no temporary file left
 
   // Another program holding the file open without leave to delete it stops
@@ -254,16 +244,16 @@ TEST(WindowsFiles, TheSettingsFileIsReplacedInOneStep) {
     EXPECT_FALSE(file.Save().ok());
     ::CloseHandle(holder);
   }
-  EXPECT_EQ(ReadAll(path), written);
+  EXPECT_EQ(ReadBytes(path), written);
   EXPECT_EQ(names(), std::vector<std::string>{"Quenlor.ini"});
 
   // A write-protected file is refused and stays as it was.
   ASSERT_TRUE(::SetFileAttributesW(WidePath(path).c_str(), FILE_ATTRIBUTE_READONLY));
   EXPECT_FALSE(file.Save().ok());
-  EXPECT_EQ(ReadAll(path), written);
+  EXPECT_EQ(ReadBytes(path), written);
   ::SetFileAttributesW(WidePath(path).c_str(), FILE_ATTRIBUTE_NORMAL);
   ASSERT_TRUE(file.Save().ok());
-  EXPECT_EQ(ReadAll(path), "; mine\r\n[A]\r\nk=3\r\n\r\n[B]\r\n\xC3\xA4=\xE2\x99\xAA\r\n");
+  EXPECT_EQ(ReadBytes(path), "; mine\r\n[A]\r\nk=3\r\n\r\n[B]\r\n\xC3\xA4=\xE2\x99\xAA\r\n");
 }
 
 }  // namespace

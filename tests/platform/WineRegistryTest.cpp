@@ -2,12 +2,14 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "platform/CacheFolder.h"
 #include "platform/Utf16.h"
 #include "platform/WineRegistry.h"
-#include "settings/TempFolder.h"
+#include "support/Files.h"
+#include "support/TempFolder.h"
 
 namespace quenlor::testing {
 namespace {
@@ -271,7 +273,7 @@ TEST(WineRegistry, ReadsTheViewsAndGivesLocalPaths) {
 
 TEST(WineRegistry, APrefixWithoutRegistryHasNoKeys) {
   TempFolder t;
-  for (std::string prefix : {t / "none", t.Path(), std::string()}) {
+  for (std::string prefix : {t / "none", t.Folder(), std::string()}) {
     std::string value = "before";
     EXPECT_TRUE(WineRegistry(prefix).ReadDefaultValue(kPlayerAppPathKey, value).ok());
     EXPECT_EQ(value, "");

@@ -1,8 +1,13 @@
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "TempFolder.h"
+#include <filesystem>
+#include <fstream>
+
 #include "platform/CacheFolder.h"
+#include "support/Files.h"
+#include "support/TempFolder.h"
 
 namespace quenlor::testing {
 namespace {
@@ -87,7 +92,7 @@ TEST(LocateCacheFolder, FolderPartEndsAtBackslashOrColon) {
   MakeFolder(t / "Cache");
   WriteBytes(t / "Cache/x.njb", "");
   std::filesystem::path previous = std::filesystem::current_path();
-  std::filesystem::current_path(t.Path());
+  std::filesystem::current_path(t.Folder());
   struct Case {
     std::string value, expected;
   } cases[] = {
@@ -125,13 +130,13 @@ TEST(LocateCacheFolder, TheSystemRegistryIsTheWinePrefixs) {
   ::setenv("WINEPREFIX", prefix.c_str(), 1);
 
   std::string openFolder;
-  LocateCacheFolder(*CreateSystemRegistry(), t.Path(), openFolder);
-  EXPECT_EQ(openFolder, t.Path());  // no registry yet
+  LocateCacheFolder(*CreateSystemRegistry(), t.Folder(), openFolder);
+  EXPECT_EQ(openFolder, t.Folder());  // no registry yet
   WriteBytes(prefix + "/system.reg",
              "WINE REGISTRY Version 2\n"
              "[Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\App Paths\\\\Ctplay2.Exe] 1\n"
              "@=\"C:\\\\Player\\\\Ctplay2.exe\"\n");
-  LocateCacheFolder(*CreateSystemRegistry(), t.Path(), openFolder);
+  LocateCacheFolder(*CreateSystemRegistry(), t.Folder(), openFolder);
   EXPECT_EQ(openFolder, std::filesystem::canonical(prefix).string() + "/drive_c/Player/Cache/");
 
   old ? ::setenv("WINEPREFIX", saved.c_str(), 1) : ::unsetenv("WINEPREFIX");

@@ -1,3 +1,4 @@
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -5,10 +6,13 @@
 
 #include <climits>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 
-#include "TempFolder.h"
-#include "platform/OrdinaryUser.h"
 #include "settings/ProfileFile.h"
+#include "support/Files.h"
+#include "support/OrdinaryUser.h"
+#include "support/TempFolder.h"
 
 namespace quenlor::testing {
 namespace {
@@ -299,30 +303,6 @@ TEST(ProfileFile, AFileThatCannotBeReadIsNeverReplaced) {
 
 // --- Saving as a user whom permission bits stop ------------------------------------
 
-// A folder for one test where the user "nobody" may work when the tests run
-// as root; permissions are given back before it is removed.
-class UserFolder {
- public:
-  UserFolder() {
-    std::string pattern = OrdinaryUserBase() + "/quenlor-ini-XXXXXX";
-    if (!::mkdtemp(pattern.data())) ADD_FAILURE() << "mkdtemp failed";
-    path_ = pattern + "/";
-  }
-  ~UserFolder() {
-    ::chmod(path_.c_str(), 0700);
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  std::string operator/(const std::string& name) const { return path_ + name; }
-  const std::string& Path() const { return path_; }
-  std::size_t Count() const {
-    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(path_), {}));
-  }
-
- private:
-  std::string path_;
-};
-
 ino_t InodeOf(const std::string& path) {
   struct stat st {};
   EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
@@ -331,7 +311,8 @@ ino_t InodeOf(const std::string& path) {
 
 TEST(AsOrdinaryUser, AWriteProtectedSettingsFileIsNeverReplaced) {
   QUENLOR_REQUIRE_ORDINARY_USER();
-  UserFolder folder;
+  // A folder where the user "nobody" may work when the tests run as root.
+  TempFolder folder(OrdinaryUserBase());
   const std::string path = folder / "Quenlor.ini";
   const std::string old = "; frozen\r\n[HTML]\r\nTABLE=<TABLE x>\r\n";
   WriteBytes(path, old);
@@ -346,17 +327,18 @@ TEST(AsOrdinaryUser, AWriteProtectedSettingsFileIsNeverReplaced) {
   EXPECT_EQ(status.message(), "Cannot write \"" + path + "\": " + std::strerror(EACCES));
   EXPECT_EQ(ReadBytes(path), old);
   EXPECT_EQ(InodeOf(path), inode);
-  EXPECT_EQ(folder.Count(), 1u);
+  EXPECT_EQ(folder.Names().size(), 1u);
 }
 
 TEST(AsOrdinaryUser, ASettingsFileInAReadOnlyFolderIsRewrittenInPlace) {
   QUENLOR_REQUIRE_ORDINARY_USER();
-  UserFolder folder;
+  // A folder where the user "nobody" may work when the tests run as root.
+  TempFolder folder(OrdinaryUserBase());
   const std::string path = folder / "Quenlor.ini";
   WriteBytes(path,
              "[Window]\r\nLeft=100\r\nTop=200\r\n; a long comment that the new content no longer needs\r\n");
   const ino_t inode = InodeOf(path);
-  ASSERT_EQ(::chmod(folder.Path().c_str(), 0555), 0);
+  ASSERT_EQ(::chmod(folder.Folder().c_str(), 0555), 0);
   // Shorter, then longer than the file it replaces.
   ProfileFile file;
   ASSERT_TRUE(file.Load(path).ok());
@@ -367,11 +349,11 @@ TEST(AsOrdinaryUser, ASettingsFileInAReadOnlyFolderIsRewrittenInPlace) {
   EXPECT_EQ(ReadProfileString(path, "Path", "TXT", ""), std::string(2000, 'p'));
   EXPECT_EQ(ReadProfileString(path, "Window", "Left", ""), "7");
   EXPECT_EQ(InodeOf(path), inode);
-  EXPECT_EQ(folder.Count(), 1u);
+  EXPECT_EQ(folder.Names().size(), 1u);
   // No settings file can be made there: the write says so.
   const Status status = WriteProfileString(folder / "Other.ini", "A", "k", "v");
   EXPECT_EQ(status.message(), "Cannot write \"" + (folder / "Other.ini") + "\": " + std::strerror(EACCES));
-  EXPECT_EQ(folder.Count(), 1u);
+  EXPECT_EQ(folder.Names().size(), 1u);
 }
 
 QUENLOR_RUN_ORDINARY_USER_TESTS()

@@ -1,13 +1,17 @@
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <map>
 
-#include "TempFolder.h"
 #include "settings/ProfileFile.h"
 #include "settings/Settings.h"
+#include "support/Files.h"
+#include "support/TempFolder.h"
 
 namespace quenlor::testing {
 namespace {

@@ -9,6 +9,7 @@
 
 #include "catalogue/TextTable.h"
 #include "catalogue/TrackTable.h"
+#include "support/TableTexts.h"
 
 namespace quenlor::testing {
 
@@ -36,18 +37,6 @@ inline TrackTable MakeTracks(const std::vector<Track>& tracks) {
   TrackTable table;
   for (const Track& t : tracks) Append(table, t);
   return table;
-}
-
-inline std::vector<std::string> RowTexts(const TextTable& table, std::size_t row) {
-  std::vector<std::string> out;
-  for (int c = 0; c < table.ColumnCount(); ++c) out.emplace_back(table.Text(row, c));
-  return out;
-}
-
-inline std::vector<std::vector<std::string>> AllRows(const TextTable& table) {
-  std::vector<std::vector<std::string>> out;
-  for (std::size_t r = 0; r < table.RowCount(); ++r) out.push_back(RowTexts(table, r));
-  return out;
 }
 
 }  // namespace quenlor::testing

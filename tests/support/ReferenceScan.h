@@ -24,7 +24,9 @@ inline int FindIn(std::string_view w, std::size_t from, std::size_t end, std::st
   return -1;
 }
 
-inline std::string Two(int v) { return std::string{static_cast<char>('0' + v / 10), static_cast<char>('0' + v % 10)}; }
+inline std::string Two(int v) {
+  return std::string{static_cast<char>('0' + v / 10), static_cast<char>('0' + v % 10)};
+}
 
 inline void MakeRow(std::string_view w, int a, int recordEnd, Rows& out) {
   const int n = static_cast<int>(w.size());
@@ -53,7 +55,8 @@ inline void MakeRow(std::string_view w, int a, int recordEnd, Rows& out) {
                               : byte(p + 2) == 0 && byte(p + 3) == 0;
       if (!fits) continue;
       if (kind == 2)
-        value = static_cast<std::int32_t>(static_cast<std::uint32_t>(byte(p)) | static_cast<std::uint32_t>(byte(p + 3)) << 24);
+        value = static_cast<std::int32_t>(static_cast<std::uint32_t>(byte(p)) |
+                                          static_cast<std::uint32_t>(byte(p + 3)) << 24);
       else if (kind == 3)
         value = byte(p) + byte(p + 1) * 256;
       else
@@ -72,14 +75,17 @@ inline void MakeRow(std::string_view w, int a, int recordEnd, Rows& out) {
   const bool hasLength = number("LENGTH", 0, length);
   if (hasLength) {
     std::int64_t s = length % 86400;
-    row[5] = Two(static_cast<int>(s / 3600)) + ":" + Two(static_cast<int>(s / 60 % 60)) + ":" + Two(static_cast<int>(s % 60));
+    row[5] = Two(static_cast<int>(s / 3600)) + ":" + Two(static_cast<int>(s / 60 % 60)) + ":" +
+             Two(static_cast<int>(s % 60));
     out.totalSeconds += length;
   } else {
     row[5] = "(none)";
   }
   const bool hasSize = number("E SIZE", 1, size);
-  if (hasSize) out.totalBytes += size;
-  else size = 0;
+  if (hasSize)
+    out.totalBytes += size;
+  else
+    size = 0;
   // Half to even, from the remainder.
   std::int64_t kB = size / 1024, rest = size % 1024;
   if (rest > 512 || (rest == 512 && kB % 2 == 1)) ++kB;

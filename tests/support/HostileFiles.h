@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "GenCache.h"
+#include "support/CacheRecords.h"
 
 namespace quenlor::hostile {
 
@@ -33,18 +33,7 @@ struct SparseCatalogue {
   }
 
   static std::string Record(const char* title) {
-    std::string out;
-    gencache::AppendTextFrame(out, "CODEC", "mp3");
-    gencache::AppendTextFrame(out, "TITLE", title);
-    gencache::AppendTextFrame(out, "ALBUM", "Edge");
-    gencache::AppendTextFrame(out, "GENRE", "Pop");
-    gencache::AppendTextFrame(out, "ARTIST", "Ann");
-    gencache::AppendNumberFrame(out, "LENGTH", 60);
-    gencache::AppendNumberFrame(out, "FILE SIZE", 16000);
-    gencache::AppendNumberFrame(out, "TRACK NUM", 1);
-    gencache::AppendNumberFrame(out, "YEAR", 2000);
-    gencache::AppendTextFrame(out, "FNAME", "s.mp3");
-    return out;
+    return quenlor::testing::Record({"mp3", title, "Edge", "Pop", "Ann", 60, 16000, 1, 2000, "s.mp3"});
   }
 
   // Writes the file; its size is returned.

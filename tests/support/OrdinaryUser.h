@@ -1,7 +1,8 @@
 // Tests of file permissions as a user who is not root would meet them: root
 // ignores permission bits, so under root the tests named AsOrdinaryUser.*
 // run again in a child process under the user "nobody" (runuser), in a
-// folder that user owns. Under any other user they run directly.
+// folder that user owns. Under any other user they run directly. For
+// GoogleTest programs only.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,6 +14,8 @@
 #include <climits>
 #include <filesystem>
 #include <string>
+
+#include "support/TempFolder.h"
 
 namespace quenlor::testing {
 
@@ -39,11 +42,10 @@ inline std::string RunAsOrdinaryUser(int& status) {
   if (!nobody) return "no user nobody";
   char self[PATH_MAX] = {};
   if (::readlink("/proc/self/exe", self, sizeof self - 1) <= 0) return "no /proc/self/exe";
-  std::string folder = (std::filesystem::temp_directory_path() / "quenlor-user-XXXXXX").string();
-  if (!::mkdtemp(folder.data())) return "mkdtemp failed";
-  if (::chown(folder.c_str(), nobody->pw_uid, nobody->pw_gid) != 0) return "chown failed";
-  const std::string command = "runuser -u nobody -- env " + std::string(kOrdinaryUserFolder) + "=" + folder +
-                              " " + self + " --gtest_filter='AsOrdinaryUser.*' 2>&1";
+  const TempFolder folder;
+  if (::chown(folder.Folder().c_str(), nobody->pw_uid, nobody->pw_gid) != 0) return "chown failed";
+  const std::string command = "runuser -u nobody -- env " + std::string(kOrdinaryUserFolder) + "=" +
+                              folder.Folder() + " " + self + " --gtest_filter='AsOrdinaryUser.*' 2>&1";
   std::string output;
   if (FILE* pipe = ::popen(command.c_str(), "r")) {
     char buffer[4096];
@@ -52,8 +54,6 @@ inline std::string RunAsOrdinaryUser(int& status) {
     const int raw = ::pclose(pipe);
     status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   }
-  std::error_code ignored;
-  std::filesystem::remove_all(folder, ignored);
   return output;
 }
 
