@@ -288,7 +288,7 @@ void TMainForm::FormDestroy() {
   if (activated_) {
     Status s = PrepareSettingsFolder(settingsPlace_);
     if (s) s = WriteSettingsAtEnd(settingsPlace_.settingsFile, *host_, txtFolder_, htmlFolder_);
-    if (!s) dialogs_.Error(nullptr, QString::fromStdString(s.message()));
+    if (!s) dialogs_.Error(nullptr, QString::fromStdString(s.Message()));
   }
   registry_.reset();
 }
@@ -347,7 +347,7 @@ void TMainForm::OpenCacheFile(const QString& path) {
   }
   FinishOpen();
   busy.Restore();
-  if (!status) dialogs_.Error(this, QString::fromStdString(status.message()));
+  if (!status) dialogs_.Error(this, QString::fromStdString(status.Message()));
 }
 
 const TrackTable& TMainForm::Tracks() const {
@@ -650,7 +650,7 @@ void TMainForm::RunExport(bool html) {
   ProgBar->SetPosLo(0);
   ProgBar->SetPosHi(0);
   busy.Restore();
-  if (!written) dialogs_.Error(this, QString::fromStdString(written.message()));
+  if (!written) dialogs_.Error(this, QString::fromStdString(written.Message()));
 }
 
 Status TMainForm::WriteTable(const ExportFormat& format, const std::string& path, const TableModel& model,
@@ -843,7 +843,7 @@ void TMainForm::OKHBitBtnClick() {
   Status s = PrepareSettingsFolder(settingsPlace_);
   if (s) s = WriteHtmlSection(settingsPlace_.settingsFile, TagsFromEdits(*host_));
   if (!s) {
-    dialogs_.Error(this, QString::fromStdString(s.message()));
+    dialogs_.Error(this, QString::fromStdString(s.Message()));
     return;
   }
   settingsOpen_ = false;

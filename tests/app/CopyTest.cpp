@@ -37,7 +37,7 @@ QString TextExportOf(const TMainForm& f, int page) {
   TempFolder scratch;
   const TableModel& model = *f.ModelOfPage(page);
   const Status s = WriteExport(scratch.File("t.txt"), WriteText, {model.Table(), model.PageOf()});
-  EXPECT_TRUE(s.ok()) << s.message();
+  EXPECT_TRUE(s.IsOk()) << s.Message();
   QString text = FromCp1252(ReadBytes(scratch.File("t.txt")));
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   return text;
