@@ -278,7 +278,7 @@ void TMainForm::FormDestroy() {
   if (activated_) {
     Status s = PrepareSettingsFolder(settingsPlace_);
     if (s) s = WriteSettingsAtEnd(settingsPlace_.settingsFile, *host_, txtFolder_, htmlFolder_);
-    if (!s) dialogs_.Error(nullptr, QString::fromStdString(s.message()));
+    if (!s) dialogs_.Error(nullptr, QString::fromStdString(s.Message()));
   }
   registry_.reset();
 }
@@ -337,7 +337,7 @@ void TMainForm::OpenCacheFile(const QString& path) {
   }
   FinishOpen();
   busy.Restore();
-  if (!status) dialogs_.Error(this, QString::fromStdString(status.message()));
+  if (!status) dialogs_.Error(this, QString::fromStdString(status.Message()));
 }
 
 const TrackTable& TMainForm::Tracks() const {
@@ -571,7 +571,7 @@ void TMainForm::RunExport(bool html) {
   ProgBar->SetPosLo(0);
   ProgBar->SetPosHi(0);
   busy.Restore();
-  if (!written) dialogs_.Error(this, QString::fromStdString(written.message()));
+  if (!written) dialogs_.Error(this, QString::fromStdString(written.Message()));
 }
 
 // --- Pages, status bar, Info, Help, Exit -------------------------------------------
@@ -713,7 +713,7 @@ void TMainForm::OKHBitBtnClick() {
   Status s = PrepareSettingsFolder(settingsPlace_);
   if (s) s = WriteHtmlSection(settingsPlace_.settingsFile, TagsFromEdits(*host_));
   if (!s) {
-    dialogs_.Error(this, QString::fromStdString(s.message()));
+    dialogs_.Error(this, QString::fromStdString(s.Message()));
     return;
   }
   settingsOpen_ = false;

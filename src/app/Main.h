@@ -172,9 +172,9 @@ class TMainForm : public QWidget {
   TableModel* const& AlbumModel = tablePages_[Slot(Page::Albums)].Model;
   TableModel* const& ArtistModel = tablePages_[Slot(Page::Artists)].Model;
   TableModel* const& GenreModel = tablePages_[Slot(Page::Genres)].Model;
-  QScrollArea* ScrollBox2 = nullptr;  // statistics
+  QScrollArea* ScrollBox2 = nullptr;                  // statistics
   StatisticsCharts* StatisticsChartsPanel = nullptr;  // below the statistics' group boxes
-  QScrollArea* ScrollBox1 = nullptr;  // settings
+  QScrollArea* ScrollBox1 = nullptr;                  // settings
 
   QGroupBox* HTMLGroupBox = nullptr;
   QLabel* TABLELabel = nullptr;

@@ -19,13 +19,13 @@
 #include <tuple>
 
 #include "app/Main.h"
-#include "views/Statistics.h"
 #include "app/Pictures.h"
 #include "app/StatisticsCharts.h"
 #include "app/TabLabel.h"
 #include "app/TableModel.h"
 #include "controls/HBitBtn.h"
 #include "controls/ProgBar.h"
+#include "views/Statistics.h"
 
 namespace quenlor::app {
 

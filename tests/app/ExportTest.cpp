@@ -25,7 +25,7 @@ std::string WriterOutput(const TMainForm& f, int page, bool html) {
   const TableModel& model = *f.ModelOfPage(page);
   const Status s =
       WriteExport(path, html ? WriteHtml : WriteText, {model.Table(), model.PageOf()}, {f.Tags()});
-  EXPECT_TRUE(s.ok()) << s.message();
+  EXPECT_TRUE(s.IsOk()) << s.Message();
   return ReadBytes(path);
 }
 
