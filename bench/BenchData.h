@@ -15,7 +15,7 @@ inline std::string CachedCatalogue(std::uint64_t tracks, gencache::Shape shape =
   const char* dir = std::getenv("QUENLOR_BENCH_DATA");
   std::filesystem::path folder = dir ? dir : QUENLOR_BENCH_DEFAULT_DATA;
   std::filesystem::create_directories(folder);
-  const char* shapeName = shape == gencache::Shape::Realistic ? "realistic"
+  const char* shapeName = shape == gencache::Shape::Realistic  ? "realistic"
                           : shape == gencache::Shape::OneAlbum ? "one-album"
                                                                : "unique-albums";
   std::filesystem::path file = folder / ("catalogue-" + std::to_string(tracks) + "-" + shapeName + ".njb");

@@ -85,7 +85,11 @@ void BM_Summary(benchmark::State& state) {
     benchmark::DoNotOptimize(out.RowCount());
   }
 }
-BENCHMARK(BM_Summary)->ArgName("albums0_artists1_genres2")->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Summary)
+    ->ArgName("albums0_artists1_genres2")
+    ->DenseRange(0, 2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_Statistics(benchmark::State& state) {
   const TrackTable& tracks = Loaded();
@@ -104,8 +108,12 @@ void SortBench(benchmark::State& state, int sortCode) {
     benchmark::DoNotOptimize(table.Caption(0));
   }
 }
-void BM_SortByTitle(benchmark::State& state) { SortBench(state, 1); }
-void BM_SortByFilesize(benchmark::State& state) { SortBench(state, 6); }
+void BM_SortByTitle(benchmark::State& state) {
+  SortBench(state, 1);
+}
+void BM_SortByFilesize(benchmark::State& state) {
+  SortBench(state, 6);
+}
 BENCHMARK(BM_SortByTitle)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_SortByFilesize)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
@@ -137,7 +145,8 @@ void BM_Baseline_CopyFileOfExportSize(benchmark::State& state) {
     int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ssize_t got;
     while ((got = ::read(in, buffer.get(), kBlock)) > 0)
-      if (::write(out, buffer.get(), static_cast<std::size_t>(got)) != got) state.SkipWithError("copy failed");
+      if (::write(out, buffer.get(), static_cast<std::size_t>(got)) != got)
+        state.SkipWithError("copy failed");
     ::close(in);
     ::close(out);
   }

@@ -25,8 +25,12 @@ const TrackTable& Loaded(std::uint64_t tracks, Shape shape) {
   return it->second;
 }
 
-std::uint64_t Tracks(const benchmark::State& state) { return static_cast<std::uint64_t>(state.range(0)); }
-Shape ShapeOf(const benchmark::State& state) { return static_cast<Shape>(state.range(1)); }
+std::uint64_t Tracks(const benchmark::State& state) {
+  return static_cast<std::uint64_t>(state.range(0));
+}
+Shape ShapeOf(const benchmark::State& state) {
+  return static_cast<Shape>(state.range(1));
+}
 
 // Time per track is the figure to compare across sizes.
 void PerTrack(benchmark::State& state) {
@@ -89,14 +93,22 @@ void SortBench(benchmark::State& state, int column, bool resort) {
   }
   PerTrack(state);
 }
-void BM_SortTitle(benchmark::State& s) { SortBench(s, 1, false); }
-void BM_SortFilesize(benchmark::State& s) { SortBench(s, 6, false); }
-void BM_ResortTitleDescending(benchmark::State& s) { SortBench(s, 1, true); }
+void BM_SortTitle(benchmark::State& s) {
+  SortBench(s, 1, false);
+}
+void BM_SortFilesize(benchmark::State& s) {
+  SortBench(s, 6, false);
+}
+void BM_ResortTitleDescending(benchmark::State& s) {
+  SortBench(s, 1, true);
+}
 
 void BM_TextExport(benchmark::State& state) {
   const TrackTable& t = Loaded(Tracks(state), ShapeOf(state));
-  const std::string out = (std::filesystem::path(CachedCatalogue(Tracks(state), ShapeOf(state))).parent_path() /
-                           "scale-export.txt").string();
+  const std::string out =
+      (std::filesystem::path(CachedCatalogue(Tracks(state), ShapeOf(state))).parent_path() /
+       "scale-export.txt")
+          .string();
   for (auto _ : state)
     if (!WriteExport(out, WriteText, {t, Page::Tracks})) state.SkipWithError("export failed");
   PerTrack(state);
@@ -104,8 +116,10 @@ void BM_TextExport(benchmark::State& state) {
 
 void BM_HtmlExport(benchmark::State& state) {
   const TrackTable& t = Loaded(Tracks(state), ShapeOf(state));
-  const std::string out = (std::filesystem::path(CachedCatalogue(Tracks(state), ShapeOf(state))).parent_path() /
-                           "scale-export.htm").string();
+  const std::string out =
+      (std::filesystem::path(CachedCatalogue(Tracks(state), ShapeOf(state))).parent_path() /
+       "scale-export.htm")
+          .string();
   for (auto _ : state)
     if (!WriteExport(out, WriteHtml, {t, Page::Tracks})) state.SkipWithError("export failed");
   PerTrack(state);

@@ -1,11 +1,12 @@
-// The real window at scale: the Open command, header clicks, both exports,
-// the progress bar's share of a load, scrolling and find as you type, timed on generated
-// catalogues under the offscreen platform (or whichever QT_QPA_PLATFORM
-// names). Every figure is the median of --repeat runs, each in a fresh
+// The real window at scale: the Open command, header clicks, the exports,
+// the copies, the progress bar's share of a load, scrolling and find as you
+// type, timed on generated catalogues under the offscreen platform (or
+// whichever QT_QPA_PLATFORM names). Every figure is the median of --repeat runs, each in a fresh
 // window; the slowest run is shown beside it.
 //
 //   window_bench [--repeat N] [--tracks N,N,...]
 #include <QAbstractItemView>
+#include <QClipboard>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -168,20 +169,52 @@ void MeasureSorts(BenchWindow& w, const std::string& label, Figures& figures) {
 
 void MeasureExports(BenchWindow& w, const std::string& label, Figures& figures) {
   const std::filesystem::path folder = std::filesystem::path(CachedCatalogue(1000)).parent_path();
-  for (bool html : {false, true}) {
-    const std::filesystem::path out = folder / (html ? "window-export.htm" : "window-export.txt");
+  // The text export's dialog writes CSV and JSON for a typed .csv or .json.
+  struct Format {
+    const char* name;
+    const char* file;
+    bool html;
+  };
+  for (const Format& format :
+       {Format{"text", "window-export.txt", false}, Format{"HTML", "window-export.htm", true},
+        Format{"CSV", "window-export.csv", false}, Format{"JSON", "window-export.json", false}}) {
+    const std::filesystem::path out = folder / format.file;
     std::filesystem::remove(out);
     w.dialogs.saveAnswers.push_back(QString::fromStdString(out.string()));
     const Clock::time_point start = Clock::now();
-    (html ? w.form->HTMLSB : w.form->ExportSB)->click();
+    (format.html ? w.form->HTMLSB : w.form->ExportSB)->click();
     const double ms = MillisecondsSince(start);
     const auto bytes = std::filesystem::exists(out) ? std::filesystem::file_size(out) : 0;
     if (bytes == 0 || !w.dialogs.lastError.isEmpty()) {
       std::fprintf(stderr, "export failed: %s\n", qPrintable(w.dialogs.lastError));
       std::exit(1);
     }
-    figures.Add(std::string(html ? "HTML" : "text") + " export " + label + " (sorted by Album)", ms, "ms");
+    figures.Add(std::string(format.name) + " export " + label + " (sorted by Album)", ms, "ms");
     std::filesystem::remove(out);
+  }
+}
+
+// Copy table and Copy row of the track table to the clipboard.
+void MeasureCopies(BenchWindow& w, const std::string& label, Figures& figures) {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  clipboard->clear();
+  Clock::time_point start = Clock::now();
+  w.form->CopyRows(app::TabIndexOf(Page::Tracks), true);
+  const double tableMs = MillisecondsSince(start);
+  const qsizetype lines = clipboard->text().count(QLatin1Char('\n'));
+  if (lines != w.form->TrackModel->rowCount() + 1) {
+    std::fprintf(stderr, "Copy table put %lld lines on the clipboard\n", static_cast<long long>(lines));
+    std::exit(1);
+  }
+  figures.Add("Copy table " + label + " (sorted by Album)", tableMs, "ms");
+  clipboard->clear();
+  w.form->TrackListView->selectRow(w.form->TrackModel->rowCount() / 2);
+  start = Clock::now();
+  w.form->CopyRows(app::TabIndexOf(Page::Tracks), false);
+  figures.Add("Copy row " + label, MillisecondsSince(start), "ms");
+  if (clipboard->text().count(QLatin1Char('\n')) != 2) {
+    std::fprintf(stderr, "Copy row did not copy one row\n");
+    std::exit(1);
   }
 }
 
@@ -350,6 +383,7 @@ int main(int argc, char** argv) {
       MeasureScrolling(w, Label(n), figures);
       MeasureSorts(w, Label(n), figures);
       MeasureExports(w, Label(n), figures);
+      MeasureCopies(w, Label(n), figures);
       MeasureFind(w, Label(n), figures);
     }
   }

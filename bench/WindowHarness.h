@@ -47,8 +47,10 @@ class BenchDialogs : public app::Dialogs {
   std::optional<QString> OpenFile(QWidget*, const app::FileDialogSetup&) override {
     return Next(openAnswers);
   }
-  std::optional<QString> SaveFile(QWidget*, const app::FileDialogSetup&) override {
-    return Next(saveAnswers);
+  std::optional<app::FileChoice> SaveFile(QWidget*, const app::FileDialogSetup&) override {
+    std::optional<QString> path = Next(saveAnswers);
+    if (!path) return std::nullopt;
+    return app::FileChoice{*path, 0};
   }
   bool ConfirmOverwrite(QWidget*, const QString&) override { return true; }
   void Warning(QWidget*, const QString&) override { ++messages; }

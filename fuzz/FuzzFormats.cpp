@@ -240,7 +240,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool bom = data[0] & 4;
   ExportOptions options;
   options.bom = bom;
-  std::string csv = Captured([&] { return WriteExport("-", WriteCsv, source, options).ok(); });
+  std::string csv = Captured([&] { return WriteExport("-", WriteCsv, source, options).IsOk(); });
   if (bom != csv.starts_with("\xEF\xBB\xBF")) std::abort();
   if (bom) csv.erase(0, 3);
   const Rows read = ReadCsv(csv);
@@ -254,7 +254,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (ToCp1252(read[r + 1][c]) != rows[r][c]) std::abort();
   }
 
-  const std::string json = Captured([&] { return WriteExport("-", WriteJson, source).ok(); });
+  const std::string json = Captured([&] { return WriteExport("-", WriteJson, source).IsOk(); });
   JsonReader reader{json};
   const auto objects = reader.Array();
   if (objects.size() != rows.size()) std::abort();

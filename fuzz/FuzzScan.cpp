@@ -15,10 +15,12 @@ using namespace quenlor;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const int fd = memfd_create("cache.njb", 0);
-  if (ftruncate(fd, 0) != 0 || (size && pwrite(fd, data, size, 0) != static_cast<ssize_t>(size))) std::abort();
+  if (ftruncate(fd, 0) != 0 || (size && pwrite(fd, data, size, 0) != static_cast<ssize_t>(size)))
+    std::abort();
   TrackTable table;
   std::vector<int> progress;
-  Status s = LoadCacheFile("/proc/self/fd/" + std::to_string(fd), table, [&](int p) { progress.push_back(p); });
+  Status s =
+      LoadCacheFile("/proc/self/fd/" + std::to_string(fd), table, [&](int p) { progress.push_back(p); });
   if (!s) std::abort();
   const reference::Rows expected =
       reference::Scan(std::string_view(reinterpret_cast<const char*>(data), size));

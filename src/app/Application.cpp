@@ -1,11 +1,10 @@
 #include "app/Application.h"
 
-#include <algorithm>
-
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QPixmap>
+#include <algorithm>
 
 #include "app/Pictures.h"
 
@@ -41,8 +40,9 @@ QString ApplicationHelpFile() {
 
 QFont ProgramFont(int points) {
   QFont font;
-  font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Arial"),
-                    QStringLiteral("Liberation Sans"), QStringLiteral("Sans Serif")});
+  font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+                    QStringLiteral("Arial"), QStringLiteral("Liberation Sans"),
+                    QStringLiteral("Sans Serif")});
   font.setStyleHint(QFont::SansSerif);
   font.setPointSize(std::max(1, points));
   return font;

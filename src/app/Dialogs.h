@@ -14,10 +14,29 @@ namespace quenlor::app {
 // The four properties the window sets before each showing of a file dialog.
 struct FileDialogSetup {
   QString initialFolder;
-  QString defaultExtension;  // without the dot; a name typed without extension gets it
-  QString fileName;          // proposed name
-  QString filter;            // one entry, "Description|*.ext"
+  // Without the dot; a name typed without extension gets it. With several
+  // filter entries the extension of the chosen entry takes its place.
+  QString defaultExtension;
+  QString fileName;  // proposed name
+  // One entry or more, "Description|*.ext|Description|*.ext"; the first is
+  // the one chosen when the dialog opens.
+  QString filter;
 };
+
+// What the user chose in a save dialog: the file's full path and the index
+// of the filter entry that was chosen when the dialog closed.
+struct FileChoice {
+  QString path;
+  int filterIndex = 0;
+};
+
+// The number of entries of a filter and the extension of one (without the
+// dot, "" when its pattern names none).
+int FilterCount(const QString& filter);
+QString FilterExtension(const QString& filter, int index);
+// The extension a name typed without one gets: the chosen entry's when the
+// filter has several, else the setup's default extension.
+QString ExtensionToAdd(const FileDialogSetup& setup, int filterIndex);
 
 class Dialogs {
  public:
@@ -27,7 +46,7 @@ class Dialogs {
   // dialog accepts a typed name of a file that does not exist; the save
   // dialog never asks about overwriting (the window does).
   virtual std::optional<QString> OpenFile(QWidget* parent, const FileDialogSetup& setup) = 0;
-  virtual std::optional<QString> SaveFile(QWidget* parent, const FileDialogSetup& setup) = 0;
+  virtual std::optional<FileChoice> SaveFile(QWidget* parent, const FileDialogSetup& setup) = 0;
 
   // Question box with Yes (the default) and No; Escape and the close box
   // answer No. True for Yes.
@@ -65,7 +84,7 @@ QString PlainMessage(const QString& message);
 class QtDialogs : public Dialogs {
  public:
   std::optional<QString> OpenFile(QWidget* parent, const FileDialogSetup& setup) override;
-  std::optional<QString> SaveFile(QWidget* parent, const FileDialogSetup& setup) override;
+  std::optional<FileChoice> SaveFile(QWidget* parent, const FileDialogSetup& setup) override;
   bool ConfirmOverwrite(QWidget* parent, const QString& message) override;
   void Warning(QWidget* parent, const QString& message) override;
   void Error(QWidget* parent, const QString& message) override;
@@ -77,7 +96,7 @@ class QtDialogs : public Dialogs {
 class StderrDialogs : public Dialogs {
  public:
   std::optional<QString> OpenFile(QWidget* parent, const FileDialogSetup& setup) override;
-  std::optional<QString> SaveFile(QWidget* parent, const FileDialogSetup& setup) override;
+  std::optional<FileChoice> SaveFile(QWidget* parent, const FileDialogSetup& setup) override;
   bool ConfirmOverwrite(QWidget* parent, const QString& message) override;
   void Warning(QWidget* parent, const QString& message) override;
   void Error(QWidget* parent, const QString& message) override;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -24,6 +25,11 @@
 #include <QToolTip>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <numeric>
+#include <span>
+#include <utility>
+#include <vector>
 
 #include "app/Application.h"
 #include "app/Cp1252.h"
@@ -54,6 +60,10 @@ QString FromLocal(const std::string& path) {
 }
 std::string ToLocal(const QString& path) {
   return QFile::encodeName(path).toStdString();
+}
+
+QKeySequence CopyTableKey() {
+  return QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C);
 }
 
 // A status panel's text: "Albums: 12".
@@ -284,7 +294,7 @@ void TMainForm::FormDestroy() {
   if (activated_) {
     Status s = PrepareSettingsFolder(settingsPlace_);
     if (s) s = WriteSettingsAtEnd(settingsPlace_.settingsFile, *host_, txtFolder_, htmlFolder_);
-    if (!s) dialogs_.Error(nullptr, QString::fromStdString(s.message()));
+    if (!s) dialogs_.Error(nullptr, QString::fromStdString(s.Message()));
   }
   registry_.reset();
 }
@@ -343,7 +353,7 @@ void TMainForm::OpenCacheFile(const QString& path) {
   }
   FinishOpen();
   busy.Restore();
-  if (!status) dialogs_.Error(this, QString::fromStdString(status.message()));
+  if (!status) dialogs_.Error(this, QString::fromStdString(status.Message()));
 }
 
 const TrackTable& TMainForm::Tracks() const {
@@ -453,13 +463,29 @@ void TMainForm::ListViewColumnClick(Page page, int column) {
   SortByColumn(*TablePageOf(page).Model, column);
 }
 
-void TMainForm::ShowSortMenu(int pageIndex, const QPoint& at) {
+void TMainForm::ShowSortMenu(int pageIndex, const QPoint& at, bool withCopy) {
   QTableView* view = ViewOfPage(pageIndex);
   TableModel* model = ModelOfPage(pageIndex);
   if (!view || !model || !view->isVisible()) return;
   QMenu menu(view);
   menu.setObjectName(QStringLiteral("SortMenu"));
   menu.setAccessibleName(QStringLiteral("Sort %1 by").arg(PageControl->tabText(pageIndex)));
+  QAction* copyRow = nullptr;
+  QAction* copyTable = nullptr;
+  if (withCopy) {
+    menu.setAccessibleName(PageControl->tabText(pageIndex) + QStringLiteral(": copy or sort"));
+    copyRow = menu.addAction(QStringLiteral("Copy row"));
+    copyRow->setShortcut(QKeySequence::Copy);
+    copyRow->setEnabled(!SelectedRows(pageIndex).empty());
+    copyTable = menu.addAction(QStringLiteral("Copy table"));
+    copyTable->setShortcut(CopyTableKey());
+    // The keys belong to the table (SortMenuEvent); the menu shows them.
+    for (QAction* action : {copyRow, copyTable}) {
+      action->setShortcutVisibleInContextMenu(true);
+      action->setShortcutContext(Qt::WidgetShortcut);
+    }
+    menu.addSeparator();
+  }
   const int current = view->currentIndex().isValid() ? view->currentIndex().column() : 0;
   QAction* active = nullptr;
   for (int c = 0; c < model->columnCount(); ++c) {
@@ -475,18 +501,30 @@ void TMainForm::ShowSortMenu(int pageIndex, const QPoint& at) {
   QTimer::singleShot(0, &menu, [&menu, active] { menu.setActiveAction(active); });
   const QAction* chosen = menu.exec(at, active);
   if (!chosen) return;
+  if (chosen == copyRow || chosen == copyTable) {
+    CopyRows(pageIndex, chosen == copyTable);
+    return;
+  }
   ListViewColumnClick(model->PageOf(), chosen->data().toInt());
 }
 
-// A context menu asked for on a table (keys) or on its rows or header (mouse).
+// A context menu asked for on a table (keys) or on its rows or header
+// (mouse): on the header the sort menu, elsewhere the same with the copy
+// commands above it. The copy keys on a table.
 bool TMainForm::SortMenuEvent(QObject* watched, QEvent* event) {
-  const bool menuKey = event->type() == QEvent::KeyPress &&
-                       static_cast<QKeyEvent*>(event)->key() == Qt::Key_F10 &&
-                       static_cast<QKeyEvent*>(event)->modifiers() == Qt::ShiftModifier;
-  if (event->type() != QEvent::ContextMenu && !menuKey) return false;
+  const auto* key = event->type() == QEvent::KeyPress ? static_cast<QKeyEvent*>(event) : nullptr;
+  const bool menuKey = key && key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier;
+  const bool copyKey =
+      key && (key->matches(QKeySequence::Copy) || QKeySequence(key->keyCombination()) == CopyTableKey());
+  if (event->type() != QEvent::ContextMenu && !menuKey && !copyKey) return false;
   for (int page = 0; page < static_cast<int>(kTablePageCount); ++page) {
     QTableView* view = ViewOfPage(page);
     QHeaderView* header = view->horizontalHeader();
+    if (copyKey) {
+      if (watched != view) continue;
+      CopyRows(page, !key->matches(QKeySequence::Copy));
+      return true;
+    }
     if (watched != view && watched != view->viewport() && watched != header->viewport()) continue;
     const auto* context =
         event->type() == QEvent::ContextMenu ? static_cast<QContextMenuEvent*>(event) : nullptr;
@@ -504,7 +542,7 @@ bool TMainForm::SortMenuEvent(QObject* watched, QEvent* event) {
                : header->mapToGlobal(
                      QPoint(std::max(0, header->sectionViewportPosition(column)), header->height()));
     }
-    ShowSortMenu(page, at);
+    ShowSortMenu(page, at, watched != header->viewport());
     return true;
   }
   return false;
@@ -539,6 +577,47 @@ void TMainForm::HTMLSBClick() {
   RunExport(true);
 }
 
+namespace {
+
+// The entries of the text export's save dialog, in the order of its filter
+// (the format's name and the entry's description); the first is the
+// default.
+constexpr std::pair<std::string_view, const char*> kTextExportEntries[] = {
+    {"txt", "Textfiles (*.txt)"},
+    {"csv", "CSV, UTF-8 (*.csv)"},
+    {"json", "JSON (*.json)"},
+};
+
+const ExportFormat& TextExportEntryFormat(std::size_t entry) {
+  return *FindExportFormat(kTextExportEntries[entry].first);
+}
+
+QString TextExportFilter() {
+  QStringList parts;
+  for (std::size_t entry = 0; entry < std::size(kTextExportEntries); ++entry) {
+    const std::string_view extension = TextExportEntryFormat(entry).extension;
+    parts << QString::fromLatin1(kTextExportEntries[entry].second)
+          << QStringLiteral("*.") +
+                 QString::fromLatin1(extension.data(), static_cast<qsizetype>(extension.size()));
+  }
+  return parts.join(QLatin1Char('|'));
+}
+
+}  // namespace
+
+const ExportFormat& TextExportFormat(const QString& path, int filterIndex) {
+  const QString suffix = QFileInfo(path).suffix();
+  for (std::size_t entry = 0; entry < std::size(kTextExportEntries); ++entry) {
+    const std::string_view extension = TextExportEntryFormat(entry).extension;
+    if (suffix.compare(QLatin1String(extension.data(), static_cast<qsizetype>(extension.size())),
+                       Qt::CaseInsensitive) == 0)
+      return TextExportEntryFormat(entry);
+  }
+  if (filterIndex > 0 && filterIndex < static_cast<int>(std::size(kTextExportEntries)))
+    return TextExportEntryFormat(static_cast<std::size_t>(filterIndex));
+  return TextExportEntryFormat(0);
+}
+
 void TMainForm::RunExport(bool html) {
   const int pageIndex = PageControl->currentIndex();
   TableModel* model = ModelOfPage(pageIndex);
@@ -550,27 +629,27 @@ void TMainForm::RunExport(bool html) {
       html ? FileDialogSetup{FromLocal(remember ? folder : settingsPlace_.startFolder), QStringLiteral("htm"),
                              QStringLiteral("NJB.htm"), QStringLiteral("HTML files (*.htm)|*.htm")}
            : FileDialogSetup{FromLocal(remember ? folder : settingsPlace_.startFolder), QStringLiteral("txt"),
-                             QStringLiteral("NJB.txt"), QStringLiteral("Textfiles (*.txt)|*.txt")};
-  const std::optional<QString> chosen = dialogs_.SaveFile(this, setup);
+                             QStringLiteral("NJB.txt"), TextExportFilter()};
+  const std::optional<FileChoice> chosen = dialogs_.SaveFile(this, setup);
   if (!chosen) return;
-  const std::string path = ToLocal(*chosen);
+  const ExportFormat& format =
+      html ? *FindExportFormat("html") : TextExportFormat(chosen->path, chosen->filterIndex);
+  const std::string path = ToLocal(chosen->path);
   folder = FolderOf(path);  // remembered even when the overwrite is declined
-  if (QFileInfo::exists(*chosen)) {
+  if (QFileInfo::exists(chosen->path)) {
     dialogs_.Beep();
-    if (!dialogs_.ConfirmOverwrite(this, OverwriteQuestion(*chosen))) return;
+    if (!dialogs_.ConfirmOverwrite(this, OverwriteQuestion(chosen->path))) return;
   }
   busy.Set();
   ProgBar->SetPosLo(0);
   ProgBar->SetPosHi(0);
   ProgBar->SetColor1(clRed);
   ProgBar->SetColor2(clLime);
-  const auto progress = [this](int percent) { ProgBar->SetPosHi(percent); };
   Status written;
   try {
     // The rows shown, in the order shown: all of them unless a find narrows
     // the table.
-    written = WriteExport(path, html ? WriteHtml : WriteText,
-                          {model->Table(), model->PageOf(), model->ShownRows()}, {tags_}, progress);
+    written = WriteTable(format, path, *model, model->ShownRows());
   } catch (const std::bad_alloc&) {
     // The unfinished file was abandoned on the way here: an earlier one stays.
     written =
@@ -579,7 +658,58 @@ void TMainForm::RunExport(bool html) {
   ProgBar->SetPosLo(0);
   ProgBar->SetPosHi(0);
   busy.Restore();
-  if (!written) dialogs_.Error(this, QString::fromStdString(written.message()));
+  if (!written) dialogs_.Error(this, QString::fromStdString(written.Message()));
+}
+
+Status TMainForm::WriteTable(const ExportFormat& format, const std::string& path, const TableModel& model,
+                             std::optional<std::span<const std::uint32_t>> rows) {
+  const auto progress = [this](int percent) { ProgBar->SetPosHi(percent); };
+  return WriteExport(path, format.writeTable, {model.Table(), model.PageOf(), rows}, {tags_}, progress);
+}
+
+// --- Copy ----------------------------------------------------------------------
+
+QString TableText(const TableModel& model, std::span<const int> rows) {
+  const int columns = model.columnCount();
+  QString text;
+  for (int c = 0; c < columns; ++c) {
+    if (c > 0) text += QLatin1Char('\t');
+    text += model.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+  }
+  text += QLatin1Char('\n');
+  for (const int row : rows) {
+    for (int c = 0; c < columns; ++c) {
+      if (c > 0) text += QLatin1Char('\t');
+      text += model.data(model.index(row, c), Qt::DisplayRole).toString();
+    }
+    text += QLatin1Char('\n');
+  }
+  return text;
+}
+
+std::vector<int> TMainForm::SelectedRows(int pageIndex) const {
+  std::vector<int> rows;
+  const QTableView* view = ViewOfPage(pageIndex);
+  if (!view || !view->selectionModel()) return rows;
+  for (const QModelIndex& index : view->selectionModel()->selectedRows()) rows.push_back(index.row());
+  std::sort(rows.begin(), rows.end());
+  return rows;
+}
+
+void TMainForm::CopyRows(int pageIndex, bool wholeTable) {
+  const TableModel* model = ModelOfPage(pageIndex);
+  if (!model) return;
+  std::vector<int> rows;
+  if (wholeTable) {
+    rows.resize(static_cast<std::size_t>(model->rowCount()));
+    std::iota(rows.begin(), rows.end(), 0);
+  } else {
+    rows = SelectedRows(pageIndex);
+    if (rows.empty()) return;
+  }
+  BusyCursor busy;
+  if (rows.size() >= kBusyCopyRows) busy.Set();
+  QGuiApplication::clipboard()->setText(TableText(*model, rows));
 }
 
 // --- Pages, status bar, Info, Help, Exit -------------------------------------------
@@ -839,7 +969,7 @@ void TMainForm::OKHBitBtnClick() {
   Status s = PrepareSettingsFolder(settingsPlace_);
   if (s) s = WriteHtmlSection(settingsPlace_.settingsFile, TagsFromEdits(*host_));
   if (!s) {
-    dialogs_.Error(this, QString::fromStdString(s.message()));
+    dialogs_.Error(this, QString::fromStdString(s.Message()));
     return;
   }
   settingsOpen_ = false;

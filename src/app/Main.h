@@ -9,11 +9,14 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "app/SettingsPlace.h"
 #include "app/TablePage.h"
 #include "catalogue/TrackTable.h"
+#include "export/ExportFormats.h"
 #include "export/Writers.h"
 #include "platform/Registry.h"
 #include "platform/Status.h"
@@ -33,6 +36,7 @@ class QTabWidget;
 class QTableView;
 class QTimer;
 class QToolButton;
+class QKeySequence;
 
 namespace quenlor {
 class TProgBar;
@@ -46,6 +50,17 @@ class StatisticsCharts;
 class TInfoForm;
 class TableModel;
 class TabLabel;
+
+// The format of the text export's save dialog for a chosen file: a typed
+// extension .txt, .csv or .json (any letter case) decides, else the filter
+// entry chosen (0 text, 1 CSV, 2 JSON).
+const ExportFormat& TextExportFormat(const QString& path, int filterIndex);
+
+// Rows of a model as text for the clipboard: a header line of the column
+// captions, then one line per row (model rows, in the order given), cells
+// separated by tabs, each line ending in a line feed; the cells of the text
+// export, as Unicode.
+QString TableText(const TableModel& model, std::span<const int> rows);
 
 class TMainForm : public QWidget {
   Q_OBJECT
@@ -94,9 +109,17 @@ class TMainForm : public QWidget {
   // a table or its header. The entry of the table's current column is the
   // active one, so Enter sorts that column; an entry does what a click on its
   // header does. `at` is in screen coordinates.
-  void ShowSortMenu(int pageIndex, const QPoint& at);
+  // With `withCopy` (a menu on the rows rather than on the header) the
+  // menu begins with "Copy row" and "Copy table".
+  void ShowSortMenu(int pageIndex, const QPoint& at, bool withCopy = false);
   void ExportSBClick();
   void HTMLSBClick();
+  // Copies the selected row of a page's table, or the whole table as shown,
+  // to the clipboard (see TableText). Nothing is copied without a selected
+  // row. Ctrl+C on a table copies the row, Ctrl+Shift+C the table.
+  void CopyRows(int pageIndex, bool wholeTable);
+  // The selected rows of a page's table, top to bottom.
+  std::vector<int> SelectedRows(int pageIndex) const;
   void PageControlChange();
   // The find field's text changed: the table follows after a short pause, so
   // a word typed quickly costs one search, not one per letter.
@@ -210,6 +233,8 @@ class TMainForm : public QWidget {
   TProgBar* ProgBar = nullptr;
 
   static constexpr int kStatusPanelWidth = 80;
+  // Copies of this many rows or more show the hourglass.
+  static constexpr std::size_t kBusyCopyRows = 10000;
   static constexpr int kStatusBarHeight = 19;
   static constexpr int kFindDelayMs = 150;
   static constexpr std::size_t kFindBusyRows = 100000;
@@ -245,6 +270,11 @@ class TMainForm : public QWidget {
   void FinishOpen();
   void SetTablesVisible(bool visible);
   void RunExport(bool html);
+  // Writes the table of `model` in `format` to `path`, with the progress
+  // bar: `rows` are the table's rows to write, in order (nothing: the whole
+  // table in its order). Every export of the window goes through here.
+  Status WriteTable(const ExportFormat& format, const std::string& path, const TableModel& model,
+                    std::optional<std::span<const std::uint32_t>> rows);
   void SetActivePage(QWidget* page);
   void CurrentPageChanged(int index);
   void LayoutStatistics();

@@ -37,7 +37,9 @@ int Find(const char* data, int from, int end, std::string_view needle) {
   return -1;
 }
 
-auto Byte(const char* w, int i) { return static_cast<unsigned char>(w[i]); }
+auto Byte(const char* w, int i) {
+  return static_cast<unsigned char>(w[i]);
+}
 
 // A text value from v: zero bytes skipped, then up to the next zero byte, at
 // most 256 bytes. Reaching the window's end while skipping makes it absent.
@@ -133,17 +135,30 @@ int FindTagsAndNextRecord(const char* w, int a, int end, TagPositions& tags) {
         if (At(w, i, end, kCodec)) return true;
         note(kTrackNumber, i);
         break;
-      case 'T': note(kTitle, i); break;
+      case 'T':
+        note(kTitle, i);
+        break;
       case 'A':
         note(kAlbum, i);
         note(kArtist, i);
         break;
-      case 'G': note(kGenre, i); break;
-      case 'L': note(kLength, i); break;
-      case 'E': note(kSize, i); break;
-      case 'Y': note(kYear, i); break;
-      case 'F': note(kFname, i); break;
-      default: break;
+      case 'G':
+        note(kGenre, i);
+        break;
+      case 'L':
+        note(kLength, i);
+        break;
+      case 'E':
+        note(kSize, i);
+        break;
+      case 'Y':
+        note(kYear, i);
+        break;
+      case 'F':
+        note(kFname, i);
+        break;
+      default:
+        break;
     }
     return false;
   };
@@ -220,7 +235,8 @@ void MakeTrackRow(const char* w, int n, int a, const TagPositions& tags, TrackTa
   if (hasSize) table.TotalBytes += size;
   cell(kFilesizeCell) = Decimal(sizeText, hasSize ? KilobytesHalfEven(size) : 0);
 
-  cell(kTrackCell) = number(kTrackNumber, NumberKind::TrackNumber, trackNumber) ? Decimal(trackText, trackNumber) : kNone;
+  cell(kTrackCell) =
+      number(kTrackNumber, NumberKind::TrackNumber, trackNumber) ? Decimal(trackText, trackNumber) : kNone;
   cell(kYearCell) = number(kYear, NumberKind::Year, year) ? Decimal(yearText, year) : kNone;
   cell(kFilenameCell) = text(valueStart(kFname), kUnknown);
 
@@ -234,7 +250,8 @@ void MakeTrackRow(const char* w, int n, int a, const TagPositions& tags, TrackTa
 
 }  // namespace
 
-Status ScanCacheFile(const InputFile& file, std::int64_t size, TrackTable& table, const ProgressFn& progress) {
+Status ScanCacheFile(const InputFile& file, std::int64_t size, TrackTable& table,
+                     const ProgressFn& progress) {
   auto report = [&](std::int64_t position) {
     if (progress) progress(PercentOf(position, size));
   };
@@ -258,7 +275,8 @@ Status ScanCacheFile(const InputFile& file, std::int64_t size, TrackTable& table
     if (P < blockStart || P + n > blockStart + blockLength) {
       blockStart = P;
       blockLength = std::min(blockSize, size - P);
-      if (Status s = file.ReadAt(blockStart, block.get(), static_cast<std::size_t>(blockLength)); !s) return s;
+      if (Status s = file.ReadAt(blockStart, block.get(), static_cast<std::size_t>(blockLength)); !s)
+        return s;
     }
     const char* w = block.get() + (P - blockStart);
     const bool lastWindow = P + n == size;

@@ -21,8 +21,7 @@ inline constexpr int kScanWindow = 1024;
 // and growing its totals (neither is reset here). Calls `progress` after every
 // window. A read failure ends the scan with its error; rows made until then
 // stay in the table.
-Status ScanCacheFile(const InputFile& file, std::int64_t size, TrackTable& table,
-                     const ProgressFn& progress);
+Status ScanCacheFile(const InputFile& file, std::int64_t size, TrackTable& table, const ProgressFn& progress);
 
 // Empties `table`, opens `path`, zeroes the totals, scans and closes: what the
 // Open command does with a chosen file. The file is closed on every path.

@@ -56,7 +56,7 @@ class TextTable {
 
  private:
   struct RowRef {
-    const char* data;                  // the row's texts, stored back to back
+    const char* data;  // the row's texts, stored back to back
     std::uint16_t length[kMaxColumns];
   };
 

@@ -238,7 +238,7 @@ int Run(const Options& o) {
   if (auto same = OutputOverAnInput(o)) return Fail(*same, 2);
   // A pipe without a reader would hold the program for ever; it and the
   // other outputs that cannot be written are refused before the long read.
-  if (Status s = CheckOutputPath(o.output); !s) return Fail(s.message());
+  if (Status s = CheckOutputPath(o.output); !s) return Fail(s.Message());
 
   ExportOptions options;
   options.bom = o.bom;
@@ -247,7 +247,7 @@ int Run(const Options& o) {
     // Unlike the window, which starts with defaults, a settings file that
     // was asked for must be there.
     std::string bytes;
-    if (Status s = ReadWholeFile(o.settings, bytes); !s) return Fail(s.message());
+    if (Status s = ReadWholeFile(o.settings, bytes); !s) return Fail(s.Message());
     ProfileFile profile;
     profile.Parse(std::move(bytes));
     options.tags = ReadHtmlTags(profile);
@@ -257,14 +257,14 @@ int Run(const Options& o) {
   TrackTable tracks;
   Status loaded = LoadCacheFile(o.cacheFile, tracks, ProgressLine::For("Reading"));
   ProgressLine::Clear();
-  if (!loaded) return Fail(loaded.message());
+  if (!loaded) return Fail(loaded.Message());
 
   activity = "writing the export";
   if (!page) {
     StatisticsTexts texts;
     if (tracks.RowCount() > 0) texts = BuildStatisticsTexts(tracks);
     Status s = WriteExport(o.output, format->writeStatistics, texts);
-    return s ? 0 : Fail(s.message());
+    return s ? 0 : Fail(s.Message());
   }
 
   activity = "building and sorting the table";
@@ -279,7 +279,7 @@ int Run(const Options& o) {
   Status written =
       WriteExport(o.output, format->writeTable, {table, page->page}, options, ProgressLine::For("Writing"));
   ProgressLine::Clear();
-  return written ? 0 : Fail(written.message());
+  return written ? 0 : Fail(written.Message());
 }
 
 }  // namespace

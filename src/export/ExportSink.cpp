@@ -12,7 +12,7 @@ void ExportSink::Flush() {
 bool ExportSink::Write(std::string_view bytes) {
   Flush();
   if (status_ && !bytes.empty()) status_ = file_.Write(bytes);
-  return status_.ok();
+  return status_.IsOk();
 }
 
 Status ExportSink::Finish() {

@@ -16,7 +16,7 @@ class ExportSink {
  public:
   // "-" is standard output.
   explicit ExportSink(const std::string& path);
-  bool Ok() const { return status_.ok(); }
+  bool Ok() const { return status_.IsOk(); }
 
   // Bytes the writer appends; they go out when MaybeFlush finds enough.
   std::string& Buffer() { return buffer_; }

@@ -30,10 +30,10 @@ class Status {
   static Status Error(std::string message) { return Status(StatusCode::Other, std::move(message)); }
   static Status Error(StatusCode code, std::string message) { return Status(code, std::move(message)); }
 
-  bool ok() const { return code_ == StatusCode::Ok; }
-  explicit operator bool() const { return ok(); }
+  bool IsOk() const { return code_ == StatusCode::Ok; }
+  explicit operator bool() const { return IsOk(); }
   StatusCode Code() const { return code_; }
-  const std::string& message() const { return message_; }
+  const std::string& Message() const { return message_; }
 
  private:
   Status(StatusCode code, std::string message) : code_(code), message_(std::move(message)) {}

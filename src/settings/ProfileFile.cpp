@@ -208,7 +208,7 @@ Status ProfileFile::Load(const std::string& path) {
   if (!read) {
     // Kept for Save, which names the same reason when it refuses.
     const std::string prefix = "Cannot read " + QuotedName(path) + ": ";
-    loadError_ = read.message().starts_with(prefix) ? read.message().substr(prefix.size()) : read.message();
+    loadError_ = read.Message().starts_with(prefix) ? read.Message().substr(prefix.size()) : read.Message();
     return read;
   }
   existed_ = true;

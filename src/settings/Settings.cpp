@@ -51,13 +51,13 @@ bool ReadSettings(const std::string& iniPath, const std::string& programFolder, 
                   std::string& txtFolder, std::string& htmlFolder, HtmlTags& tags) {
   ProfileFile file;
   const Status loaded = file.Load(iniPath);
-  const bool found = file.Existed() && loaded.ok();
+  const bool found = file.Existed() && loaded.IsOk();
   if (!found) {
     // A missing file is the usual first run; a path that is there but cannot
     // be read (a folder, a device, a read error) is named with its reason.
     host.Beep();
-    host.ShowWarning(loaded.ok() ? std::string(kMissingSettingsText)
-                                 : loaded.message() + std::string(kUsingDefaultsText));
+    host.ShowWarning(loaded.IsOk() ? std::string(kMissingSettingsText)
+                                   : loaded.Message() + std::string(kUsingDefaultsText));
   } else {
     FillEdits(host, ReadHtmlTags(file));
 

@@ -7,7 +7,9 @@
 namespace quenlor {
 
 namespace {
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 // Two digits at text[at], at most `limit` - 1.
 bool TwoDigits(std::string_view text, std::size_t at, int limit, int& value) {

@@ -17,7 +17,9 @@ namespace quenlor {
 
 namespace {
 
-int Sign(int c) { return (c > 0) - (c < 0); }
+int Sign(int c) {
+  return (c > 0) - (c < 0);
+}
 
 // Byte order on unsigned values, a text before any longer text it begins.
 int CompareBytes(std::string_view a, std::string_view b) {
@@ -45,15 +47,18 @@ int CompareNumbers(std::string_view a, std::string_view b) {
 
 int CompareTexts(SortKind kind, std::string_view a, std::string_view b) {
   switch (kind) {
-    case SortKind::Caption: return CompareBytes(a, b);
-    case SortKind::LoweredText: return CompareLowered(a, b);
-    case SortKind::Number: return CompareNumbers(a, b);
+    case SortKind::Caption:
+      return CompareBytes(a, b);
+    case SortKind::LoweredText:
+      return CompareLowered(a, b);
+    case SortKind::Number:
+      return CompareNumbers(a, b);
   }
   return 0;
 }
 
-int CompareRows(std::span<const ColumnInfo> columns, const TextTable& table, std::size_t row1, std::size_t row2,
-                int sortCode) {
+int CompareRows(std::span<const ColumnInfo> columns, const TextTable& table, std::size_t row1,
+                std::size_t row2, int sortCode) {
   if (sortCode < 0) return 0;
   const int column = sortCode % kDescending;
   if (column >= table.ColumnCount() || static_cast<std::size_t>(column) >= columns.size()) return 0;
@@ -66,7 +71,8 @@ int CompareRows(std::span<const ColumnInfo> columns, const TextTable& table, std
 // the comparer does whenever they differ.
 std::uint64_t Chunk(std::string_view text, std::size_t depth, bool lower) {
   unsigned char bytes[8] = {};
-  if (depth < text.size()) std::memcpy(bytes, text.data() + depth, std::min<std::size_t>(8, text.size() - depth));
+  if (depth < text.size())
+    std::memcpy(bytes, text.data() + depth, std::min<std::size_t>(8, text.size() - depth));
   std::uint64_t v;
   std::memcpy(&v, bytes, 8);
   if (lower) {
@@ -231,7 +237,8 @@ std::vector<std::uint32_t> OrderByNumber(const TextTable& table, int column, boo
     if (row + kFetchAhead < n) FetchEarly(table, row + kFetchAhead, column);
     // Flipping the sign bit makes unsigned order the signed order;
     // complementing all bits reverses it.
-    const std::uint64_t key = static_cast<std::uint64_t>(ParseIntegerCell(table.Text(row, column))) ^ (1ULL << 63);
+    const std::uint64_t key =
+        static_cast<std::uint64_t>(ParseIntegerCell(table.Text(row, column))) ^ (1ULL << 63);
     items[row] = {descending ? ~key : key, static_cast<std::uint32_t>(row)};
   }
   StableSortByKey<Keyed>(items.Span(), scratch.data());

@@ -29,7 +29,8 @@ std::int64_t RoundedQuotient(Wide num, Wide den) {
 // `scaled` / 10^decimals written with exactly `decimals` digits after a point.
 std::string FixedText(std::int64_t scaled, int decimals) {
   std::string out;
-  std::uint64_t magnitude = scaled < 0 ? 0 - static_cast<std::uint64_t>(scaled) : static_cast<std::uint64_t>(scaled);
+  std::uint64_t magnitude =
+      scaled < 0 ? 0 - static_cast<std::uint64_t>(scaled) : static_cast<std::uint64_t>(scaled);
   if (scaled < 0) out += '-';
   std::uint64_t unit = 1;
   for (int d = 0; d < decimals; ++d) unit *= 10;
@@ -61,7 +62,9 @@ std::string CountAndShare(std::size_t k, std::size_t n) {
   return std::to_string(k) + " \t(" + ShareText(k, n) + " %)";
 }
 
-std::string UnknownLine(std::size_t unknown, std::size_t n) { return "Unknown: \t" + CountAndShare(unknown, n); }
+std::string UnknownLine(std::size_t unknown, std::size_t n) {
+  return "Unknown: \t" + CountAndShare(unknown, n);
+}
 
 struct TestedColumn {
   int column;  // 0 the caption, c >= 1 cell c - 1
@@ -180,8 +183,9 @@ StatisticsTexts StatisticsTextsOf(const StatisticsFigures& figures) {
   if (seconds == 0)
     bitrate += "n/a";  // no track gave a length: there is no rate to show
   else
-    bitrate += FixedText(RoundedQuotient(static_cast<Wide>(bytes) * 10, static_cast<Wide>(seconds) * 125), 1) +
-               "  kbit/sec";
+    bitrate +=
+        FixedText(RoundedQuotient(static_cast<Wide>(bytes) * 10, static_cast<Wide>(seconds) * 125), 1) +
+        "  kbit/sec";
 
   texts = {
       unknownLine(kAlbumTag),

@@ -16,8 +16,8 @@ inline constexpr std::size_t kStatisticsLabelCount = 16;
 
 // Label names in the order they are filled.
 inline constexpr std::array<std::string_view, kStatisticsLabelCount> kStatisticsLabelNames = {
-    "AlbumsLabel", "CodecLabel",  "Codec2Label", "TitleLabel",    "ArtistLabel",    "GenreLabel",
-    "TrackLabel",  "LengthLabel", "Length2Label", "SizeLabel",    "Size2Label",     "YearLabel",
+    "AlbumsLabel",   "CodecLabel",   "Codec2Label",    "TitleLabel",  "ArtistLabel", "GenreLabel",
+    "TrackLabel",    "LengthLabel",  "Length2Label",   "SizeLabel",   "Size2Label",  "YearLabel",
     "FileNameLabel", "BitrateLabel", "TotLengthLabel", "TotSizeLabel"};
 
 using StatisticsTexts = std::array<std::string, kStatisticsLabelCount>;

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "views/CellValues.h"
 #include "platform/LargeArray.h"
+#include "views/CellValues.h"
 #include "views/RowProgress.h"
 #include "views/TextIndex.h"
 

@@ -25,7 +25,7 @@ std::string WriterOutput(const TMainForm& f, int page, bool html) {
   const TableModel& model = *f.ModelOfPage(page);
   const Status s =
       WriteExport(path, html ? WriteHtml : WriteText, {model.Table(), model.PageOf()}, {f.Tags()});
-  EXPECT_TRUE(s.ok()) << s.message();
+  EXPECT_TRUE(s.IsOk()) << s.Message();
   return ReadBytes(path);
 }
 
@@ -109,7 +109,8 @@ TEST_F(ExportTest, TheSaveDialogIsPreparedAfreshAndTheFolderRemembered) {
     EXPECT_EQ(setup.initialFolder.toStdString(), s.expectedInitial) << s.target;
     EXPECT_EQ(setup.fileName, s.html ? "NJB.htm" : "NJB.txt");
     EXPECT_EQ(setup.defaultExtension, s.html ? "htm" : "txt");
-    EXPECT_EQ(setup.filter, s.html ? "HTML files (*.htm)|*.htm" : "Textfiles (*.txt)|*.txt");
+    EXPECT_EQ(setup.filter, s.html ? "HTML files (*.htm)|*.htm"
+                                   : "Textfiles (*.txt)|*.txt|CSV, UTF-8 (*.csv)|*.csv|JSON (*.json)|*.json");
     EXPECT_EQ(s.html ? f.HtmlFolder() : f.TxtFolder(), s.target.substr(0, s.target.rfind('/') + 1));
   }
 }

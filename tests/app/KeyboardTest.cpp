@@ -232,7 +232,8 @@ TEST_F(KeyboardTest, TheSortMenuSortsTheCurrentColumnAsAHeaderClickDoes) {
     int entries = 0;
     WhenMenuShows([&](QMenu* menu) {
       active = menu->activeAction() ? menu->activeAction()->text() : QString();
-      entries = static_cast<int>(menu->actions().size());
+      // The sort entries, after the copy commands.
+      for (const QAction* action : menu->actions()) entries += action->text().startsWith("Sort by ") ? 1 : 0;
       QTest::keyClick(menu, Qt::Key_Return);
     });
     press();
@@ -248,7 +249,8 @@ TEST_F(KeyboardTest, TheSortMenuSortsTheCurrentColumnAsAHeaderClickDoes) {
   // entry to the next one. Each entry shows the column's arrow.
   QIcon titleIcon;
   WhenMenuShows([&](QMenu* menu) {
-    titleIcon = menu->actions().at(1)->icon();
+    for (const QAction* action : menu->actions())
+      if (action->text() == "Sort by Title") titleIcon = action->icon();
     QTest::keyClick(menu, Qt::Key_Down);
     QTest::keyClick(menu, Qt::Key_Return);
   });

@@ -21,6 +21,9 @@ class ScriptedDialogs : public Dialogs {
   // extension gets the dialog's default extension, as the real dialog does.
   std::deque<std::optional<QString>> openAnswers;
   std::deque<std::optional<QString>> saveAnswers;
+  // The filter entry chosen in the save dialog, front first; the first entry
+  // when none is queued. A name without extension gets the chosen entry's.
+  std::deque<int> saveFilters;
   std::deque<bool> confirmAnswers;  // true = Yes
   // Runs while a file dialog is up, so a test can look at the window then.
   std::function<void()> whileFileDialog;
@@ -38,12 +41,19 @@ class ScriptedDialogs : public Dialogs {
   std::optional<QString> OpenFile(QWidget*, const FileDialogSetup& setup) override {
     log.push_back("open");
     openSetups.push_back(setup);
-    return Answer(openAnswers, setup, "open");
+    return Answer(openAnswers, setup, "open", 0);
   }
-  std::optional<QString> SaveFile(QWidget*, const FileDialogSetup& setup) override {
+  std::optional<FileChoice> SaveFile(QWidget*, const FileDialogSetup& setup) override {
     log.push_back("save");
     saveSetups.push_back(setup);
-    return Answer(saveAnswers, setup, "save");
+    int filter = 0;
+    if (!saveFilters.empty()) {
+      filter = saveFilters.front();
+      saveFilters.pop_front();
+    }
+    std::optional<QString> path = Answer(saveAnswers, setup, "save", filter);
+    if (!path) return std::nullopt;
+    return FileChoice{*path, filter};
   }
   bool ConfirmOverwrite(QWidget*, const QString& message) override {
     log.push_back("confirm");
@@ -71,7 +81,7 @@ class ScriptedDialogs : public Dialogs {
 
  private:
   std::optional<QString> Answer(std::deque<std::optional<QString>>& answers, const FileDialogSetup& setup,
-                                const char* kind) {
+                                const char* kind, int filter) {
     if (whileFileDialog) whileFileDialog();
     if (answers.empty()) {
       ADD_FAILURE() << "unexpected " << kind << " dialog";
@@ -79,7 +89,8 @@ class ScriptedDialogs : public Dialogs {
     }
     std::optional<QString> answer = answers.front();
     answers.pop_front();
-    if (answer && QFileInfo(*answer).suffix().isEmpty()) *answer += QLatin1Char('.') + setup.defaultExtension;
+    if (answer && QFileInfo(*answer).suffix().isEmpty())
+      *answer += QLatin1Char('.') + ExtensionToAdd(setup, filter);
     return answer;
   }
 };

@@ -103,7 +103,8 @@ void ExpectSixTrackFigures(const StatisticsCharts& charts, const char* when) {
             "MP3: 3 (50.00 %), WMA: 1 (16.67 %), WAV: 1 (16.67 %), Other: 1 (16.67 %)")
       << when;
   EXPECT_EQ(charts.YearView()->accessibleDescription(), "1987: 1, 1999: 1, 2001: 2") << when;
-  EXPECT_TRUE(charts.KnownView()->accessibleDescription().startsWith("Album: 83.33 %, Title: 83.33 %")) << when;
+  EXPECT_TRUE(charts.KnownView()->accessibleDescription().startsWith("Album: 83.33 %, Title: 83.33 %"))
+      << when;
 }
 
 TEST(StatisticsChartsTest, EmptyBeforeTheFirstLoadThenTheFiguresOfTheLoad) {
@@ -158,9 +159,9 @@ TEST(StatisticsChartsTest, EachLoadReplacesTheFiguresAndALoadWithoutTracksKeepsT
 TEST(StatisticsChartsTest, OneUnknownYearIsOneTrackAndTheYearAxisScalesInWholeTracks) {
   WindowUnderTest w;
   TMainForm& f = *w.form;
-  w.Open(w.folder.Write("one.njb",
-                        Record({"mp3", "A", "Alb", "Jazz", "Ann", 200, 4000000, 1, 2001, "a.mp3"}) +
-                            Record({"mp3", "B", "Alb", "Jazz", "Ann", 200, 4000000, 2, std::nullopt, "b.mp3"})));
+  w.Open(w.folder.Write(
+      "one.njb", Record({"mp3", "A", "Alb", "Jazz", "Ann", 200, 4000000, 1, 2001, "a.mp3"}) +
+                     Record({"mp3", "B", "Alb", "Jazz", "Ann", 200, 4000000, 2, std::nullopt, "b.mp3"})));
   StatisticsCharts& charts = *f.StatisticsChartsPanel;
   EXPECT_EQ(charts.YearView()->chart()->title(), "Tracks per Year (1 track of unknown year not shown)");
   const auto axes = charts.YearView()->chart()->axes(Qt::Vertical);

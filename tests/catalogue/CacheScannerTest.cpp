@@ -32,7 +32,7 @@ std::string Filler(std::size_t length) {
 
 TEST(CacheScanner, DecodesEveryFieldOfACompleteRecord) {
   ScanResult r = ScanBytes(Record(CompleteTrack()));
-  ASSERT_TRUE(r.status.ok()) << r.status.message();
+  ASSERT_TRUE(r.status.IsOk()) << r.status.Message();
   ASSERT_EQ(r.table.RowCount(), 1u);
   EXPECT_EQ(RowTexts(r.table, 0), (Row{"Album", "Song", "Band", "Rock", "1", "00:03:20", "3125", "mp3", "128",
                                        "1999", "song.mp3"}));
@@ -43,8 +43,8 @@ TEST(CacheScanner, DecodesEveryFieldOfACompleteRecord) {
 TEST(CacheScanner, TenByteFileGivesOneRowOfPlaceholders) {
   ScanResult r = ScanBytes("CODEC\0mp3\0"s);
   ASSERT_EQ(r.table.RowCount(), 1u);
-  EXPECT_EQ(RowTexts(r.table, 0), (Row{"(none)", "(none)", "(none)", "(none)", "(none)", "(none)", "0", "mp3", "0",
-                                       "(none)", "<Unknown>"}));
+  EXPECT_EQ(RowTexts(r.table, 0), (Row{"(none)", "(none)", "(none)", "(none)", "(none)", "(none)", "0", "mp3",
+                                       "0", "(none)", "<Unknown>"}));
   EXPECT_EQ(r.progress, (std::vector<int>{100}));
   EXPECT_EQ(r.table.TotalSeconds, 0);
   EXPECT_EQ(r.table.TotalBytes, 0);
@@ -56,14 +56,14 @@ TEST(CacheScanner, DerivedCells) {
     const char *lengthText, *kB, *bitrate;
     std::int64_t totalSeconds, totalBytes;
   } cases[] = {
-      {0, 16000, "00:00:00", "16", "128", 0, 16000},        // length 0 divides by 1
-      {-1, 16000, "(none)", "16", "0", 0, 16000},           // no length: bitrate 0, seconds unchanged
-      {90061, 0, "01:01:01", "0", "0", 90061, 0},           // a day is dropped from the text, not the total
-      {10, 1536, "00:00:10", "2", "1", 10, 1536},           // 1.5 kB to the even neighbour
-      {10, 2560, "00:00:10", "2", "2", 10, 2560},           // 2.5 kB likewise
+      {0, 16000, "00:00:00", "16", "128", 0, 16000},  // length 0 divides by 1
+      {-1, 16000, "(none)", "16", "0", 0, 16000},     // no length: bitrate 0, seconds unchanged
+      {90061, 0, "01:01:01", "0", "0", 90061, 0},     // a day is dropped from the text, not the total
+      {10, 1536, "00:00:10", "2", "1", 10, 1536},     // 1.5 kB to the even neighbour
+      {10, 2560, "00:00:10", "2", "2", 10, 2560},     // 2.5 kB likewise
       {10, 512, "00:00:10", "0", "0", 10, 512},
       {10, 513, "00:00:10", "1", "0", 10, 513},
-      {10, -1, "00:00:10", "0", "0", 10, 0},                // no size: "0", bytes unchanged
+      {10, -1, "00:00:10", "0", "0", 10, 0},  // no size: "0", bytes unchanged
       {1, 16777215, "00:00:01", "16384", "134217", 1, 16777215},
   };
   for (const Case& c : cases) {
@@ -94,8 +94,8 @@ TEST(CacheScanner, TagAndValueRules) {
   } cases[] = {
       {"lower-case tag is not found", "CODEC\0mp3\0title\0Song\0"s, kTitleCell, "(none)"},
       {"empty text takes the next bytes", "CODEC\0mp3\0TITLE\0\0\0ALBUM\0Foo\0"s, kTitleCell, "ALBUM"},
-      {"YEAR inside an earlier title wins", "CODEC\0mp3\0TITLE\0My YEAR\0\x07\0\0\0YEAR\0\xCF\x07\0\0"s, kYearCell,
-       "7"},
+      {"YEAR inside an earlier title wins", "CODEC\0mp3\0TITLE\0My YEAR\0\x07\0\0\0YEAR\0\xCF\x07\0\0"s,
+       kYearCell, "7"},
       {"text cut to 256 bytes", "CODEC\0mp3\0TITLE\0"s + std::string(300, 'a') + "\0"s, kTitleCell,
        std::string(256, 'a')},
       {"text running to the end of the file", "CODEC\0mp3\0TITLE\0Abc"s, kTitleCell, "Abc"},
@@ -131,12 +131,14 @@ TEST(CacheScanner, RecordBoundaries) {
       {"bytes before the first record are ignored", "junk\x01\x02"s + a50 + b, {"a", "b"}},
       {"two identical records", b + b, {"b", "b"}},
       {"1 to 9 bytes without a record", "CODE\0\0\0\0\0"s, {}},
-      {"a record in the last 8 bytes of the file is not read", Padded("CODEC\0a\0"s, 60) + "CODEC\0b\0"s, {"a"}},
+      {"a record in the last 8 bytes of the file is not read",
+       Padded("CODEC\0a\0"s, 60) + "CODEC\0b\0"s,
+       {"a"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ScanResult r = ScanBytes(c.bytes);
-    ASSERT_TRUE(r.status.ok());
+    ASSERT_TRUE(r.status.IsOk());
     std::vector<std::string> codecs;
     for (std::size_t i = 0; i < r.table.RowCount(); ++i) codecs.emplace_back(r.table.Cell(i, kCodecCell));
     EXPECT_EQ(codecs, c.codecs);
@@ -153,7 +155,7 @@ TEST(CacheScanner, ProgressAfterEveryWindow) {
 
 TEST(CacheScanner, EmptyFileReadsNothing) {
   ScanResult r = ScanBytes("");
-  EXPECT_TRUE(r.status.ok());
+  EXPECT_TRUE(r.status.IsOk());
   EXPECT_EQ(r.table.RowCount(), 0u);
   EXPECT_EQ(r.progress, (std::vector<int>{0}));
 }
@@ -215,7 +217,7 @@ TEST(CacheScanner, AcceptsLargeFilesThroughManyBlocks) {
   options.tracks = 40000;
   options.seed = 7;
   ScanResult r = ScanBytes(gencache::GenerateBytes(options));
-  ASSERT_TRUE(r.status.ok());
+  ASSERT_TRUE(r.status.IsOk());
   EXPECT_EQ(r.table.RowCount(), 40000u);
   EXPECT_EQ(r.progress.back(), 100);
   EXPECT_TRUE(std::is_sorted(r.progress.begin(), r.progress.end()));
@@ -240,9 +242,9 @@ TEST(CacheScanner, RefusesWhatIsNotARegularFile) {
     TrackTable table;
     table.AppendRow(std::vector<std::string_view>(11, "x"));
     Status s = LoadCacheFile(c.path, table, {});
-    ASSERT_FALSE(s.ok());
-    EXPECT_NE(s.message().find(c.path), std::string::npos) << s.message();
-    EXPECT_NE(s.message().find(c.reason), std::string::npos) << s.message();
+    ASSERT_FALSE(s.IsOk());
+    EXPECT_NE(s.Message().find(c.path), std::string::npos) << s.Message();
+    EXPECT_NE(s.Message().find(c.reason), std::string::npos) << s.Message();
     EXPECT_EQ(table.RowCount(), 0u);  // emptied before the open
   }
 }
@@ -266,7 +268,7 @@ TEST(CacheScanner, LoadRunsItsHookBetweenOpenAndScan) {
     events.push_back("opened rows " + std::to_string(table.RowCount()) + " totals " +
                      std::to_string(table.TotalSeconds + table.TotalBytes));
   };
-  ASSERT_TRUE(LoadCacheFile(path, table, progress, opened).ok());
+  ASSERT_TRUE(LoadCacheFile(path, table, progress, opened).IsOk());
   ASSERT_GE(events.size(), 2u);
   EXPECT_EQ(events.front(), "opened rows 0 totals 0");
   EXPECT_EQ(std::count(events.begin(), events.end(), events.front()), 1);
@@ -274,8 +276,8 @@ TEST(CacheScanner, LoadRunsItsHookBetweenOpenAndScan) {
   EXPECT_EQ(table.RowCount(), 50u);
 
   events.clear();
-  EXPECT_FALSE(LoadCacheFile(dir.File("missing.njb"), table, progress, opened).ok());
-  EXPECT_FALSE(LoadCacheFile(dir.File(""), table, progress, opened).ok());  // the folder
+  EXPECT_FALSE(LoadCacheFile(dir.File("missing.njb"), table, progress, opened).IsOk());
+  EXPECT_FALSE(LoadCacheFile(dir.File(""), table, progress, opened).IsOk());  // the folder
   EXPECT_TRUE(events.empty());
   EXPECT_EQ(table.RowCount(), 0u);
 }
@@ -290,14 +292,14 @@ TEST(CacheScanner, FileChangingDuringTheScan) {
   // Shrinks after its size was taken: an error, and the rows read so far stay.
   {
     InputFile file;
-    ASSERT_TRUE(file.Open(path).ok());
+    ASSERT_TRUE(file.Open(path).IsOk());
     std::int64_t size = 0;
-    ASSERT_TRUE(file.Size(size).ok());
+    ASSERT_TRUE(file.Size(size).IsOk());
     ASSERT_EQ(truncate(path.c_str(), size / 2 + 1000000), 0);
     TrackTable table;
     Status s = ScanCacheFile(file, size, table, {});
-    EXPECT_FALSE(s.ok());
-    EXPECT_NE(s.message().find("shorter"), std::string::npos) << s.message();
+    EXPECT_FALSE(s.IsOk());
+    EXPECT_NE(s.Message().find("shorter"), std::string::npos) << s.Message();
     EXPECT_GT(table.RowCount(), 0u);
     EXPECT_LT(table.RowCount(), 40000u);
   }
@@ -305,12 +307,12 @@ TEST(CacheScanner, FileChangingDuringTheScan) {
   {
     dir.Write("c.njb", bytes);
     InputFile file;
-    ASSERT_TRUE(file.Open(path).ok());
+    ASSERT_TRUE(file.Open(path).IsOk());
     std::int64_t size = 0;
-    ASSERT_TRUE(file.Size(size).ok());
+    ASSERT_TRUE(file.Size(size).IsOk());
     std::ofstream(path, std::ios::binary | std::ios::app) << bytes;
     TrackTable table;
-    EXPECT_TRUE(ScanCacheFile(file, size, table, {}).ok());
+    EXPECT_TRUE(ScanCacheFile(file, size, table, {}).IsOk());
     EXPECT_EQ(table.RowCount(), 40000u);
   }
 }
@@ -333,18 +335,27 @@ TEST(CacheScanner, AgreesWithAPlainReadingOfTheRules) {
     for (int k = 0; k < damage && !bytes.empty(); ++k) {
       const std::size_t at = next() % bytes.size();
       switch (next() % 4) {
-        case 0: bytes[at] = static_cast<char>(next()); break;      // flip a byte
-        case 1: bytes.erase(at, next() % 300); break;             // cut a stretch
-        case 2: bytes.insert(at, std::string(next() % 1500, static_cast<char>(next() % 3))); break;  // long runs
-        case 3: bytes.insert(at, "CODEC"); break;                  // stray record starts
+        case 0:
+          bytes[at] = static_cast<char>(next());
+          break;  // flip a byte
+        case 1:
+          bytes.erase(at, next() % 300);
+          break;  // cut a stretch
+        case 2:
+          bytes.insert(at, std::string(next() % 1500, static_cast<char>(next() % 3)));
+          break;  // long runs
+        case 3:
+          bytes.insert(at, "CODEC");
+          break;  // stray record starts
       }
     }
     SCOPED_TRACE(round);
     const reference::Rows expected = reference::Scan(bytes);
     ScanResult r = ScanBytes(bytes);
-    ASSERT_TRUE(r.status.ok());
+    ASSERT_TRUE(r.status.IsOk());
     ASSERT_EQ(r.table.RowCount(), expected.rows.size());
-    for (std::size_t i = 0; i < expected.rows.size(); ++i) ASSERT_EQ(RowTexts(r.table, i), expected.rows[i]) << i;
+    for (std::size_t i = 0; i < expected.rows.size(); ++i)
+      ASSERT_EQ(RowTexts(r.table, i), expected.rows[i]) << i;
     EXPECT_EQ(r.table.TotalSeconds, expected.totalSeconds);
     EXPECT_EQ(r.table.TotalBytes, expected.totalBytes);
     EXPECT_EQ(r.progress, expected.progress);

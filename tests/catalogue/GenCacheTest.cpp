@@ -19,7 +19,7 @@ TEST(GenCache, RoundTripThroughTheScan) {
   for (auto shape : {gencache::Shape::Realistic, gencache::Shape::OneAlbum, gencache::Shape::UniqueAlbums}) {
     gencache::Options options{.seed = 11, .tracks = 2000, .shape = shape};
     ScanResult r = ScanBytes(gencache::GenerateBytes(options));
-    ASSERT_TRUE(r.status.ok());
+    ASSERT_TRUE(r.status.IsOk());
     ASSERT_EQ(r.table.RowCount(), 2000u);
     std::set<std::string> albums;
     bool accents = false;
@@ -29,7 +29,8 @@ TEST(GenCache, RoundTripThroughTheScan) {
       for (int c = 0; c < 11; ++c)
         for (unsigned char ch : r.table.Text(i, c)) accents |= ch >= 0x80;
       std::string_view length = r.table.Cell(i, kLengthCell);
-      ASSERT_TRUE(length == "(none)" || (length.size() == 8 && length[2] == ':' && length[5] == ':')) << length;
+      ASSERT_TRUE(length == "(none)" || (length.size() == 8 && length[2] == ':' && length[5] == ':'))
+          << length;
       if (length != "(none)") seconds += 1;
     }
     EXPECT_TRUE(accents);
@@ -40,8 +41,12 @@ TEST(GenCache, RoundTripThroughTheScan) {
         EXPECT_GT(albums.size(), 2000u / 20);
         EXPECT_LT(albums.size(), 2000u / 5 + 2);
         break;
-      case gencache::Shape::OneAlbum: EXPECT_LE(albums.size(), 2u); break;  // the album and "(none)"
-      case gencache::Shape::UniqueAlbums: EXPECT_GT(albums.size(), 1900u); break;
+      case gencache::Shape::OneAlbum:
+        EXPECT_LE(albums.size(), 2u);
+        break;  // the album and "(none)"
+      case gencache::Shape::UniqueAlbums:
+        EXPECT_GT(albums.size(), 1900u);
+        break;
     }
   }
 }

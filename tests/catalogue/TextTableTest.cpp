@@ -50,7 +50,7 @@ TEST(TrackTable, DurationText) {
   struct Case {
     std::int64_t seconds;
     const char* text;
-  } cases[] = {{0, "00:00:00"}, {59, "00:00:59"}, {3661, "01:01:01"}, {86399, "23:59:59"},
+  } cases[] = {{0, "00:00:00"},     {59, "00:00:59"},    {3661, "01:01:01"},    {86399, "23:59:59"},
                {86400, "00:00:00"}, {90061, "01:01:01"}, {16777215, "04:20:15"}};
   for (const Case& c : cases) EXPECT_EQ(DurationText(c.seconds), c.text) << c.seconds;
 }

@@ -37,7 +37,8 @@ class ExportCli : public ::testing::Test {
 const std::string kTrackHeader =
     "Album\tTitle\tArtist\tGenre\tTrack\tLength\tFilesize [kB]\tCodec\tBitrate [kb/s] \tYear\tFilename\r\n";
 const std::string kT1 = "Abba\tIntro\tAbba\tPop\t1\t00:03:20\t3125\tmp3\t128\t1976\tintro.mp3\r\n";
-const std::string kT2 = "Abba\tCaf\xE9, \"Live\"\tAbba\tRock\t2\t00:01:40\t1562\tWMA\t128\t1976\tcafe.wma\r\n";
+const std::string kT2 =
+    "Abba\tCaf\xE9, \"Live\"\tAbba\tRock\t2\t00:01:40\t1562\tWMA\t128\t1976\tcafe.wma\r\n";
 const std::string kT3 = "(none)\t<b>Bold</b>\tZappa\tPop\t(none)\t(none)\t0\twav\t0\t(none)\t<Unknown>\r\n";
 
 TEST_F(ExportCli, TextOfEveryTablePage) {
@@ -47,7 +48,8 @@ TEST_F(ExportCli, TextOfEveryTablePage) {
       {"", kTrackHeader + kT1 + kT2 + kT3},
       {"--page tracks --sort Title:desc", kTrackHeader + kT1 + kT2 + kT3},
       {"--page tracks --sort 1", kTrackHeader + kT3 + kT2 + kT1},
-      {"--page tracks --sort 6 --sort 0:desc", kTrackHeader + kT2 + kT1 + kT3},  // equal albums keep the size order
+      {"--page tracks --sort 6 --sort 0:desc",
+       kTrackHeader + kT2 + kT1 + kT3},  // equal albums keep the size order
       {"--page albums",
        "Album\tArtist\tGenre\tTracks\tLength\tFilesize [kB]\r\n"
        "Abba\tAbba\t<Various>\t2\t00:05:00\t4687\r\n"
@@ -107,8 +109,10 @@ TEST_F(ExportCli, HtmlWithDefaultAndConfiguredTags) {
       "</table>\r\n</body></html>\r\n");
 
   // Names in any letter case, values trimmed; TR and TD keep their defaults.
-  const std::string ini = dir_.Write("Quenlor.ini", "[Window]\r\nLeft=3\r\n[html]\r\ntable = <table>  \r\nTh=<th class=x>\r\n");
-  Outcome tracks = Export("--format html --sort 1 --settings " + ini + " -o " + dir_.File("t.htm") + " " + cache_);
+  const std::string ini =
+      dir_.Write("Quenlor.ini", "[Window]\r\nLeft=3\r\n[html]\r\ntable = <table>  \r\nTh=<th class=x>\r\n");
+  Outcome tracks =
+      Export("--format html --sort 1 --settings " + ini + " -o " + dir_.File("t.htm") + " " + cache_);
   EXPECT_EQ(tracks.status, 0) << tracks.err;
   EXPECT_EQ(tracks.out, "");
   const std::string html = ReadBytes(dir_.File("t.htm"));
@@ -121,7 +125,8 @@ TEST_F(ExportCli, HtmlWithDefaultAndConfiguredTags) {
       "<th class=x>Bitrate [kb/s] </th><th class=x>Year</th><th class=x>Filename</th></tr>");
   // The first row after sorting by title: its markup is neutralised.
   EXPECT_NE(html.find("\r\n<TR><TD>(none)</td><TD>[b]Bold&lt;/b&gt;</td><TD>Zappa</td>"), std::string::npos);
-  EXPECT_NE(html.find("<TD>[Unknown]</td></tr>\r\n<TR><TD>Abba</td><TD>Caf\xE9, \"Live\"</td>"), std::string::npos);
+  EXPECT_NE(html.find("<TD>[Unknown]</td></tr>\r\n<TR><TD>Abba</td><TD>Caf\xE9, \"Live\"</td>"),
+            std::string::npos);
 }
 
 TEST_F(ExportCli, CsvAndJsonAreUtf8) {
@@ -148,8 +153,9 @@ TEST_F(ExportCli, CsvAndJsonAreUtf8) {
 TEST_F(ExportCli, Statistics) {
   Outcome json = Export("--page statistics --format json " + cache_);
   EXPECT_EQ(json.status, 0) << json.err;
-  const char* keys[] = {"AlbumsLabel", "CodecLabel",    "Codec2Label",  "TitleLabel",     "ArtistLabel", "GenreLabel",
-                        "TrackLabel",  "LengthLabel",   "Length2Label", "SizeLabel",      "Size2Label",  "YearLabel",
+  const char* keys[] = {"AlbumsLabel",   "CodecLabel",   "Codec2Label",    "TitleLabel",
+                        "ArtistLabel",   "GenreLabel",   "TrackLabel",     "LengthLabel",
+                        "Length2Label",  "SizeLabel",    "Size2Label",     "YearLabel",
                         "FileNameLabel", "BitrateLabel", "TotLengthLabel", "TotSizeLabel"};
   std::size_t at = 0;
   for (const char* key : keys) {

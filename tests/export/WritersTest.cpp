@@ -241,7 +241,7 @@ TEST_F(Writers, AFailedExportLeavesTheEarlierFile) {
     ::setrlimit(RLIMIT_FSIZE, &old);
     ::signal(SIGXFSZ, handler);
     EXPECT_EQ(s.Code(), StatusCode::NoSpace);
-    EXPECT_EQ(s.message(), "Cannot write \"" + path + "\": " + std::strerror(EFBIG));
+    EXPECT_EQ(s.Message(), "Cannot write \"" + path + "\": " + std::strerror(EFBIG));
     EXPECT_EQ(ReadBytes(path), earlier);
     EXPECT_EQ(dir_.Names().size(), html ? 2u : 1u);
   }
@@ -252,19 +252,19 @@ TEST_F(Writers, FailuresNameTheFileAndTheReason) {
   SummaryTable table = GenreRows();
   const std::string missing = PathOf("no-such-folder/out.txt");
   const Status text = WriteExport(missing, WriteText, {table, Page::Genres});
-  ASSERT_FALSE(text.ok());
-  EXPECT_NE(text.message().find(missing), std::string::npos) << text.message();
-  EXPECT_NE(text.message().find(std::strerror(ENOENT)), std::string::npos) << text.message();
+  ASSERT_FALSE(text.IsOk());
+  EXPECT_NE(text.Message().find(missing), std::string::npos) << text.Message();
+  EXPECT_NE(text.Message().find(std::strerror(ENOENT)), std::string::npos) << text.Message();
 
   const Status html = WriteExport(PathOf(""), WriteHtml, {table, Page::Genres});  // a folder
-  ASSERT_FALSE(html.ok());
-  EXPECT_NE(html.message().find(std::strerror(EISDIR)), std::string::npos) << html.message();
+  ASSERT_FALSE(html.IsOk());
+  EXPECT_NE(html.Message().find(std::strerror(EISDIR)), std::string::npos) << html.Message();
 
   if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full to fail a write";
   const Status full = WriteExport("/dev/full", WriteText, {table, Page::Genres});
-  ASSERT_FALSE(full.ok());
-  EXPECT_NE(full.message().find("/dev/full"), std::string::npos) << full.message();
-  EXPECT_NE(full.message().find(std::strerror(ENOSPC)), std::string::npos) << full.message();
+  ASSERT_FALSE(full.IsOk());
+  EXPECT_NE(full.Message().find("/dev/full"), std::string::npos) << full.Message();
+  EXPECT_NE(full.Message().find(std::strerror(ENOSPC)), std::string::npos) << full.Message();
 }
 
 // A row list writes the listed rows in its order: the same bytes as the

@@ -37,9 +37,9 @@ TEST(ReadWholeFile, ReadsEveryByte) {
   for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 + i / 251);
   const std::string path = folder.Write("f", bytes);
   std::string read = "old";
-  ASSERT_TRUE(ReadWholeFile(path, read).ok());
+  ASSERT_TRUE(ReadWholeFile(path, read).IsOk());
   EXPECT_EQ(read, bytes);
-  ASSERT_TRUE(ReadWholeFile(folder.Write("empty", ""), read).ok());
+  ASSERT_TRUE(ReadWholeFile(folder.Write("empty", ""), read).IsOk());
   EXPECT_EQ(read, "");
 }
 
@@ -48,7 +48,7 @@ TEST(ReadWholeFile, AFileThatAnnouncesNoSizeIsReadToItsEnd) {
   ASSERT_EQ(::stat("/proc/self/status", &st), 0);
   ASSERT_EQ(st.st_size, 0);
   std::string read;
-  ASSERT_TRUE(ReadWholeFile("/proc/self/status", read).ok());
+  ASSERT_TRUE(ReadWholeFile("/proc/self/status", read).IsOk());
   EXPECT_TRUE(read.starts_with("Name:")) << read;
 }
 
@@ -73,7 +73,7 @@ TEST(ReadWholeFile, RefusesWhatIsNoRegularFileWithACode) {
     std::string read = "old";
     const Status s = ReadWholeFile(c.path, read);
     EXPECT_EQ(s.Code(), c.code);
-    EXPECT_EQ(s.message(), "Cannot read \"" + c.path + "\": " + c.reason);
+    EXPECT_EQ(s.Message(), "Cannot read \"" + c.path + "\": " + c.reason);
     EXPECT_EQ(read, "");
   }
 }
@@ -82,25 +82,25 @@ TEST(InputFile, AShortReadSaysWhetherTheFileShrankOrNeverHeldItsSize) {
   TempFolder folder;
   const std::string path = folder.Write("f", std::string(5000, 'x'));
   InputFile file;
-  ASSERT_TRUE(file.Open(path).ok());
+  ASSERT_TRUE(file.Open(path).IsOk());
   ASSERT_EQ(::truncate(path.c_str(), 1000), 0);
   std::vector<char> buffer(5000);
   Status s = file.ReadAt(0, buffer.data(), buffer.size());
   EXPECT_EQ(s.Code(), StatusCode::ShortRead);
-  EXPECT_EQ(s.message(), "Cannot read \"" + path +
+  EXPECT_EQ(s.Message(), "Cannot read \"" + path +
                              "\": unexpected end of file (the file became shorter while it was read)");
 
   const std::string sys = "/sys/kernel/mm/transparent_hugepage/enabled";
   if (!std::filesystem::exists(sys)) GTEST_SKIP() << "no " << sys;
   InputFile announced;
-  ASSERT_TRUE(announced.Open(sys).ok());
+  ASSERT_TRUE(announced.Open(sys).IsOk());
   std::int64_t size = 0;
-  ASSERT_TRUE(announced.Size(size).ok());
+  ASSERT_TRUE(announced.Size(size).IsOk());
   ASSERT_GT(size, 200);  // the page size, far more than the line it holds
   buffer.resize(static_cast<std::size_t>(size));
   s = announced.ReadAt(0, buffer.data(), buffer.size());
   EXPECT_EQ(s.Code(), StatusCode::ShortRead);
-  EXPECT_EQ(s.message(),
+  EXPECT_EQ(s.Message(),
             "Cannot read \"" + sys +
                 "\": unexpected end of file (the file holds fewer bytes than its size announces)");
 }
@@ -125,11 +125,11 @@ TEST(OutputFile, ReplacesTheOldFileOnlyWhenCommitted) {
   const ino_t inode = Inode(path);
   {
     OutputFile out;
-    ASSERT_TRUE(out.Create(path).ok());
-    ASSERT_TRUE(out.Write(std::string(600000, 'n')).ok());  // more than the buffer
+    ASSERT_TRUE(out.Create(path).IsOk());
+    ASSERT_TRUE(out.Write(std::string(600000, 'n')).IsOk());  // more than the buffer
     EXPECT_EQ(ReadBytes(path), "old content\r\n");
     EXPECT_EQ(folder.Names().size(), 2u);  // the temporary file beside it
-    ASSERT_TRUE(out.Commit().ok());
+    ASSERT_TRUE(out.Commit().IsOk());
   }
   EXPECT_EQ(ReadBytes(path), std::string(600000, 'n'));
   EXPECT_NE(Inode(path), inode);
@@ -146,14 +146,14 @@ TEST(OutputFile, AnAbandonedFileLeavesTheOldOneAndNoTemporaryFile) {
     SCOPED_TRACE(how);
     {
       OutputFile out;
-      ASSERT_TRUE(out.Create(path).ok());
-      ASSERT_TRUE(out.Write("new").ok());
+      ASSERT_TRUE(out.Create(path).IsOk());
+      ASSERT_TRUE(out.Write("new").IsOk());
       if (how == 0) out.Abandon();
       if (how == 1) RemoveUnfinishedOutputs();  // as the exporter's signal handler does
       // how == 2: destroyed without a commit
       if (how == 1) {
         EXPECT_EQ(folder.Names(), std::vector<std::string>{"out.txt"});
-        EXPECT_FALSE(out.Commit().ok());
+        EXPECT_FALSE(out.Commit().IsOk());
       }
     }
     EXPECT_EQ(ReadBytes(path), "old");
@@ -162,8 +162,8 @@ TEST(OutputFile, AnAbandonedFileLeavesTheOldOneAndNoTemporaryFile) {
   // A new file that is never committed never appears.
   {
     OutputFile out;
-    ASSERT_TRUE(out.Create(folder / "new.txt").ok());
-    ASSERT_TRUE(out.Write("x").ok());
+    ASSERT_TRUE(out.Create(folder / "new.txt").IsOk());
+    ASSERT_TRUE(out.Write("x").IsOk());
   }
   EXPECT_EQ(folder.Names(), std::vector<std::string>{"out.txt"});
 }
@@ -172,7 +172,7 @@ TEST(OutputFile, ALinkStaysALinkAndItsTargetIsReplaced) {
   TempFolder folder;
   folder.Write("real.txt", "old");
   ASSERT_EQ(::symlink((folder / "real.txt").c_str(), (folder / "link.txt").c_str()), 0);
-  ASSERT_TRUE(ReplaceWholeFile(folder / "link.txt", "new").ok());
+  ASSERT_TRUE(ReplaceWholeFile(folder / "link.txt", "new").IsOk());
   EXPECT_EQ(ReadBytes(folder / "real.txt"), "new");
   EXPECT_TRUE(std::filesystem::is_symlink(folder / "link.txt"));
 }
@@ -207,7 +207,7 @@ TEST(OutputFile, AFullDiskLeavesTheOldFileByteForByte) {
     s = ReplaceWholeFile(path, std::string(1 << 20, 'n'));
   }
   EXPECT_EQ(s.Code(), StatusCode::NoSpace);
-  EXPECT_EQ(s.message(), "Cannot write \"" + path + "\": " + std::strerror(EFBIG));
+  EXPECT_EQ(s.Message(), "Cannot write \"" + path + "\": " + std::strerror(EFBIG));
   EXPECT_EQ(ReadBytes(path), old);
   EXPECT_EQ(folder.Names(), std::vector<std::string>{"out.txt"});
 }
@@ -236,21 +236,21 @@ TEST(OutputFile, RefusesFoldersPipesAndSocketsAndStreamsToDevices) {
     SCOPED_TRACE(c.path);
     OutputFile out;
     const Status s = out.Create(c.path, c.wording);
-    EXPECT_EQ(s.message(), c.message);
+    EXPECT_EQ(s.Message(), c.message);
     EXPECT_FALSE(out.IsOpen());
   }
   EXPECT_EQ(folder.Names(), (std::vector<std::string>{"dir", "pipe"}));
   // A device is written as a stream.
   OutputFile null;
-  ASSERT_TRUE(null.Create("/dev/null").ok());
-  ASSERT_TRUE(null.Write("x").ok());
-  EXPECT_TRUE(null.Commit().ok());
+  ASSERT_TRUE(null.Create("/dev/null").IsOk());
+  ASSERT_TRUE(null.Write("x").IsOk());
+  EXPECT_TRUE(null.Commit().IsOk());
   OutputFile full;
-  ASSERT_TRUE(full.Create("/dev/full").ok());
-  ASSERT_TRUE(full.Write("x").ok());
+  ASSERT_TRUE(full.Create("/dev/full").IsOk());
+  ASSERT_TRUE(full.Write("x").IsOk());
   const Status s = full.Commit();
   EXPECT_EQ(s.Code(), StatusCode::NoSpace);
-  EXPECT_EQ(s.message(), std::string("Cannot write \"/dev/full\": ") + std::strerror(ENOSPC));
+  EXPECT_EQ(s.Message(), std::string("Cannot write \"/dev/full\": ") + std::strerror(ENOSPC));
 }
 
 // --- As a user whom permission bits stop --------------------------------------------
@@ -264,7 +264,7 @@ TEST(AsOrdinaryUser, AWriteProtectedFileIsRefusedAndNeverReplaced) {
   for (OutputWording wording : {OutputWording::Export, OutputWording::Settings}) {
     const Status s = ReplaceWholeFile(path, "new", wording);
     EXPECT_EQ(s.Code(), StatusCode::PermissionDenied);
-    EXPECT_EQ(s.message(),
+    EXPECT_EQ(s.Message(),
               std::string(wording == OutputWording::Export ? "Cannot create \"" : "Cannot write \"") + path +
                   "\": " + std::strerror(EACCES));
   }
@@ -279,16 +279,16 @@ TEST(AsOrdinaryUser, AWritableFileInAFolderThatTakesNoNewFileIsRewrittenInPlace)
   const std::string path = folder.Write("out.txt", "a longer old content\n");
   const ino_t inode = Inode(path);
   ASSERT_EQ(::chmod(folder.Folder().c_str(), 0555), 0);
-  ASSERT_TRUE(ReplaceWholeFile(path, "shorter\n").ok());
+  ASSERT_TRUE(ReplaceWholeFile(path, "shorter\n").IsOk());
   EXPECT_EQ(ReadBytes(path), "shorter\n");
-  ASSERT_TRUE(ReplaceWholeFile(path, std::string(400000, 'L')).ok());
+  ASSERT_TRUE(ReplaceWholeFile(path, std::string(400000, 'L')).IsOk());
   EXPECT_EQ(ReadBytes(path), std::string(400000, 'L'));
   EXPECT_EQ(Inode(path), inode);
   EXPECT_EQ(folder.Names(), std::vector<std::string>{"out.txt"});
   // No file can be made there at all.
   const Status s = ReplaceWholeFile(folder / "new.txt", "x");
   EXPECT_EQ(s.Code(), StatusCode::PermissionDenied);
-  EXPECT_EQ(s.message(), "Cannot create \"" + (folder / "new.txt") + "\": " + std::strerror(EACCES));
+  EXPECT_EQ(s.Message(), "Cannot create \"" + (folder / "new.txt") + "\": " + std::strerror(EACCES));
   EXPECT_EQ(folder.Names(), std::vector<std::string>{"out.txt"});
 }
 

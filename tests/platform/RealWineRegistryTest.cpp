@@ -73,7 +73,7 @@ TEST(RealWineRegistry, LocateCacheFolderInAPrefixWineWrote) {
 
   WineRegistry registry(prefix);
   std::string value;
-  ASSERT_TRUE(registry.ReadDefaultValue(kPlayerAppPathKey, value).ok());
+  ASSERT_TRUE(registry.ReadDefaultValue(kPlayerAppPathKey, value).IsOk());
   EXPECT_EQ(value, c + "/Player/Ctplay2.exe");
 
   const std::string programFolder = t / "prog/";

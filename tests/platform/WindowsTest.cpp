@@ -100,7 +100,7 @@ TEST_F(RegistryKeys, ReadsTheDefaultValueFromEitherView) {
     SCOPED_TRACE(c.name);
     std::string value = "before";
     Status s = registry->ReadDefaultValue(std::string("Software\\QuenlorTest\\") + c.name, value);
-    EXPECT_EQ(s.ok(), c.ok) << s.message();
+    EXPECT_EQ(s.IsOk(), c.ok) << s.Message();
     EXPECT_EQ(value, c.value);
   }
   // Read only: asking created nothing.
@@ -168,9 +168,9 @@ TEST(WindowsFiles, WideNamesBinaryBytesAndLargeOffsets) {
   // Written as bytes: a line feed stays one byte, a NUL and 0x1A pass.
   const std::string bytes = std::string("a\nb\r\n\0\x1A\xFF", 8);
   OutputFile out;
-  ASSERT_TRUE(out.Create(path).ok());
-  ASSERT_TRUE(out.Write(bytes).ok());
-  ASSERT_TRUE(out.Commit().ok());
+  ASSERT_TRUE(out.Create(path).IsOk());
+  ASSERT_TRUE(out.Write(bytes).IsOk());
+  ASSERT_TRUE(out.Commit().IsOk());
   EXPECT_EQ(ReadBytes(path), bytes);
 
   // A sparse file of 5 GiB with a mark beyond 4 GiB.
@@ -191,23 +191,23 @@ TEST(WindowsFiles, WideNamesBinaryBytesAndLargeOffsets) {
     ::CloseHandle(h);
   }
   InputFile in;
-  ASSERT_TRUE(in.Open(path).ok());
+  ASSERT_TRUE(in.Open(path).IsOk());
   std::int64_t size = 0;
-  ASSERT_TRUE(in.Size(size).ok());
+  ASSERT_TRUE(in.Size(size).IsOk());
   EXPECT_EQ(size, std::int64_t{5} << 30);
   char mark[5] = {};
-  ASSERT_TRUE(in.ReadAt(markOffset, mark, 5).ok());
+  ASSERT_TRUE(in.ReadAt(markOffset, mark, 5).IsOk());
   EXPECT_EQ(std::string(mark, 5), "CODEC");
   char head[3] = {};
-  ASSERT_TRUE(in.ReadAt(0, head, 3).ok());
+  ASSERT_TRUE(in.ReadAt(0, head, 3).IsOk());
   EXPECT_EQ(std::string(head, 3), "a\nb");
   in.Close();
 
   // Missing files are named in the message as given.
   InputFile missing;
   Status s = missing.Open(folder + "/none.njb");
-  ASSERT_FALSE(s.ok());
-  EXPECT_NE(s.message().find(kWide), std::string::npos) << s.message();
+  ASSERT_FALSE(s.IsOk());
+  EXPECT_NE(s.Message().find(kWide), std::string::npos) << s.Message();
 }
 
 TEST(WindowsFiles, TheSettingsFileIsReplacedInOneStep) {
@@ -224,12 +224,12 @@ TEST(WindowsFiles, TheSettingsFileIsReplacedInOneStep) {
   WriteBytes(path, "; mine\r\n[A]\r\nk=1\r\n");
 
   ProfileFile file;
-  ASSERT_TRUE(file.Load(path).ok());
+  ASSERT_TRUE(file.Load(path).IsOk());
   EXPECT_TRUE(file.Existed());
   file.WriteString("A", "k", "2");
   file.WriteString("B", "\xC3\xA4", "\xE2\x99\xAA");
   Status saved = file.Save();
-  ASSERT_TRUE(saved.ok()) << saved.message();
+  ASSERT_TRUE(saved.IsOk()) << saved.Message();
   const std::string written = "; mine\r\n[A]\r\nk=2\r\n\r\n[B]\r\n\xC3\xA4=\xE2\x99\xAA\r\n";
   EXPECT_EQ(ReadBytes(path), written);
   EXPECT_EQ(names(), std::vector<std::string>{"Quenlor.ini"});  // no temporary file left
@@ -241,7 +241,7 @@ TEST(WindowsFiles, TheSettingsFileIsReplacedInOneStep) {
                                   nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(holder, INVALID_HANDLE_VALUE);
     file.WriteString("A", "k", "3");
-    EXPECT_FALSE(file.Save().ok());
+    EXPECT_FALSE(file.Save().IsOk());
     ::CloseHandle(holder);
   }
   EXPECT_EQ(ReadBytes(path), written);
@@ -249,10 +249,10 @@ TEST(WindowsFiles, TheSettingsFileIsReplacedInOneStep) {
 
   // A write-protected file is refused and stays as it was.
   ASSERT_TRUE(::SetFileAttributesW(WidePath(path).c_str(), FILE_ATTRIBUTE_READONLY));
-  EXPECT_FALSE(file.Save().ok());
+  EXPECT_FALSE(file.Save().IsOk());
   EXPECT_EQ(ReadBytes(path), written);
   ::SetFileAttributesW(WidePath(path).c_str(), FILE_ATTRIBUTE_NORMAL);
-  ASSERT_TRUE(file.Save().ok());
+  ASSERT_TRUE(file.Save().IsOk());
   EXPECT_EQ(ReadBytes(path), "; mine\r\n[A]\r\nk=3\r\n\r\n[B]\r\n\xC3\xA4=\xE2\x99\xAA\r\n");
 }
 

@@ -266,7 +266,7 @@ TEST(WineRegistry, ReadsTheViewsAndGivesLocalPaths) {
     prefix.SetSystemReg(k.body);
     std::string value = "before";
     Status s = WineRegistry(prefix.Root()).ReadDefaultValue(key, value);
-    EXPECT_EQ(s.ok(), k.ok) << s.message();
+    EXPECT_EQ(s.IsOk(), k.ok) << s.Message();
     EXPECT_EQ(value, k.value);
   }
 }
@@ -275,7 +275,7 @@ TEST(WineRegistry, APrefixWithoutRegistryHasNoKeys) {
   TempFolder t;
   for (std::string prefix : {t / "none", t.Folder(), std::string()}) {
     std::string value = "before";
-    EXPECT_TRUE(WineRegistry(prefix).ReadDefaultValue(kPlayerAppPathKey, value).ok());
+    EXPECT_TRUE(WineRegistry(prefix).ReadDefaultValue(kPlayerAppPathKey, value).IsOk());
     EXPECT_EQ(value, "");
   }
 }

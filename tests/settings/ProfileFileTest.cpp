@@ -188,18 +188,18 @@ TEST(ProfileFile, SaveCreatesAndReplacesTheFile) {
   TempFolder folder;
   const std::string path = folder / "Quenlor.ini";
   ProfileFile file;
-  ASSERT_TRUE(file.Load(path).ok());
+  ASSERT_TRUE(file.Load(path).IsOk());
   EXPECT_FALSE(file.Existed());
   file.WriteString("A", "k", "v");
-  ASSERT_TRUE(file.Save().ok());
+  ASSERT_TRUE(file.Save().IsOk());
   EXPECT_EQ(ReadBytes(path), "[A]\r\nk=v\r\n");
 
   WriteBytes(path, "; mine\n[A]\nk=1\n");
   ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
-  ASSERT_TRUE(file.Load(path).ok());
+  ASSERT_TRUE(file.Load(path).IsOk());
   EXPECT_TRUE(file.Existed());
   file.WriteString("A", "k", "2");
-  ASSERT_TRUE(file.Save().ok());
+  ASSERT_TRUE(file.Save().IsOk());
   EXPECT_EQ(ReadBytes(path), "; mine\n[A]\nk=2\n");
   struct stat st {};
   ASSERT_EQ(::stat(path.c_str(), &st), 0);
@@ -211,7 +211,7 @@ TEST(ProfileFile, SaveThroughALinkReplacesItsTarget) {
   TempFolder folder;
   WriteBytes(folder / "real.ini", "[A]\nk=1\n");
   ASSERT_EQ(::symlink((folder / "real.ini").c_str(), (folder / "Quenlor.ini").c_str()), 0);
-  ASSERT_TRUE(WriteProfileString(folder / "Quenlor.ini", "A", "k", "2").ok());
+  ASSERT_TRUE(WriteProfileString(folder / "Quenlor.ini", "A", "k", "2").IsOk());
   EXPECT_EQ(ReadBytes(folder / "real.ini"), "[A]\nk=2\n");
   struct stat st {};
   ASSERT_EQ(::lstat((folder / "Quenlor.ini").c_str(), &st), 0);
@@ -235,8 +235,8 @@ TEST(ProfileFile, UnwritableTargetsReportTheFileAndTheReason) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     Status status = WriteProfileString(c.path, "A", "k", "v");
-    ASSERT_FALSE(status.ok());
-    EXPECT_EQ(status.message(), "Cannot write \"" + c.path + "\": " + c.reason);
+    ASSERT_FALSE(status.IsOk());
+    EXPECT_EQ(status.Message(), "Cannot write \"" + c.path + "\": " + c.reason);
   }
   EXPECT_TRUE(std::filesystem::is_directory(folder / "Quenlor.ini"));
   EXPECT_TRUE(std::filesystem::is_fifo(folder / "pipe.ini"));
@@ -270,7 +270,7 @@ TEST(ProfileFile, AFailedWriteLeavesTheOldFileByteForByte) {
   const std::string old = "; hand-made\r\n[HTML]\r\nTABLE=<TABLE>\r\n\x01\xFF\r\n";
   WriteBytes(path, old);
   ProfileFile file;
-  ASSERT_TRUE(file.Load(path).ok());
+  ASSERT_TRUE(file.Load(path).IsOk());
   for (int i = 0; i < 400; ++i) file.WriteString("Big", "K" + std::to_string(i), std::string(40, 'v'));
   ASSERT_GT(file.Text().size(), 8192u);
 
@@ -279,12 +279,12 @@ TEST(ProfileFile, AFailedWriteLeavesTheOldFileByteForByte) {
     FileSizeLimit limit(4096);
     status = file.Save();
   }
-  ASSERT_FALSE(status.ok());
-  EXPECT_EQ(status.message(), "Cannot write \"" + path + "\": " + std::strerror(EFBIG));
+  ASSERT_FALSE(status.IsOk());
+  EXPECT_EQ(status.Message(), "Cannot write \"" + path + "\": " + std::strerror(EFBIG));
   EXPECT_EQ(ReadBytes(path), old);
   EXPECT_EQ(folder.Names(), std::vector<std::string>{"Quenlor.ini"});
 
-  ASSERT_TRUE(file.Save().ok());  // with room again the same write succeeds
+  ASSERT_TRUE(file.Save().IsOk());  // with room again the same write succeeds
   EXPECT_EQ(ReadBytes(path), file.Text());
 }
 
@@ -293,11 +293,11 @@ TEST(ProfileFile, AFileThatCannotBeReadIsNeverReplaced) {
   ASSERT_EQ(::mkdir((folder / "Quenlor.ini").c_str(), 0755), 0);
   ProfileFile file;
   Status load = file.Load(folder / "Quenlor.ini");
-  EXPECT_EQ(load.message(), "Cannot read \"" + (folder / "Quenlor.ini") + "\": it is a folder");
+  EXPECT_EQ(load.Message(), "Cannot read \"" + (folder / "Quenlor.ini") + "\": it is a folder");
   EXPECT_FALSE(file.Existed());
   EXPECT_EQ(file.ReadString("A", "k", "d"), "d");
   file.WriteString("A", "k", "v");
-  EXPECT_FALSE(file.Save().ok());
+  EXPECT_FALSE(file.Save().IsOk());
   EXPECT_TRUE(std::filesystem::is_directory(folder / "Quenlor.ini"));
 }
 
@@ -319,12 +319,12 @@ TEST(AsOrdinaryUser, AWriteProtectedSettingsFileIsNeverReplaced) {
   ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
   const ino_t inode = InodeOf(path);
   ProfileFile file;
-  ASSERT_TRUE(file.Load(path).ok());
+  ASSERT_TRUE(file.Load(path).IsOk());
   EXPECT_EQ(file.ReadString("HTML", "TABLE", ""), "<TABLE x>");
   file.WriteString("HTML", "TABLE", "<TABLE y>");
   const Status status = file.Save();
   EXPECT_EQ(status.Code(), StatusCode::PermissionDenied);
-  EXPECT_EQ(status.message(), "Cannot write \"" + path + "\": " + std::strerror(EACCES));
+  EXPECT_EQ(status.Message(), "Cannot write \"" + path + "\": " + std::strerror(EACCES));
   EXPECT_EQ(ReadBytes(path), old);
   EXPECT_EQ(InodeOf(path), inode);
   EXPECT_EQ(folder.Names().size(), 1u);
@@ -341,18 +341,18 @@ TEST(AsOrdinaryUser, ASettingsFileInAReadOnlyFolderIsRewrittenInPlace) {
   ASSERT_EQ(::chmod(folder.Folder().c_str(), 0555), 0);
   // Shorter, then longer than the file it replaces.
   ProfileFile file;
-  ASSERT_TRUE(file.Load(path).ok());
+  ASSERT_TRUE(file.Load(path).IsOk());
   file.WriteInteger("Window", "Left", 7);
-  ASSERT_TRUE(file.Save().ok());
+  ASSERT_TRUE(file.Save().IsOk());
   EXPECT_EQ(ReadBytes(path), file.Text());
-  ASSERT_TRUE(WriteProfileString(path, "Path", "TXT", std::string(2000, 'p')).ok());
+  ASSERT_TRUE(WriteProfileString(path, "Path", "TXT", std::string(2000, 'p')).IsOk());
   EXPECT_EQ(ReadProfileString(path, "Path", "TXT", ""), std::string(2000, 'p'));
   EXPECT_EQ(ReadProfileString(path, "Window", "Left", ""), "7");
   EXPECT_EQ(InodeOf(path), inode);
   EXPECT_EQ(folder.Names().size(), 1u);
   // No settings file can be made there: the write says so.
   const Status status = WriteProfileString(folder / "Other.ini", "A", "k", "v");
-  EXPECT_EQ(status.message(), "Cannot write \"" + (folder / "Other.ini") + "\": " + std::strerror(EACCES));
+  EXPECT_EQ(status.Message(), "Cannot write \"" + (folder / "Other.ini") + "\": " + std::strerror(EACCES));
   EXPECT_EQ(folder.Names().size(), 1u);
 }
 

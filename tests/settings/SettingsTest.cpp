@@ -249,7 +249,7 @@ TEST(WriteSettingsAtEnd, NewFileBytes) {
   host.checks = {true, true, false, true};
   host.left = 12, host.top = -3, host.width = 640, host.height = 480;
   host.widths[Page::Tracks][4] = 0;  // dragged to nothing
-  ASSERT_TRUE(WriteSettingsAtEnd(folder / "Quenlor.ini", host, "/t x/", "/h/").ok());
+  ASSERT_TRUE(WriteSettingsAtEnd(folder / "Quenlor.ini", host, "/t x/", "/h/").IsOk());
   EXPECT_EQ(ReadBytes(folder / "Quenlor.ini"),
             "[Window]\r\nRemember=1\r\nLeft=12\r\nTop=-3\r\nWidth=640\r\nHeight=480\r\n"
             "\r\n[Path]\r\nRemember TXT=1\r\nRemember HTML=0\r\nTXT=/t x/\r\nHTML=/h/\r\n"
@@ -268,7 +268,7 @@ TEST(WriteSettingsAtEnd, UpdatesAnExistingFileInPlace) {
   FakeHost host(2, 1);
   host.checks = {true, true, false, true};
   host.left = 12, host.top = -3, host.width = 640, host.height = 480;
-  ASSERT_TRUE(WriteSettingsAtEnd(folder / "Quenlor.ini", host, "/t x/", "/h/").ok());
+  ASSERT_TRUE(WriteSettingsAtEnd(folder / "Quenlor.ini", host, "/t x/", "/h/").IsOk());
   EXPECT_EQ(ReadBytes(folder / "Quenlor.ini"),
             "[HTML]\nTABLE=<TABLE Border=5>\n"
             "\n[Window]\nleft=12\nExtra=keep\nRemember=1\nTop=-3\nWidth=640\nHeight=480\n"
@@ -281,9 +281,9 @@ TEST(WriteSettingsAtEnd, AnUnwritableFileIsReportedAndKept) {
   ASSERT_TRUE(std::filesystem::create_directory(folder / "Quenlor.ini"));
   FakeHost host;
   Status status = WriteSettingsAtEnd(folder / "Quenlor.ini", host, "/t/", "/h/");
-  EXPECT_EQ(status.message(), "Cannot write \"" + (folder / "Quenlor.ini") + "\": it is a folder");
+  EXPECT_EQ(status.Message(), "Cannot write \"" + (folder / "Quenlor.ini") + "\": it is a folder");
   status = WriteHtmlSection(folder / "sub/Quenlor.ini", HtmlTags{});
-  EXPECT_EQ(status.message(),
+  EXPECT_EQ(status.Message(),
             "Cannot write \"" + (folder / "sub/Quenlor.ini") + "\": " + std::strerror(ENOENT));
   EXPECT_EQ(folder.Names(), std::vector<std::string>{"Quenlor.ini"});
 }
@@ -297,8 +297,8 @@ TEST(Settings, TwoRunsRoundTrip) {
   first.left = -200, first.top = 30, first.width = 700, first.height = 0x1F4;
   first.widths[Page::Tracks][0] = 0;
   first.widths[Page::Genres][5] = 7;
-  ASSERT_TRUE(WriteSettingsAtEnd(ini, first, "/txt/", "/html/").ok());
-  ASSERT_TRUE(WriteHtmlSection(ini, {" <TABLE Border=2> ", "<TH>", "<TR>", "\t<TD>"}).ok());
+  ASSERT_TRUE(WriteSettingsAtEnd(ini, first, "/txt/", "/html/").IsOk());
+  ASSERT_TRUE(WriteHtmlSection(ini, {" <TABLE Border=2> ", "<TH>", "<TR>", "\t<TD>"}).IsOk());
   EXPECT_NE(ReadBytes(ini).find(
                 "\r\n\r\n[HTML]\r\nTABLE= <TABLE Border=2> \r\nTH=<TH>\r\nTR=<TR>\r\nTD=\t<TD>\r\n"),
             std::string::npos);
@@ -336,7 +336,6 @@ TEST(Settings, PageHelpers) {
   RestoreChecks(host, saved);
   EXPECT_EQ(host.checks, (Checks{false, true, true, false}));
 }
-
 
 // The exporter's --settings and the window read the same four keys with the
 // same defaults.

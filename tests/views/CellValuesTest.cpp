@@ -1,10 +1,10 @@
-#include "views/CellValues.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <limits>
 #include <string>
+
+#include "views/CellValues.h"
 
 namespace quenlor::testing {
 namespace {
@@ -37,7 +37,9 @@ TEST(CellValues, ParseIntegerCell) {
       {"12 ", 0},
       {"1a", 0},
       {"--1", 0},
-      {"1\0"s "2", 0},
+      {"1\0"s
+       "2",
+       0},
       {"\xB9", 0},  // a superscript one in Windows-1252 is no digit
   };
   for (const Case& c : cases) EXPECT_EQ(ParseIntegerCell(c.text), c.value) << '"' << c.text << '"';

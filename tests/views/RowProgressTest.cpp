@@ -1,11 +1,10 @@
-#include "views/RowProgress.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <vector>
 
 #include "catalogue/Progress.h"
+#include "views/RowProgress.h"
 
 namespace quenlor::testing {
 namespace {

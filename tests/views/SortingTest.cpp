@@ -1,5 +1,3 @@
-#include "views/Sorting.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +7,7 @@
 #include <vector>
 
 #include "TrackFixtures.h"
+#include "views/Sorting.h"
 #include "views/Summaries.h"
 
 namespace quenlor::testing {
@@ -102,7 +101,10 @@ TEST(Sorting, EqualRowsKeepTheirOrderBothWays) {
     std::vector<std::string> ascending, descending;  // captions: each row's index
   } cases[] = {
       {1, {"b", "A", "a", "B", "c", "a"}, {"1", "2", "5", "0", "3", "4"}, {"4", "0", "3", "1", "2", "5"}},
-      {4, {"2", "(none)", "1", "0", "x", "-3"}, {"5", "1", "3", "4", "2", "0"}, {"0", "2", "1", "3", "4", "5"}},
+      {4,
+       {"2", "(none)", "1", "0", "x", "-3"},
+       {"5", "1", "3", "4", "2", "0"},
+       {"0", "2", "1", "3", "4", "5"}},
   };
   for (const Case& c : cases) {
     for (bool descending : {false, true}) {
@@ -136,16 +138,46 @@ TEST(Sorting, TablesWithoutRowsOrColumnsStayAsTheyAre) {
 TextTable RandomTable(int columns, std::uint32_t seed) {
   std::mt19937 random(seed);
   auto pick = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
-  const std::vector<std::string> words = {
-      "",       "a",         "A",           "ab",       "abba",      "Abba",         "ABBA",
-      "abba ",  "Zappa",     "(none)",      "<Unknown>", "<Various>", "\xC9t\xE9",     "\xE9",
-      "@",      "[",         "`",           "{",        "Z",         "z",            "\xC1",
-      "\xDA",   "\xE1",      "\xFA",        "ab\0"s,    "ab\0c"s,    "9",            "10",
-      "-1",     "0",         "007",         "4294967296", "-9223372036854775808", "9223372036854775807",
-      "1 d.00:00:05", "23:00:00"};
+  const std::vector<std::string> words = {"",
+                                          "a",
+                                          "A",
+                                          "ab",
+                                          "abba",
+                                          "Abba",
+                                          "ABBA",
+                                          "abba ",
+                                          "Zappa",
+                                          "(none)",
+                                          "<Unknown>",
+                                          "<Various>",
+                                          "\xC9t\xE9",
+                                          "\xE9",
+                                          "@",
+                                          "[",
+                                          "`",
+                                          "{",
+                                          "Z",
+                                          "z",
+                                          "\xC1",
+                                          "\xDA",
+                                          "\xE1",
+                                          "\xFA",
+                                          "ab\0"s,
+                                          "ab\0c"s,
+                                          "9",
+                                          "10",
+                                          "-1",
+                                          "0",
+                                          "007",
+                                          "4294967296",
+                                          "-9223372036854775808",
+                                          "9223372036854775807",
+                                          "1 d.00:00:05",
+                                          "23:00:00"};
   // Many texts share a beginning longer than eight bytes, so runs that agree
   // there are large enough to be sorted again by their later bytes.
-  const std::vector<std::string> beginnings = {"", "", "", "Long prefix shared ", "long PREFIX shared by more "};
+  const std::vector<std::string> beginnings = {"", "", "", "Long prefix shared ",
+                                               "long PREFIX shared by more "};
   TextTable table(columns);
   for (int r = 0; r < 3000; ++r) {
     std::vector<std::string> texts;

@@ -1,5 +1,3 @@
-#include "views/Statistics.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -10,13 +8,28 @@
 #include "GenCache.h"
 #include "TrackFixtures.h"
 #include "catalogue/CacheScanner.h"
+#include "views/Statistics.h"
 
 namespace quenlor::testing {
 namespace {
 
 enum Label {
-  kAlbums, kCodec, kCodec2, kTitle, kArtist, kGenre, kTrack, kLength, kLength2,
-  kSize, kSize2, kYear, kFileName, kBitrate, kTotLength, kTotSize
+  kAlbums,
+  kCodec,
+  kCodec2,
+  kTitle,
+  kArtist,
+  kGenre,
+  kTrack,
+  kLength,
+  kLength2,
+  kSize,
+  kSize2,
+  kYear,
+  kFileName,
+  kBitrate,
+  kTotLength,
+  kTotSize
 };
 
 TrackTable Repeated(std::size_t n, const Track& t = {}) {
@@ -45,7 +58,7 @@ TEST(Statistics, AllSixteenTextsOfACatalogue) {
   list[18].year = "";
   list[19].filename = list[20].filename = "<Unknown>";
   TrackTable tracks = MakeTracks(list);
-  tracks.TotalSeconds = 90061;   // one day, one hour, one minute, one second
+  tracks.TotalSeconds = 90061;  // one day, one hour, one minute, one second
   tracks.TotalBytes = 1572864;  // 1.5 MByte
 
   const StatisticsTexts expected = {
@@ -67,7 +80,8 @@ TEST(Statistics, AllSixteenTextsOfACatalogue) {
       "Size: \t\t1.5  MByte",
   };
   const StatisticsTexts texts = BuildStatisticsTexts(tracks);
-  for (std::size_t i = 0; i < kStatisticsLabelCount; ++i) EXPECT_EQ(texts[i], expected[i]) << kStatisticsLabelNames[i];
+  for (std::size_t i = 0; i < kStatisticsLabelCount; ++i)
+    EXPECT_EQ(texts[i], expected[i]) << kStatisticsLabelNames[i];
 }
 
 TEST(Statistics, UnknownTest) {
@@ -92,7 +106,9 @@ TEST(Statistics, UnknownTest) {
       {"x", false, false, false},
   };
   for (const Case& c : cases) {
-    auto unknownLine = [](bool unknown) { return unknown ? "Unknown: \t1 \t(100.00 %)" : "Unknown: \t0 \t(0.00 %)"; };
+    auto unknownLine = [](bool unknown) {
+      return unknown ? "Unknown: \t1 \t(100.00 %)" : "Unknown: \t0 \t(0.00 %)";
+    };
     Track t;
     t.title = t.track = t.length = c.text;
     const StatisticsTexts texts = BuildStatisticsTexts(MakeTracks({t}));
@@ -134,16 +150,17 @@ TEST(Statistics, SharesRoundHalvesUp) {
     std::size_t k, n;
     std::string share;
   } cases[] = {
-      {0, 1, "0.00"},      {1, 1, "100.00"},  {1, 32, "3.13"},   {1, 800, "0.13"},   {2, 3, "66.67"},
-      {1, 3, "33.33"},     {1, 6, "16.67"},   {7, 8, "87.50"},   {1, 200, "0.50"},   {1, 1600, "0.06"},
-      {3, 1600, "0.19"},   {1, 20000, "0.01"},  // 0.005 exactly
+      {0, 1, "0.00"},     {1, 1, "100.00"},  {1, 32, "3.13"},   {1, 800, "0.13"},
+      {2, 3, "66.67"},    {1, 3, "33.33"},   {1, 6, "16.67"},   {7, 8, "87.50"},
+      {1, 200, "0.50"},   {1, 1600, "0.06"}, {3, 1600, "0.19"}, {1, 20000, "0.01"},  // 0.005 exactly
       {1, 80000, "0.00"},
   };
   for (const Case& c : cases) {
     // k unknown albums, then the rest known.
     TrackTable table = Repeated(c.k, Track{.album = "(none)"});
     for (std::size_t i = c.k; i < c.n; ++i) Append(table, Track{});
-    EXPECT_EQ(BuildStatisticsTexts(table)[kAlbums], "Unknown: \t" + std::to_string(c.k) + " \t(" + c.share + " %)")
+    EXPECT_EQ(BuildStatisticsTexts(table)[kAlbums],
+              "Unknown: \t" + std::to_string(c.k) + " \t(" + c.share + " %)")
         << c.k << " of " << c.n;
   }
 }
@@ -163,8 +180,8 @@ TEST(Statistics, FiguresFromTheTotals) {
       {1, 4, 575, "00:00:04", "0", "1.2", "0  hours    0  min    4", "0.0"},  // 1.15 kbit/s exactly
       {1, 4, 25, "00:00:04", "0", "0.1", "0  hours    0  min    4", "0.0"},   // 0.05 exactly
       {1, 1000000, 0, "13:46:40", "0", "0.0", "277  hours    46  min    40", "0.0"},
-      {1, 1, 9000000000000000000, "00:00:01", "8789062500000000", "72000000000000000.0", "0  hours    0  min    1",
-       "8583068847656.3"},
+      {1, 1, 9000000000000000000, "00:00:01", "8789062500000000", "72000000000000000.0",
+       "0  hours    0  min    1", "8583068847656.3"},
   };
   for (const Case& c : cases) {
     TrackTable tracks = Repeated(c.n);
@@ -173,8 +190,8 @@ TEST(Statistics, FiguresFromTheTotals) {
     const StatisticsTexts texts = BuildStatisticsTexts(tracks);
     EXPECT_EQ(texts[kLength2], "Average: \t" + c.length2) << c.seconds;
     EXPECT_EQ(texts[kSize2], "Average: \t" + c.size2 + "  kByte") << c.bytes;
-    EXPECT_EQ(texts[kBitrate], c.bitrate.empty() ? "Average Bitrate: \tn/a"
-                                                 : "Average Bitrate: \t" + c.bitrate + "  kbit/sec")
+    EXPECT_EQ(texts[kBitrate],
+              c.bitrate.empty() ? "Average Bitrate: \tn/a" : "Average Bitrate: \t" + c.bitrate + "  kbit/sec")
         << c.seconds << " " << c.bytes;
     EXPECT_EQ(texts[kTotLength], "Length:     \t" + c.totLength + "  sec") << c.seconds;
     EXPECT_EQ(texts[kTotSize], "Size: \t\t" + c.totSize + "  MByte") << c.bytes;

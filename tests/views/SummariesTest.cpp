@@ -1,5 +1,3 @@
-#include "views/Summaries.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -9,6 +7,7 @@
 #include <vector>
 
 #include "TrackFixtures.h"
+#include "views/Summaries.h"
 
 namespace quenlor::testing {
 namespace {
@@ -22,7 +21,8 @@ Rows Summary(const TrackTable& tracks, Page kind) {
 }
 
 TEST(Summaries, KeysAreCaseSensitiveBytesWithoutTrimming) {
-  const TrackTable tracks = MakeTracks({{.album = "Abba"}, {.album = "ABBA"}, {.album = "Abba "}, {.album = "Abba"}});
+  const TrackTable tracks =
+      MakeTracks({{.album = "Abba"}, {.album = "ABBA"}, {.album = "Abba "}, {.album = "Abba"}});
   const Rows rows = Summary(tracks, Page::Albums);
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[0][0], "Abba");
@@ -49,9 +49,11 @@ TEST(Summaries, EachKindGroupsByItsKeyInFirstOccurrenceOrder) {
         {"(none)", "X", "Pop", "1", "(none)", "0"},
         {"B", "X", "Rock", "1", "23:59:59", "7"}}},
       {Page::Artists,
-       {{"X", "<Various>", "<Various>", "3", "1 d.00:02:59", "107"}, {"Y", "A", "Rock", "1", "00:02:30", "50"}}},
+       {{"X", "<Various>", "<Various>", "3", "1 d.00:02:59", "107"},
+        {"Y", "A", "Rock", "1", "00:02:30", "50"}}},
       {Page::Genres,
-       {{"Rock", "<Various>", "<Various>", "3", "1 d.00:05:29", "157"}, {"Pop", "X", "(none)", "1", "(none)", "0"}}},
+       {{"Rock", "<Various>", "<Various>", "3", "1 d.00:05:29", "157"},
+        {"Pop", "X", "(none)", "1", "(none)", "0"}}},
   };
   for (const Case& c : cases) EXPECT_EQ(Summary(tracks, c.kind), c.expected) << static_cast<int>(c.kind);
 }
@@ -62,17 +64,21 @@ TEST(Summaries, LengthAndSizeOfAGroup) {
     std::vector<std::string> sizes;
     std::string length, size;
   } cases[] = {
-      {{"(none)"}, {"0"}, "(none)", "0"},                          // one track: its own texts
-      {{"(none)", "(none)"}, {"0", "0"}, "00:00:00", "0"},         // a second track reads the placeholder as 0
+      {{"(none)"}, {"0"}, "(none)", "0"},                   // one track: its own texts
+      {{"(none)", "(none)"}, {"0", "0"}, "00:00:00", "0"},  // a second track reads the placeholder as 0
       {{"(none)", "00:03:00"}, {"1", "2"}, "00:03:00", "3"},
-      {{"23:59:59", "00:00:01"}, {"1", "1"}, "1 d.00:00:00", "2"},  // a day carries
+      {{"23:59:59", "00:00:01"}, {"1", "1"}, "1 d.00:00:00", "2"},                   // a day carries
       {{"23:45:00", "23:45:00", "01:00:00"}, {"1", "1", "1"}, "2 d.00:30:00", "3"},  // via 1 d.23:30:00
-      {{"12:00:00", "12:00:00", "12:00:00", "12:00:00", "12:00:00"}, {"0", "0", "0", "0", "0"}, "2 d.12:00:00", "0"},
+      {{"12:00:00", "12:00:00", "12:00:00", "12:00:00", "12:00:00"},
+       {"0", "0", "0", "0", "0"},
+       "2 d.12:00:00",
+       "0"},
       {{"00:00:01", "00:00:01"}, {"2147483647", "2147483647"}, "00:00:02", "4294967294"},  // beyond 32 bits
   };
   for (const Case& c : cases) {
     std::vector<Track> list;
-    for (std::size_t i = 0; i < c.lengths.size(); ++i) list.push_back({.length = c.lengths[i], .kB = c.sizes[i]});
+    for (std::size_t i = 0; i < c.lengths.size(); ++i)
+      list.push_back({.length = c.lengths[i], .kB = c.sizes[i]});
     const Rows rows = Summary(MakeTracks(list), Page::Albums);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0][3], std::to_string(c.lengths.size()));
@@ -83,10 +89,9 @@ TEST(Summaries, LengthAndSizeOfAGroup) {
 
 TEST(Summaries, VariousStaysOnceAGroupDisagrees) {
   // The third track agrees with the first again; the cell keeps "<Various>".
-  const TrackTable tracks =
-      MakeTracks({{.artist = "X", .genre = "Rock"}, {.artist = "Y", .genre = "Rock"}, {.artist = "X", .genre = "Rock"}});
-  EXPECT_EQ(Summary(tracks, Page::Albums),
-            (Rows{{"Album", "<Various>", "Rock", "3", "00:09:00", "9000"}}));
+  const TrackTable tracks = MakeTracks(
+      {{.artist = "X", .genre = "Rock"}, {.artist = "Y", .genre = "Rock"}, {.artist = "X", .genre = "Rock"}});
+  EXPECT_EQ(Summary(tracks, Page::Albums), (Rows{{"Album", "<Various>", "Rock", "3", "00:09:00", "9000"}}));
 }
 
 TEST(Summaries, ProgressPositions) {
@@ -103,12 +108,9 @@ TEST(Summaries, ProgressPositions) {
     int n;
     std::vector<int> expected;
   } cases[] = {
-      {Page::Albums, 1, {100}},
-      {Page::Artists, 1, {0}},
-      {Page::Genres, 1, {100}},
-      {Page::Albums, 3, {100, 67, 34}},
-      {Page::Artists, 3, {0, 33, 66}},
-      {Page::Genres, 8, {100, 88, 75, 63, 50, 38, 25, 13}},
+      {Page::Albums, 1, {100}},        {Page::Artists, 1, {0}},
+      {Page::Genres, 1, {100}},        {Page::Albums, 3, {100, 67, 34}},
+      {Page::Artists, 3, {0, 33, 66}}, {Page::Genres, 8, {100, 88, 75, 63, 50, 38, 25, 13}},
       {Page::Artists, 0, {}},
   };
   for (const Case& c : cases) EXPECT_EQ(positions(c.kind, c.n), c.expected) << c.n;

@@ -1,10 +1,9 @@
-#include "views/TextIndex.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "views/TextIndex.h"
 
 namespace quenlor::testing {
 namespace {
@@ -12,7 +11,8 @@ namespace {
 using namespace std::string_literals;
 
 TEST(TextIndex, NumbersDistinctTextsInFirstOccurrenceOrder) {
-  const std::vector<std::string> texts = {"Abba", "ABBA", "Abba ", "Abba", "", "ab\0"s, "ab", "ab\0"s, "", "\xC4"};
+  const std::vector<std::string> texts = {"Abba",  "ABBA", "Abba ", "Abba", "",
+                                          "ab\0"s, "ab",   "ab\0"s, "",     "\xC4"};
   const std::vector<std::uint32_t> ids = {0, 1, 2, 0, 3, 4, 5, 4, 3, 6};
   const std::vector<bool> added = {true, true, true, false, true, true, true, false, false, true};
   TextIndex index;

@@ -28,8 +28,8 @@ struct Track {
 };
 
 inline void Append(TrackTable& table, const Track& t) {
-  const std::array<std::string_view, 11> texts{t.album, t.title, t.artist, t.genre, t.track, t.length,
-                                               t.kB,    t.codec, t.bitrate, t.year, t.filename};
+  const std::array<std::string_view, 11> texts{t.album, t.title, t.artist,  t.genre, t.track,   t.length,
+                                               t.kB,    t.codec, t.bitrate, t.year,  t.filename};
   table.AppendRow(texts);
 }
 
