@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -13,6 +18,7 @@
 #include <QToolButton>
 
 #include "AppTestSupport.h"
+#include "app/Cp1252.h"
 #include "app/TabLabel.h"
 #include "app/TableModel.h"
 #include "controls/HBitBtn.h"
@@ -387,6 +393,49 @@ TEST_F(FindTest, AFindThatShowsNoRowExportsTheHeaderAlone) {
   EXPECT_TRUE(f.ExportSB->isEnabled());
   Export(false, w.folder.File("none.txt"));
   EXPECT_EQ(ReadBytes(w.folder.File("none.txt")), "Genre\tArtist\tAlbum\tTracks\tLength\tFilesize [kB]\r\n");
+}
+
+TEST_F(FindTest, CsvJsonAndTheClipboardTakeTheShownRowsToo) {
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+  emit f.TrackListView->horizontalHeader()->sectionClicked(1);  // by Title
+  const auto exportAs = [&](const std::string& name, int filter) {
+    w.dialogs.saveAnswers.push_back(QString::fromStdString(w.folder.File(name)));
+    w.dialogs.saveFilters.push_back(filter);
+    f.ExportSB->click();
+    return ReadBytes(w.folder.File(name));
+  };
+  const std::string wholeCsv = exportAs("whole.csv", 1);
+  const QJsonArray wholeJson =
+      QJsonDocument::fromJson(QByteArray::fromStdString(exportAs("whole.json", 2))).array();
+  ASSERT_EQ(wholeJson.size(), 6);
+
+  Type("jazz");
+  const QStringList shown = {"Blue in Green", "CAFE SOCIETY", "So What"};
+  ASSERT_EQ(Titles(), shown);
+  // CSV: the header, then the whole export's lines of the shown rows in order.
+  const std::vector<std::string> lines = Lines(wholeCsv);
+  std::string csv = lines[0];
+  for (const QString& title : shown)
+    for (const std::string& line : lines)
+      if (line.find("," + title.toStdString() + ",") != std::string::npos) csv += line;
+  EXPECT_EQ(exportAs("jazz.csv", 1), csv);
+  // JSON: the whole export's objects of the shown rows, in order.
+  QJsonArray json;
+  for (const QString& title : shown)
+    for (const QJsonValue& row : wholeJson)
+      if (row.toObject().value("Title").toString() == title) json.append(row);
+  ASSERT_EQ(json.size(), 3);
+  EXPECT_EQ(QJsonDocument::fromJson(QByteArray::fromStdString(exportAs("jazz.json", 2))).array(), json);
+
+  // Copy table: what the text export of the shown rows holds, as clipboard
+  // text.
+  const std::string text = exportAs("jazz.txt", 0);
+  QString expected = FromCp1252(text);
+  expected.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  f.TrackListView->setFocus();
+  QTest::keyClick(f.windowHandle(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), expected);
+  EXPECT_EQ(QGuiApplication::clipboard()->text().count(QLatin1Char('\n')), 4);  // the header and three rows
 }
 
 }  // namespace
