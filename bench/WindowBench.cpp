@@ -1,13 +1,14 @@
 // The real window at scale: the Open command, header clicks, the exports,
-// the copies, the progress bar's share of a load and scrolling, timed on generated
-// catalogues under the offscreen platform (or whichever QT_QPA_PLATFORM
-// names). Every figure is the median of --repeat runs, each in a fresh
+// the copies, the progress bar's share of a load, scrolling and find as you
+// type, timed on generated catalogues under the offscreen platform (or
+// whichever QT_QPA_PLATFORM names). Every figure is the median of --repeat runs, each in a fresh
 // window; the slowest run is shown beside it.
 //
 //   window_bench [--repeat N] [--tracks N,N,...]
 #include <QAbstractItemView>
 #include <QClipboard>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTest>
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -246,6 +248,97 @@ void MeasureScrolling(BenchWindow& w, const std::string& label, Figures& figures
               timed([&] { QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier); }), "ms");
 }
 
+// The processor time this thread has used: on a machine shared with other
+// work, the keystroke's own work, which the wall clock overstates.
+double ThreadCpuMilliseconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// Find as you type: each keystroke's table update, from the search to the
+// repainted table, the way the field's pause timer runs it.
+void MeasureFind(BenchWindow& w, const std::string& label, Figures& figures) {
+  app::TMainForm& f = *w.form;
+  f.PageControl->setCurrentIndex(app::TabIndexOf(Page::Tracks));
+  QTableView* view = f.TrackListView;
+  const auto settle = [&] {
+    view->viewport()->repaint();
+    QCoreApplication::processEvents();
+  };
+  settle();
+  Clock::time_point start = Clock::now();
+  double cpu = ThreadCpuMilliseconds();
+  f.FindEdit->setFocus();  // makes the folded copy of the track table
+  QCoreApplication::processEvents();
+  figures.Add("find " + label + ": field takes the focus (folded copy made)", MillisecondsSince(start), "ms");
+  figures.Add("find " + label + ": field takes the focus, processor time", ThreadCpuMilliseconds() - cpu,
+              "ms");
+
+  std::vector<double> cpuSteps;
+  const auto keystroke = [&](const QString& text) {
+    f.FindEdit->setText(text);
+    const Clock::time_point begin = Clock::now();
+    const double cpuBegin = ThreadCpuMilliseconds();
+    f.ApplyFind();
+    settle();
+    cpuSteps.push_back(ThreadCpuMilliseconds() - cpuBegin);
+    return MillisecondsSince(begin);
+  };
+  // A word typed letter by letter with its accent left out, a second word,
+  // then the letters deleted again one by one.
+  const QString typed = QStringLiteral("munchen rain");
+  std::vector<double> steps;
+  for (qsizetype n = 1; n <= typed.size(); ++n) {
+    const double ms = keystroke(typed.left(n));
+    if (n == 1) {
+      figures.Add("find " + label + ": first letter \"m\"", ms, "ms");
+      figures.Add("find " + label + ": first letter \"m\", processor time", cpuSteps.back(), "ms");
+    }
+    steps.push_back(ms);
+  }
+  const int shown = f.TrackModel->rowCount();
+  if (shown == 0 || shown >= static_cast<int>(f.Tracks().RowCount())) {
+    std::fprintf(stderr, "the find did not narrow the table (%d rows)\n", shown);
+    std::exit(1);
+  }
+  for (qsizetype n = typed.size() - 1; n >= 1; --n) steps.push_back(keystroke(typed.left(n)));
+  std::sort(steps.begin(), steps.end());
+  figures.Add("find " + label + ": keystroke, median of " + std::to_string(steps.size()),
+              steps[steps.size() / 2], "ms");
+  figures.Add("find " + label + ": keystroke, slowest of " + std::to_string(steps.size()), steps.back(),
+              "ms");
+  std::sort(cpuSteps.begin(), cpuSteps.end());
+  figures.Add("find " + label + ": keystroke processor time, median", cpuSteps[cpuSteps.size() / 2], "ms");
+  figures.Add("find " + label + ": keystroke processor time, slowest", cpuSteps.back(), "ms");
+  figures.Add("find " + label + ": \"munchen rain\" shows", shown, "rows");
+
+  // The other pages' tables, one per idle turn.
+  keystroke(QStringLiteral("love"));
+  double slowestIdle = 0;
+  for (int turn = 0; turn < 3; ++turn) {
+    start = Clock::now();
+    QCoreApplication::processEvents();
+    slowestIdle = std::max(slowestIdle, MillisecondsSince(start));
+  }
+  figures.Add("find " + label + ": slowest idle turn narrowing another page", slowestIdle, "ms");
+  figures.Add("find " + label + ": header click while narrowed (Title)", ClickHeader(w, 1), "ms");
+  start = Clock::now();
+  f.PageControl->setCurrentIndex(app::TabIndexOf(Page::Albums));
+  QCoreApplication::processEvents();
+  figures.Add("find " + label + ": switch to Albums", MillisecondsSince(start), "ms");
+  f.PageControl->setCurrentIndex(app::TabIndexOf(Page::Tracks));
+  f.FindEdit->setFocus();
+  start = Clock::now();
+  QTest::keyClick(f.FindEdit, Qt::Key_Escape);
+  settle();
+  figures.Add("find " + label + ": Escape (whole table back)", MillisecondsSince(start), "ms");
+  if (f.TrackModel->rowCount() != static_cast<int>(f.Tracks().RowCount())) {
+    std::fprintf(stderr, "Escape did not bring the whole table back\n");
+    std::exit(1);
+  }
+}
+
 Options Parse(int argc, char** argv) {
   Options o;
   for (int i = 1; i < argc; ++i) {
@@ -291,6 +384,7 @@ int main(int argc, char** argv) {
       MeasureSorts(w, Label(n), figures);
       MeasureExports(w, Label(n), figures);
       MeasureCopies(w, Label(n), figures);
+      MeasureFind(w, Label(n), figures);
     }
   }
   std::printf("platform %s, %d run(s)\n", qPrintable(QGuiApplication::platformName()), options.repeat);

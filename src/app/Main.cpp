@@ -45,6 +45,7 @@
 #include "platform/CacheFolder.h"
 #include "platform/File.h"
 #include "platform/Status.h"
+#include "views/FindQuery.h"
 #include "views/Sorting.h"
 #include "views/Statistics.h"
 
@@ -69,6 +70,10 @@ QKeySequence CopyTableKey() {
 QString StatusCountText(Page page, std::size_t rows) {
   const std::string_view prefix = LookOf(page).statusPrefix;
   return QString::fromLatin1(prefix.data(), static_cast<qsizetype>(prefix.size())) + QString::number(rows);
+}
+// The same while a find narrows the table: "Albums: 3 of 12".
+QString StatusCountText(Page page, std::size_t shown, std::size_t rows) {
+  return StatusCountText(page, shown) + QStringLiteral(" of %1").arg(rows);
 }
 
 // The hourglass of one command, restored on every way out of it.
@@ -196,6 +201,7 @@ TMainForm::TMainForm(Dialogs& dialogs, QWidget* parent) : QWidget(parent), dialo
   CreateToolbar();
   CreatePages();
   CreateStatusBar();
+  CreateFindField();
   NameForAssistiveTools();
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
@@ -641,7 +647,9 @@ void TMainForm::RunExport(bool html) {
   ProgBar->SetColor2(clLime);
   Status written;
   try {
-    written = WriteTable(format, path, *model, std::nullopt);  // the whole table
+    // The rows shown, in the order shown: all of them unless a find narrows
+    // the table.
+    written = WriteTable(format, path, *model, model->ShownRows());
   } catch (const std::bad_alloc&) {
     // The unfinished file was abandoned on the way here: an earlier one stays.
     written =
@@ -717,12 +725,109 @@ QTableView* TMainForm::ViewOfPage(int pageIndex) const {
 }
 
 void TMainForm::PageControlChange() {
-  if (PageControl->currentIndex() >= kStatisticPage) {
+  const bool tablePage = PageControl->currentIndex() < kStatisticPage;
+  if (!tablePage) {
     ExportSB->setEnabled(false);
     HTMLSB->setEnabled(false);
   } else if (Tracks().RowCount() >= 1) {
     ExportSB->setEnabled(true);
     HTMLSB->setEnabled(true);
+  }
+  // The field keeps its text on the pages without a table, for the table
+  // page that comes next.
+  FindEdit->setEnabled(tablePage);
+  if (tablePage) ApplyFind();
+}
+
+void TMainForm::FindEditChange() {
+  findTimer_->start();
+}
+
+namespace {
+
+// The typed text as the table's bytes. A character Windows-1252 has no byte
+// for cannot stand in any cell; it becomes a zero byte, which no cell holds
+// either, so a word with one finds nothing (rather than every "?").
+std::string FindBytes(const QString& typed) {
+  std::string bytes = ToCp1252(typed);
+  qsizetype i = 0;
+  std::size_t b = 0;
+  for (; i < typed.size() && b < bytes.size(); ++i, ++b) {
+    if (typed[i].isHighSurrogate() && i + 1 < typed.size()) ++i;  // one byte for the pair
+    if (bytes[b] == '?' && typed[i] != QLatin1Char('?')) bytes[b] = '\0';
+  }
+  return bytes;
+}
+
+}  // namespace
+
+void TMainForm::ApplyFind() {
+  findTimer_->stop();
+  const int active = PageControl->currentIndex();
+  if (active >= kStatisticPage) return;
+  const FindQuery query(FindBytes(FindEdit->text()));
+  NarrowTable(static_cast<Page>(active), query);
+  // The other tables follow one at a time when the window is idle, so a
+  // keystroke waits for one search only, and a page switch finds its table
+  // ready.
+  findLater_ = query;
+  findRestTimer_->start();
+}
+
+// The search's folded copy of a large table takes a moment to make: made
+// when the field takes the focus, under the hourglass, it does not hold up
+// the first letter typed.
+void TMainForm::PrepareFind() {
+  TableModel* model = ModelOfPage(PageControl->currentIndex());
+  if (!model || model->FindReady()) return;
+  BusyCursor busy;
+  if (model->Table().RowCount() >= kFindBusyRows) busy.Set();
+  model->PrepareFind();
+}
+
+void TMainForm::NarrowRestOfTables() {
+  for (const PageInfo& info : TablePages()) {
+    if (TablePageOf(info.page).Model->FoundQuery() == findLater_) continue;
+    NarrowTable(info.page, findLater_);
+    findRestTimer_->start();  // the next one on the next idle turn
+    return;
+  }
+}
+
+void TMainForm::NarrowTable(Page page, const FindQuery& query) {
+  const TablePage& table = TablePageOf(page);
+  TableModel& model = *table.Model;
+  if (model.FoundQuery() == query) return;
+  // The current row stays current while it is still shown.
+  const QModelIndex current = table.ListView->currentIndex();
+  const std::optional<std::size_t> currentRow =
+      current.isValid() ? std::optional(model.TableRow(current.row())) : std::nullopt;
+  model.Find(query);
+  if (currentRow && !table.ListView->currentIndex().isValid()) {
+    const int row = model.ModelRowOf(*currentRow);
+    if (row >= 0) {
+      const QModelIndex again = model.index(row, current.column());
+      table.ListView->selectionModel()->setCurrentIndex(
+          again, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+      table.ListView->scrollTo(again);
+    }
+  }
+  ShowRowCount(page);
+}
+
+// "Tracks: 1234 of 300000" while a find narrows a table; the count alone,
+// as the load writes it, once it no longer does.
+void TMainForm::ShowRowCount(Page page) {
+  const TableModel& model = *TablePageOf(page).Model;
+  const std::size_t rows = model.Table().RowCount();
+  const int panel = LookOf(page).statusPanel;
+  bool& narrowed = statusNarrowed_[static_cast<std::size_t>(page)];
+  if (model.Narrowed()) {
+    SetStatusText(panel, StatusCountText(page, static_cast<std::size_t>(model.rowCount()), rows));
+    narrowed = true;
+  } else if (narrowed) {
+    SetStatusText(panel, StatusCountText(page, rows));
+    narrowed = false;
   }
 }
 
@@ -749,7 +854,28 @@ int TMainForm::StatusPanelWidth(int panel) const {
   return std::max(kStatusPanelWidth, needed);
 }
 
+// The find field's own keys: Escape empties it and brings every row back at
+// once; Ctrl+Tab changes pages from the field too, the words staying for the
+// next table.
+bool TMainForm::FindEditEvent(QEvent* event) {
+  if (event->type() == QEvent::FocusIn) PrepareFind();
+  if (event->type() != QEvent::KeyPress) return false;
+  const auto* key = static_cast<QKeyEvent*>(event);
+  if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+    FindEdit->clear();
+    ApplyFind();  // nothing to wait for when the whole table comes back
+    return true;
+  }
+  if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
+      (key->modifiers() & Qt::ControlModifier)) {
+    QCoreApplication::sendEvent(PageControl, event);
+    return true;
+  }
+  return false;
+}
+
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == FindEdit && FindEditEvent(event)) return true;
   if (watched == StatusBar && event->type() == QEvent::Resize) {
     LayoutStatusPanels();
     StatusBarResize();

@@ -21,6 +21,7 @@
 #include "platform/Registry.h"
 #include "platform/Status.h"
 #include "settings/Settings.h"
+#include "views/FindQuery.h"
 #include "views/Statistics.h"
 #include "views/Summaries.h"
 
@@ -33,6 +34,7 @@ class QScrollArea;
 class QSizeGrip;
 class QTabWidget;
 class QTableView;
+class QTimer;
 class QToolButton;
 class QKeySequence;
 
@@ -119,6 +121,12 @@ class TMainForm : public QWidget {
   // The selected rows of a page's table, top to bottom.
   std::vector<int> SelectedRows(int pageIndex) const;
   void PageControlChange();
+  // The find field's text changed: the table follows after a short pause, so
+  // a word typed quickly costs one search, not one per letter.
+  void FindEditChange();
+  // Narrows the active table to the rows holding every word of the find
+  // field (all rows for an empty field) and updates the status texts.
+  void ApplyFind();
   void StatusBarResize();
   void InfoSBClick();
   void HelpSBClick();
@@ -171,6 +179,7 @@ class TMainForm : public QWidget {
   QToolButton* InfoSB = nullptr;
   QToolButton* HelpSB = nullptr;
   QToolButton* ExitSB = nullptr;
+  QLineEdit* FindEdit = nullptr;
 
   QTabWidget* PageControl = nullptr;
 
@@ -227,6 +236,8 @@ class TMainForm : public QWidget {
   // Copies of this many rows or more show the hourglass.
   static constexpr std::size_t kBusyCopyRows = 10000;
   static constexpr int kStatusBarHeight = 19;
+  static constexpr int kFindDelayMs = 150;
+  static constexpr std::size_t kFindBusyRows = 100000;
 
  protected:
   void changeEvent(QEvent* event) override;
@@ -241,6 +252,12 @@ class TMainForm : public QWidget {
 
   void FormCreate();
   void CreateToolbar();
+  void CreateFindField();
+  void NarrowTable(Page page, const FindQuery& query);
+  void NarrowRestOfTables();
+  void PrepareFind();
+  void ShowRowCount(Page page);
+  bool FindEditEvent(QEvent* event);
   void CreatePages();
   void CreateTablePage(Page page);
   QTableView* CreateListView(QWidget* page, TableModel* model);
@@ -291,6 +308,10 @@ class TMainForm : public QWidget {
   bool activated_ = false;
   bool destroyed_ = false;
   int programmaticPageChange_ = 0;
+  QTimer* findTimer_ = nullptr;
+  QTimer* findRestTimer_ = nullptr;
+  FindQuery findLater_;                                 // the query the tables not shown follow
+  std::array<bool, kTablePageCount> statusNarrowed_{};  // the page's panel reads "n of m"
 };
 
 }  // namespace quenlor::app

@@ -14,6 +14,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <tuple>
@@ -34,6 +35,8 @@ namespace {
 constexpr int kToolbarHeight = 32;
 constexpr int kToolButtonSize = 24;
 constexpr int kPageBorder = 8;
+constexpr int kFindFieldMargin = 6;
+constexpr int kFindFieldMaxWidth = 260;
 
 QFrame* RaisedPanel(QWidget* parent, const char* name, int width) {
   auto* panel = new QFrame(parent);
@@ -168,6 +171,49 @@ void TMainForm::CreateToolbar() {
   connect(InfoSB, &QToolButton::clicked, this, [this] { InfoSBClick(); });
   connect(HelpSB, &QToolButton::clicked, this, [this] { HelpSBClick(); });
   connect(ExitSB, &QToolButton::clicked, this, [this] { ExitSBClick(); });
+}
+
+// The find field lives in the toolbar's free middle panel, at the right of
+// it. It gives up width as the window narrows (never below what the panel
+// has, so no button moves), and takes no more than a line of words needs.
+// Made after the pages, so it comes after the tables in the Tab order and
+// the tab bar, not the field, has the focus when the window opens.
+void TMainForm::CreateFindField() {
+  auto* room = new QHBoxLayout(ToolMPanel);
+  room->setContentsMargins(kFindFieldMargin, 0, kFindFieldMargin,
+                           0);  // centred: 4 below the top, as the buttons
+  room->setSpacing(0);
+  FindEdit = new QLineEdit(ToolMPanel);
+  FindEdit->setObjectName(QStringLiteral("FindEdit"));
+  FindEdit->setPlaceholderText(QStringLiteral("Find"));
+  FindEdit->setClearButtonEnabled(true);
+  FindEdit->setFixedHeight(kToolButtonSize);
+  FindEdit->setMinimumWidth(0);
+  FindEdit->setMaximumWidth(kFindFieldMaxWidth);
+  FindEdit->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  const QKeySequence findKey(Qt::CTRL | Qt::Key_F);
+  FindEdit->setToolTip(QStringLiteral("Find (%1)").arg(findKey.toString(QKeySequence::NativeText)));
+  room->addStretch(1);
+  room->addWidget(FindEdit, 1);
+  FindEdit->installEventFilter(this);
+
+  auto* focusFind = new QShortcut(findKey, this);
+  focusFind->setContext(Qt::WindowShortcut);
+  connect(focusFind, &QShortcut::activated, this, [this] {
+    if (!FindEdit->isEnabled()) return;
+    FindEdit->setFocus(Qt::ShortcutFocusReason);
+    FindEdit->selectAll();
+  });
+  findTimer_ = new QTimer(this);
+  findTimer_->setSingleShot(true);
+  findTimer_->setInterval(kFindDelayMs);
+  connect(findTimer_, &QTimer::timeout, this, [this] { ApplyFind(); });
+  findRestTimer_ = new QTimer(this);
+  findRestTimer_->setSingleShot(true);
+  findRestTimer_->setInterval(0);
+  connect(findRestTimer_, &QTimer::timeout, this, [this] { NarrowRestOfTables(); });
+  connect(FindEdit, &QLineEdit::textChanged, this, [this] { FindEditChange(); });
+  connect(FindEdit, &QLineEdit::returnPressed, this, [this] { ApplyFind(); });
 }
 
 QTableView* TMainForm::CreateListView(QWidget* page, TableModel* model) {
@@ -484,6 +530,9 @@ void TMainForm::NameForAssistiveTools() {
       QStringLiteral("Fills the page with the default tags and ticks every box"));
   OKHBitBtn->setAccessibleDescription(QStringLiteral("Saves the tags and closes the page"));
   AbortHBitBtn->setAccessibleDescription(QStringLiteral("Closes the page and restores the boxes"));
+  FindEdit->setAccessibleName(QStringLiteral("Find"));
+  FindEdit->setAccessibleDescription(
+      QStringLiteral("Shows only the rows of this page's table that contain every word typed"));
   StatusBar->setAccessibleName(QStringLiteral("Status bar"));
   const char* const panels[] = {"Number of tracks", "Number of albums", "Number of artists",
                                 "Number of genres"};

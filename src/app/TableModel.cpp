@@ -1,5 +1,7 @@
 #include "app/TableModel.h"
 
+#include <algorithm>
+
 #include "app/Cp1252.h"
 #include "app/Pictures.h"
 #include "views/Sorting.h"
@@ -14,7 +16,8 @@ TableModel::TableModel(Page page, std::unique_ptr<TextTable> table, QObject* par
       headerImages_(columns_.size(), kNoImage) {}
 
 int TableModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(table_->RowCount());
+  if (parent.isValid()) return 0;
+  return static_cast<int>(shown_ ? shown_->size() : table_->RowCount());
 }
 
 int TableModel::columnCount(const QModelIndex& parent) const {
@@ -31,7 +34,7 @@ QVariant TableModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount()) return {};
   switch (role) {
     case Qt::DisplayRole:
-      return FromCp1252(table_->Text(static_cast<std::size_t>(index.row()), index.column()));
+      return FromCp1252(table_->Text(TableRow(index.row()), index.column()));
     case Qt::TextAlignmentRole:
       return QVariant::fromValue(AlignmentOf(columns_[static_cast<std::size_t>(index.column())]));
     default:
@@ -106,17 +109,59 @@ void TableModel::Sort(int sortCode) {
     throw;
   }
   // The row now at i stood at order[i] (nothing moved when it is empty).
-  if (!order.empty() && !before.isEmpty()) {
+  if (order.empty()) {
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    return;
+  }
+  if (findIndex_) findIndex_->Reordered(order);
+  // The table row each kept model row showed, before the shown list follows
+  // the table into its new order.
+  std::vector<std::size_t> tableRowsBefore;
+  tableRowsBefore.reserve(static_cast<std::size_t>(before.size()));
+  for (const QModelIndex& index : before) tableRowsBefore.push_back(TableRow(index.row()));
+  if (shown_) {
+    // The same rows in the new order: walk it and keep those shown before.
+    std::vector<bool> wasShown(order.size(), false);
+    for (std::uint32_t row : *shown_) wasShown[row] = true;
+    std::vector<std::uint32_t> reordered;
+    reordered.reserve(shown_->size());
+    for (std::uint32_t i = 0; i < order.size(); ++i)
+      if (wasShown[order[i]]) reordered.push_back(i);
+    *shown_ = std::move(reordered);
+  }
+  if (!before.isEmpty()) {
     std::vector<std::uint32_t> placeOf(order.size());
     for (std::uint32_t i = 0; i < order.size(); ++i) placeOf[order[i]] = i;
     QModelIndexList after;
     after.reserve(before.size());
-    for (const QModelIndex& index : before)
+    for (qsizetype i = 0; i < before.size(); ++i)
       after.append(
-          createIndex(static_cast<int>(placeOf[static_cast<std::size_t>(index.row())]), index.column()));
+          createIndex(ModelRowOf(placeOf[tableRowsBefore[static_cast<std::size_t>(i)]]), before[i].column()));
     changePersistentIndexList(before, after);
   }
   emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+int TableModel::ModelRowOf(std::size_t tableRow) const {
+  if (!shown_) return tableRow < table_->RowCount() ? static_cast<int>(tableRow) : -1;
+  const auto found = std::lower_bound(shown_->begin(), shown_->end(), tableRow);
+  if (found == shown_->end() || *found != tableRow) return -1;
+  return static_cast<int>(found - shown_->begin());
+}
+
+void TableModel::Find(const FindQuery& query) {
+  if (query == found_) return;
+  std::optional<std::vector<std::uint32_t>> rows;
+  if (!query.Empty()) {
+    PrepareFind();
+    quenlor::ShownRows found = findIndex_->Search(query);
+    if (!found.all) rows = std::move(found.rows);
+  }
+  found_ = query;
+  if (rows == shown_) return;  // the same rows: the views keep their place
+  beginResetModel();
+  shown_ = std::move(rows);
+  endResetModel();
 }
 
 }  // namespace quenlor::app

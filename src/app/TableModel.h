@@ -2,16 +2,22 @@
 // Windows-1252, the column captions, alignments and widths of the page, and
 // the header image (sort mark) of every column. The model owns its table, and
 // the rows change only through it (a refill, a sort), each change told to the
-// views as one reset or one layout change, never a signal per row.
+// views as one reset or one layout change, never a signal per row. A find
+// narrows the model to a list of the table's rows; the table itself stays
+// whole.
 #pragma once
 
 #include <QAbstractTableModel>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
 #include "catalogue/Columns.h"
 #include "catalogue/TextTable.h"
+#include "views/FindIndex.h"
+#include "views/FindQuery.h"
 
 namespace quenlor::app {
 
@@ -51,18 +57,50 @@ class TableModel : public QAbstractTableModel {
   // Runs `fill` on the table (as the type it was made with) as one reset of
   // the model: rows, texts and the row count may all change. The reset ends
   // when `fill` throws as well; the exception goes on.
+  // A refill ends any find: the model shows the whole new table.
   template <class Table, class Fill>
   void Refill(Fill&& fill) {
     beginResetModel();
     const ResetEnd end{*this};
+    shown_.reset();
+    found_ = {};
+    findIndex_.reset();
     fill(dynamic_cast<Table&>(*table_));
   }
 
   // Sorts the rows stably by `sortCode` (SortTable's code) as one layout
   // change; selections and the current row follow their rows. When the sort
   // fails (memory ran out) the rows keep their order and the exception goes
-  // on.
+  // on. The whole table is sorted; a narrowed model keeps showing the same
+  // rows, in their new order.
   void Sort(int sortCode);
+
+  // The rows the model shows, as rows of the table in the table's order:
+  // nothing when it shows the whole table. Exports and copies write these.
+  std::optional<std::span<const std::uint32_t>> ShownRows() const {
+    if (!shown_) return std::nullopt;
+    return std::span<const std::uint32_t>(*shown_);
+  }
+  bool Narrowed() const { return shown_.has_value(); }
+  // The table row that model row `row` shows.
+  std::size_t TableRow(int row) const {
+    return shown_ ? (*shown_)[static_cast<std::size_t>(row)] : static_cast<std::size_t>(row);
+  }
+  // The model row showing table row `tableRow`, or -1 when it is not shown.
+  int ModelRowOf(std::size_t tableRow) const;
+
+  // Shows the rows holding every word of `query` (the whole table for the
+  // empty query), in the table's order, as one reset; a query equal to the
+  // one shown, or one that shows the same rows, changes nothing.
+  void Find(const FindQuery& query);
+  // The search works on a folded copy of the table, made at the first
+  // non-empty query after a refill (or here, ahead of it); it follows sorts.
+  void PrepareFind() {
+    if (!findIndex_) findIndex_.emplace(*table_);
+  }
+  bool FindReady() const { return findIndex_.has_value(); }
+  // The query the shown rows answer (empty after a refill).
+  const FindQuery& FoundQuery() const { return found_; }
 
  private:
   struct ResetEnd {
@@ -74,6 +112,9 @@ class TableModel : public QAbstractTableModel {
   Page page_;
   std::span<const ColumnInfo> columns_;
   std::vector<int> headerImages_;
+  std::optional<std::vector<std::uint32_t>> shown_;  // nothing: every row
+  FindQuery found_;
+  std::optional<FindIndex> findIndex_;
 };
 
 }  // namespace quenlor::app

@@ -1,0 +1,442 @@
+// The find field: where it sits, its keys, the pages it takes part in, and
+// how it narrows the tables, their status texts and their exports.
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+#include "AppTestSupport.h"
+#include "app/Cp1252.h"
+#include "app/TabLabel.h"
+#include "app/TableModel.h"
+#include "controls/HBitBtn.h"
+#include "controls/ProgBar.h"
+
+namespace quenlor::app {
+namespace {
+
+using testing::ReadBytes;
+using testing::WindowUnderTest;
+
+void Key(TMainForm& f, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  QTest::keyClick(f.windowHandle(), key, modifiers);
+}
+
+// The rectangle of `widget` in the toolbar's coordinates.
+QRect InToolbar(const TMainForm& f, const QWidget* widget) {
+  return QRect(widget->mapTo(f.ToolbarPanel, QPoint(0, 0)), widget->size());
+}
+
+TEST(FindFieldTest, SitsInTheFreeSpaceAndShrinksWithTheWindowWithoutCoveringAButton) {
+  WindowUnderTest w;
+  TMainForm& f = *w.form;
+  ASSERT_NE(f.FindEdit, nullptr);
+  EXPECT_EQ(f.FindEdit->parentWidget(), f.ToolMPanel);
+  EXPECT_EQ(f.FindEdit->placeholderText(), "Find");
+  EXPECT_TRUE(f.FindEdit->text().isEmpty());
+  EXPECT_TRUE(f.FindEdit->isEnabled());
+  QAccessibleInterface* a = QAccessible::queryAccessibleInterface(f.FindEdit);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->role(), QAccessible::EditableText);
+  EXPECT_EQ(a->text(QAccessible::Name), "Find");
+  EXPECT_FALSE(a->text(QAccessible::Description).isEmpty());
+
+  const QToolButton* buttons[] = {f.LoadSB, f.ExportSB, f.HTMLSB, f.SettingsSB, f.InfoSB, f.HelpSB, f.ExitSB};
+  int previousWidth = -1;
+  for (int width : {1400, 700, 504, 372}) {
+    f.resize(width, f.height());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(f.ToolbarPanel->width(), width);
+    const QRect field = InToolbar(f, f.FindEdit);
+    EXPECT_TRUE(field.isValid()) << width;
+    EXPECT_GE(field.width(), 40) << width;  // still usable at the smallest window
+    EXPECT_TRUE(InToolbar(f, f.ToolMPanel).contains(field)) << width;
+    EXPECT_GE(field.left(), f.Tool3Panel->geometry().right() + 1) << width;
+    EXPECT_LE(field.right(), f.ToolR2Panel->x() - 1) << width;
+    EXPECT_EQ(field.top(), 4) << width;
+    EXPECT_EQ(field.height(), 24) << width;
+    for (const QToolButton* button : buttons)
+      EXPECT_FALSE(field.intersects(InToolbar(f, button)))
+          << width << " " << button->objectName().toStdString();
+    if (previousWidth >= 0) {
+      EXPECT_LE(field.width(), previousWidth) << width;
+    }
+    previousWidth = field.width();
+  }
+  // The panels keep their places: the field never pushes them about.
+  EXPECT_EQ(f.Tool3Panel->geometry(), QRect(110, 0, 40, 32));
+  EXPECT_EQ(f.ToolMPanel->x(), 150);
+  EXPECT_EQ(f.ToolR1Panel->geometry().right(), f.ToolbarPanel->width() - 1);
+  EXPECT_EQ(f.minimumSize(), QSize(372, 173));
+}
+
+TEST(FindFieldTest, CtrlFFocusesTheFieldAndEscapeClearsIt) {
+  WindowUnderTest w;
+  TMainForm& f = *w.form;
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+  f.TrackListView->setFocus();
+  f.FindEdit->setText(QStringLiteral("old words"));
+  Key(f, Qt::Key_F, Qt::ControlModifier);
+  EXPECT_EQ(QApplication::focusWidget(), f.FindEdit);
+  // All of it selected, so typing replaces the last search.
+  EXPECT_EQ(f.FindEdit->selectedText(), "old words");
+  QTest::keyClicks(f.FindEdit, QStringLiteral("new"));
+  EXPECT_EQ(f.FindEdit->text(), "new");
+  Key(f, Qt::Key_Escape);
+  EXPECT_TRUE(f.FindEdit->text().isEmpty());
+  EXPECT_EQ(QApplication::focusWidget(), f.FindEdit);
+  // Ctrl+Tab changes pages from the field as from a table, and the field
+  // keeps the focus.
+  Key(f, Qt::Key_Tab, Qt::ControlModifier);
+  EXPECT_EQ(f.PageControl->currentIndex(), TabIndexOf(Page::Albums));
+  Key(f, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(f.PageControl->currentIndex(), TabIndexOf(Page::Tracks));
+  EXPECT_EQ(QApplication::focusWidget(), f.FindEdit);
+}
+
+TEST(FindFieldTest, IsOffOnTheStatisticsAndSettingsPagesAndKeepsItsText) {
+  WindowUnderTest w;
+  TMainForm& f = *w.form;
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+  f.FindEdit->setText(QStringLiteral("jazz"));
+  for (int page = TabIndexOf(Page::Tracks); page <= kStatisticPage; ++page) {
+    f.PageControl->setCurrentIndex(page);
+    EXPECT_EQ(f.FindEdit->isEnabled(), page != kStatisticPage) << page;
+  }
+  // Ctrl+F does not reach a field that is off.
+  f.PageControl->setCurrentIndex(kStatisticPage);
+  f.ScrollBox2->setFocus();
+  Key(f, Qt::Key_F, Qt::ControlModifier);
+  EXPECT_NE(QApplication::focusWidget(), f.FindEdit);
+
+  f.PageControl->setCurrentIndex(TabIndexOf(Page::Albums));
+  f.SettingsSB->click();
+  EXPECT_FALSE(f.FindEdit->isEnabled());
+  Key(f, Qt::Key_F, Qt::ControlModifier);
+  EXPECT_NE(QApplication::focusWidget(), f.FindEdit);
+  f.AbortHBitBtn->click();
+  EXPECT_EQ(f.PageControl->currentIndex(), TabIndexOf(Page::Albums));
+  EXPECT_TRUE(f.FindEdit->isEnabled());
+  EXPECT_EQ(f.FindEdit->text(), "jazz");
+}
+
+// Six tracks whose texts differ in case and accents, spread over the
+// columns: the finds below are worked out by hand from them.
+std::string SixTrackFile() {
+  using testing::Record;
+  return Record({"mp3", "J\xF3ga", "Homogenic", "Pop", "Bj\xF6rk", 305, 5000000, 1, 1997, "joga.mp3"}) +
+         Record({"mp3", "Hunter", "Homogenic", "Pop", "Bj\xF6rk", 255, 4000000, 2, 1997, "hunter.mp3"}) +
+         Record({"WMA", "Caf\xE9 del Mar", "Chill Out", "Ambient", "Various", 400, 6000000, 1, 2001,
+                 "cafe.wma"}) +
+         Record(
+             {"wav", "So What", "Kind of Blue", "Jazz", "Miles Davis", 545, 9000000, 1, 1959, "sowhat.wav"}) +
+         Record({"mp3", "Blue in Green", "Kind of Blue", "Jazz", "Miles Davis", 337, 5500000, 3, 1959,
+                 "blue.mp3"}) +
+         Record({"mp3", "CAFE SOCIETY", "Jazz Caf\xE9", "Jazz", "Ann", 200, 3000000, 2, 2010, "society.mp3"});
+}
+
+class FindTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    w.Open(w.folder.Write("six.njb", SixTrackFile()));
+    ASSERT_EQ(f.Tracks().RowCount(), 6u);
+  }
+
+  // Types `text` into the field and lets the pause before the search pass,
+  // as a user's typing would.
+  void Type(const QString& text) {
+    f.FindEdit->setFocus();
+    f.FindEdit->selectAll();
+    bool ascii = true;
+    for (QChar c : text) ascii = ascii && c.unicode() < 0x80;
+    if (text.isEmpty()) {
+      QTest::keyClick(f.FindEdit, Qt::Key_Backspace);
+    } else if (ascii) {
+      QTest::keyClicks(f.FindEdit, text);
+    } else {
+      f.FindEdit->insert(text);  // as an input method puts in what has no key
+    }
+    ASSERT_EQ(f.FindEdit->text(), text);
+    QTest::qWait(TMainForm::kFindDelayMs + 50);
+    QCoreApplication::processEvents();
+  }
+
+  // The texts of one column, top to bottom, of the table a page shows.
+  QStringList Column(Page page, int column) const {
+    const TableModel& model = *f.ModelOfPage(TabIndexOf(page));
+    QStringList texts;
+    for (int row = 0; row < model.rowCount(); ++row) texts << model.index(row, column).data().toString();
+    return texts;
+  }
+  QStringList Titles() const { return Column(Page::Tracks, 1); }
+
+  void Export(bool html, const std::string& path) {
+    w.dialogs.saveAnswers.push_back(QString::fromStdString(path));
+    (html ? f.HTMLSB : f.ExportSB)->click();
+  }
+
+  WindowUnderTest w;
+  TMainForm& f = *w.form;
+};
+
+TEST_F(FindTest, EveryWordMustStandInSomeCellWhateverItsCaseAndAccents) {
+  const QStringList all = {QString::fromLatin1("J\xF3ga"),
+                           "Hunter",
+                           QString::fromLatin1("Caf\xE9 del Mar"),
+                           "So What",
+                           "Blue in Green",
+                           "CAFE SOCIETY"};
+  ASSERT_EQ(Titles(), all);
+  struct Case {
+    QString typed;
+    QStringList titles;  // in the table's order
+  } cases[] = {
+      {"bjork", {all[0], all[1]}},                          // ö in the artist
+      {QString::fromLatin1("BJ\xD6RK"), {all[0], all[1]}},  // the accent typed too
+      {"cafe", {all[2], all[5]}},  // é in a title, CAFE in another, Café in an album
+      {QString::fromLatin1("caf\xC9"), {all[2], all[5]}},
+      {"JOGA", {all[0]}},
+      {"jazz blue", {all[3], all[4]}},    // genre and album
+      {"green  davis   blue", {all[4]}},  // any order, any blanks
+      {"jazz cafe", {all[5]}},
+      {"1959", {all[3], all[4]}},  // the year
+      {"wma", {all[2]}},           // codec and file name
+      {"mp3 pop", {all[0], all[1]}},
+      {"in gr", {all[4]}},  // parts of words
+      {"zzz", {}},
+      {"jazz zzz", {}},
+      {QString::fromUtf8("\xE6\x97\xA5"), {}},  // no Windows-1252 byte: it stands in no cell
+      {"?", {}},                                // not every text, as a "?" in its place would
+  };
+  for (const Case& c : cases) {
+    Type(c.typed);
+    EXPECT_EQ(Titles(), c.titles) << c.typed.toStdString();
+    EXPECT_EQ(f.StatusText(0), QStringLiteral("Tracks: %1 of 6").arg(c.titles.size()))
+        << c.typed.toStdString();
+  }
+  // Blanks alone find everything: the table and its text are as before.
+  Type("   ");
+  EXPECT_EQ(Titles(), all);
+  EXPECT_EQ(f.StatusText(0), "Tracks: 6");
+}
+
+TEST_F(FindTest, StatusTextsCountTheShownRowsOfEveryTableAndReturnWhenTheFieldEmpties) {
+  const QString before[] = {f.StatusText(0), f.StatusText(1), f.StatusText(2), f.StatusText(3),
+                            f.StatusText(4)};
+  EXPECT_EQ(before[0], "Tracks: 6");
+  EXPECT_EQ(before[1], "Albums: 4");
+  EXPECT_EQ(before[2], "Artists: 4");
+  EXPECT_EQ(before[3], "Genres: 3");
+  Type("jazz");
+  EXPECT_EQ(f.StatusText(0), "Tracks: 3 of 6");
+  // The tables of the other pages follow while the window is idle.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return f.StatusText(3) == "Genres: 1 of 3"; }, 2000));
+  EXPECT_EQ(f.StatusText(1), "Albums: 2 of 4");
+  EXPECT_EQ(f.StatusText(2), "Artists: 2 of 4");
+  EXPECT_EQ(f.StatusText(4), before[4]);
+  Type("");
+  QTest::qWait(50);
+  for (int panel = 0; panel < 5; ++panel) EXPECT_EQ(f.StatusText(panel), before[panel]) << panel;
+  // The progress bar sits right of the panels, wide or narrow.
+  int right = 0;
+  for (int panel = 0; panel < 4; ++panel) right = std::max(right, f.StatusPanels[panel]->geometry().right());
+  EXPECT_GT(f.ProgBar->x(), right);
+}
+
+TEST_F(FindTest, EscapeInTheFieldClearsTheFindAtOnce) {
+  Type("homogenic");
+  ASSERT_EQ(f.ModelOfPage(0)->rowCount(), 2);
+  QTest::keyClick(f.FindEdit, Qt::Key_Escape);
+  // No pause: the whole table is back before any timer could run.
+  EXPECT_TRUE(f.FindEdit->text().isEmpty());
+  EXPECT_EQ(f.ModelOfPage(0)->rowCount(), 6);
+  EXPECT_EQ(f.StatusText(0), "Tracks: 6");
+}
+
+TEST_F(FindTest, AHeaderClickSortsTheWholeTableAndTheFindStillApplies) {
+  Type("jazz");
+  ASSERT_EQ(Titles(), QStringList({"So What", "Blue in Green", "CAFE SOCIETY"}));
+  // Select a row; it stays selected through the sort.
+  f.TrackListView->setCurrentIndex(f.TrackModel->index(0, 1));
+  emit f.TrackListView->horizontalHeader()->sectionClicked(1);  // Title, ascending
+  EXPECT_EQ(f.TrackModel->HeaderImage(1), kAscending);
+  EXPECT_EQ(Titles(), QStringList({"Blue in Green", "CAFE SOCIETY", "So What"}));
+  EXPECT_EQ(f.TrackListView->currentIndex().data().toString(), "So What");
+  EXPECT_EQ(f.StatusText(0), "Tracks: 3 of 6");
+  emit f.TrackListView->horizontalHeader()->sectionClicked(1);  // descending
+  EXPECT_EQ(Titles(), QStringList({"So What", "CAFE SOCIETY", "Blue in Green"}));
+  // A longer word narrows the sorted table and keeps its order.
+  Type("jazz so");
+  EXPECT_EQ(Titles(), QStringList({"So What", "CAFE SOCIETY"}));
+  // The whole table was sorted, not only the rows shown.
+  Type("");
+  EXPECT_EQ(Titles(), QStringList({"So What", QString::fromLatin1("J\xF3ga"), "Hunter",
+                                   QString::fromLatin1("Caf\xE9 del Mar"), "CAFE SOCIETY", "Blue in Green"}));
+}
+
+TEST_F(FindTest, ASwitchedToPageShowsTheSameFindOnItsTable) {
+  QStringList statistics;
+  for (int i = 0; i < static_cast<int>(kStatisticsLabelCount); ++i)
+    statistics << f.StatisticsLabel(i)->text();
+  Type("jazz");
+  struct Case {
+    Page page;
+    QStringList captions;
+  } cases[] = {
+      {Page::Albums, {"Kind of Blue", QString::fromLatin1("Jazz Caf\xE9")}},
+      {Page::Artists, {"Miles Davis", "Ann"}},
+      {Page::Genres, {"Jazz"}},
+      {Page::Tracks, {"Kind of Blue", "Kind of Blue", QString::fromLatin1("Jazz Caf\xE9")}},
+  };
+  for (const Case& c : cases) {
+    f.PageControl->setCurrentIndex(TabIndexOf(c.page));
+    // At once, without waiting for the window to be idle.
+    EXPECT_EQ(Column(c.page, 0), c.captions) << static_cast<int>(c.page);
+  }
+  // A new text typed on another page reaches the track table too.
+  f.PageControl->setCurrentIndex(TabIndexOf(Page::Genres));
+  Type("pop");
+  EXPECT_EQ(Column(Page::Genres, 0), QStringList({"Pop"}));
+  f.PageControl->setCurrentIndex(TabIndexOf(Page::Tracks));
+  EXPECT_EQ(Titles(), QStringList({QString::fromLatin1("J\xF3ga"), "Hunter"}));
+  // The statistics do not take part: their labels stay as the load left them.
+  f.PageControl->setCurrentIndex(kStatisticPage);
+  for (int i = 0; i < static_cast<int>(kStatisticsLabelCount); ++i)
+    EXPECT_EQ(f.StatisticsLabel(i)->text(), statistics[i]) << i;
+}
+
+TEST_F(FindTest, ANewLoadShowsTheFindOnTheNewCatalogue) {
+  Type("jazz");
+  ASSERT_EQ(f.TrackModel->rowCount(), 3);
+  w.Open(w.folder.Write("three.njb", testing::ThreeTrackFile()));  // Jazz twice, Rock once
+  EXPECT_EQ(f.TrackModel->rowCount(), 2);
+  EXPECT_EQ(f.StatusText(0), "Tracks: 2 of 3");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return f.StatusText(3) == "Genres: 1 of 2"; }, 2000));
+}
+
+// The lines of `bytes`, each with its line end.
+std::vector<std::string> Lines(const std::string& bytes) {
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < bytes.size();) {
+    std::size_t end = bytes.find('\n', at);
+    end = end == std::string::npos ? bytes.size() : end + 1;
+    lines.push_back(bytes.substr(at, end - at));
+    at = end;
+  }
+  return lines;
+}
+
+TEST_F(FindTest, ExportsWriteTheShownRowsInTheShownOrder) {
+  emit f.TrackListView->horizontalHeader()->sectionClicked(1);  // by Title
+  // The whole table first, as it is exported without a find.
+  Export(false, w.folder.File("whole.txt"));
+  Export(true, w.folder.File("whole.htm"));
+  const std::vector<std::string> wholeText = Lines(ReadBytes(w.folder.File("whole.txt")));
+  const std::vector<std::string> wholeHtml = Lines(ReadBytes(w.folder.File("whole.htm")));
+  ASSERT_EQ(wholeText.size(), 7u);  // the header and six rows
+
+  Type("jazz");
+  ASSERT_EQ(Titles(), QStringList({"Blue in Green", "CAFE SOCIETY", "So What"}));
+  Export(false, w.folder.File("jazz.txt"));
+  Export(true, w.folder.File("jazz.htm"));
+  ASSERT_TRUE(w.dialogs.errors.empty());
+
+  // The header, then the lines of the shown rows from the whole export, in
+  // the order shown; nothing else.
+  const char* const shown[] = {"Blue in Green", "CAFE SOCIETY", "So What"};
+  std::string text = wholeText[0];
+  for (const char* title : shown)
+    for (const std::string& line : wholeText)
+      if (line.find(std::string("\t") + title + "\t") != std::string::npos) text += line;
+  EXPECT_EQ(ReadBytes(w.folder.File("jazz.txt")), text);
+  // One row worked out in full: the cells as the table shows them.
+  EXPECT_NE(text.find("Kind of Blue\tBlue in Green\tMiles Davis\tJazz\t3\t00:05:37\t5371\tmp3\t"),
+            std::string::npos);
+
+  std::string html;
+  for (const std::string& line : wholeHtml) {
+    const bool dataRow = line.rfind("<TR><TD>", 0) == 0;
+    if (!dataRow) html += line;
+    if (line.rfind("<TR><TH>Album</th><TH>Title</th>", 0) == 0)  // the header row
+      for (const char* title : shown)
+        for (const std::string& row : wholeHtml)
+          if (row.rfind("<TR><TD>", 0) == 0 &&
+              row.find(std::string("<TD>") + title + "</td>") != std::string::npos)
+            html += row;
+  }
+  EXPECT_EQ(ReadBytes(w.folder.File("jazz.htm")), html);
+  EXPECT_EQ(Lines(html).size(), wholeHtml.size() - 3);
+
+  // The field emptied: the whole table again, byte for byte.
+  Type("");
+  Export(false, w.folder.File("again.txt"));
+  EXPECT_EQ(ReadBytes(w.folder.File("again.txt")), ReadBytes(w.folder.File("whole.txt")));
+}
+
+TEST_F(FindTest, AFindThatShowsNoRowExportsTheHeaderAlone) {
+  f.PageControl->setCurrentIndex(TabIndexOf(Page::Genres));
+  Type("nothing like it");
+  ASSERT_EQ(f.ModelOfPage(TabIndexOf(Page::Genres))->rowCount(), 0);
+  EXPECT_EQ(f.StatusText(3), "Genres: 0 of 3");
+  EXPECT_TRUE(f.ExportSB->isEnabled());
+  Export(false, w.folder.File("none.txt"));
+  EXPECT_EQ(ReadBytes(w.folder.File("none.txt")), "Genre\tArtist\tAlbum\tTracks\tLength\tFilesize [kB]\r\n");
+}
+
+TEST_F(FindTest, CsvJsonAndTheClipboardTakeTheShownRowsToo) {
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+  emit f.TrackListView->horizontalHeader()->sectionClicked(1);  // by Title
+  const auto exportAs = [&](const std::string& name, int filter) {
+    w.dialogs.saveAnswers.push_back(QString::fromStdString(w.folder.File(name)));
+    w.dialogs.saveFilters.push_back(filter);
+    f.ExportSB->click();
+    return ReadBytes(w.folder.File(name));
+  };
+  const std::string wholeCsv = exportAs("whole.csv", 1);
+  const QJsonArray wholeJson =
+      QJsonDocument::fromJson(QByteArray::fromStdString(exportAs("whole.json", 2))).array();
+  ASSERT_EQ(wholeJson.size(), 6);
+
+  Type("jazz");
+  const QStringList shown = {"Blue in Green", "CAFE SOCIETY", "So What"};
+  ASSERT_EQ(Titles(), shown);
+  // CSV: the header, then the whole export's lines of the shown rows in order.
+  const std::vector<std::string> lines = Lines(wholeCsv);
+  std::string csv = lines[0];
+  for (const QString& title : shown)
+    for (const std::string& line : lines)
+      if (line.find("," + title.toStdString() + ",") != std::string::npos) csv += line;
+  EXPECT_EQ(exportAs("jazz.csv", 1), csv);
+  // JSON: the whole export's objects of the shown rows, in order.
+  QJsonArray json;
+  for (const QString& title : shown)
+    for (const QJsonValue& row : wholeJson)
+      if (row.toObject().value("Title").toString() == title) json.append(row);
+  ASSERT_EQ(json.size(), 3);
+  EXPECT_EQ(QJsonDocument::fromJson(QByteArray::fromStdString(exportAs("jazz.json", 2))).array(), json);
+
+  // Copy table: what the text export of the shown rows holds, as clipboard
+  // text.
+  const std::string text = exportAs("jazz.txt", 0);
+  QString expected = FromCp1252(text);
+  expected.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  f.TrackListView->setFocus();
+  QTest::keyClick(f.windowHandle(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), expected);
+  EXPECT_EQ(QGuiApplication::clipboard()->text().count(QLatin1Char('\n')), 4);  // the header and three rows
+}
+
+}  // namespace
+}  // namespace quenlor::app
