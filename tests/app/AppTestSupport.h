@@ -8,11 +8,15 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QMenu>
 #include <QString>
+#include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -33,6 +37,34 @@ using quenlor::testing::EnsureApplication;
 using quenlor::testing::ReadBytes;
 using quenlor::testing::Record;
 using quenlor::testing::TempFolder;
+
+// Keys go through the window, so shortcuts and focus apply as they do for a
+// user. A toolbar key presses its button visibly and clicks it a moment
+// later.
+inline void Key(TMainForm& f, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  QTest::keyClick(f.windowHandle(), key, modifiers);
+}
+
+// Runs `inside` once the next popup menu is up, a moment later as a user
+// would be (the menu has settled on its active entry by then). The menu is
+// closed after five seconds should the test not close it, and the wait ends
+// after five seconds without a menu, so a missing menu fails the test
+// instead of hanging.
+inline void WhenMenuShows(std::function<void(QMenu*)> inside) {
+  auto* poll = new QTimer;  // deletes itself once done
+  poll->setInterval(10);
+  QObject::connect(poll, &QTimer::timeout, poll, [poll, inside, tries = 0]() mutable {
+    if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+      QTimer::singleShot(50, menu, [inside, menu] { inside(menu); });
+      QTimer::singleShot(5000, menu, [menu] { menu->close(); });
+    } else if (++tries < 500) {
+      return;
+    }
+    poll->stop();
+    poll->deleteLater();
+  });
+  poll->start();
+}
 
 // Three tracks whose every shown text is worked out by hand in the tests.
 inline std::string ThreeTrackFile() {

@@ -25,6 +25,7 @@ namespace {
 
 using testing::ReadBytes;
 using testing::TempFolder;
+using testing::WhenMenuShows;
 using testing::WindowUnderTest;
 
 QString Clipboard() {
@@ -47,24 +48,6 @@ QString TextExportOf(const TMainForm& f, int page) {
 QString HeaderAndLine(const QString& text, int row) {
   const QStringList lines = text.split(QLatin1Char('\n'));
   return lines[0] + QLatin1Char('\n') + lines[row + 1] + QLatin1Char('\n');
-}
-
-// Runs `inside` once the next popup menu is up; closes it after five
-// seconds so a missing menu fails the test instead of hanging.
-void WhenMenuShows(std::function<void(QMenu*)> inside) {
-  auto* poll = new QTimer;  // deletes itself once done
-  poll->setInterval(10);
-  QObject::connect(poll, &QTimer::timeout, poll, [poll, inside, tries = 0]() mutable {
-    if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-      QTimer::singleShot(50, menu, [inside, menu] { inside(menu); });
-      QTimer::singleShot(5000, menu, [menu] { menu->close(); });
-    } else if (++tries < 500) {
-      return;
-    }
-    poll->stop();
-    poll->deleteLater();
-  });
-  poll->start();
 }
 
 QStringList Entries(const QMenu* menu) {

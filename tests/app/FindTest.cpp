@@ -27,12 +27,9 @@
 namespace quenlor::app {
 namespace {
 
+using testing::Key;
 using testing::ReadBytes;
 using testing::WindowUnderTest;
-
-void Key(TMainForm& f, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-  QTest::keyClick(f.windowHandle(), key, modifiers);
-}
 
 // The rectangle of `widget` in the toolbar's coordinates.
 QRect InToolbar(const TMainForm& f, const QWidget* widget) {

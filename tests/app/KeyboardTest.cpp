@@ -26,14 +26,10 @@
 namespace quenlor::app {
 namespace {
 
+using testing::Key;
 using testing::ReadBytes;
+using testing::WhenMenuShows;
 using testing::WindowUnderTest;
-
-// Keys go through the window, so shortcuts and focus apply as they do for a
-// user. A toolbar key presses its button visibly and clicks it a moment later.
-void Key(TMainForm& f, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-  QTest::keyClick(f.windowHandle(), key, modifiers);
-}
 
 // The Menu key as the platform delivers it: X11 turns it into a context-menu
 // event for the focused widget (the offscreen platform does not).
@@ -42,27 +38,6 @@ void MenuKey() {
   ASSERT_NE(focus, nullptr);
   QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5), focus->mapToGlobal(QPoint(5, 5)));
   QApplication::sendEvent(focus, &event);
-}
-
-// Runs `inside` once the next popup menu is up; gives up (and closes it)
-// after five seconds so a missing menu fails the test instead of hanging.
-void WhenMenuShows(std::function<void(QMenu*)> inside) {
-  auto* poll = new QTimer;  // deletes itself once done
-  poll->setInterval(10);
-  QObject::connect(poll, &QTimer::timeout, poll, [poll, inside, tries = 0]() mutable {
-    if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-      // A moment later, as a user would be: the menu has settled on its
-      // active entry by then. Closed after five seconds should the keys not
-      // close it, so the test fails instead of hanging.
-      QTimer::singleShot(50, menu, [inside, menu] { inside(menu); });
-      QTimer::singleShot(5000, menu, [menu] { menu->close(); });
-    } else if (++tries < 500) {
-      return;
-    }
-    poll->stop();
-    poll->deleteLater();
-  });
-  poll->start();
 }
 
 class KeyboardTest : public ::testing::Test {
