@@ -280,12 +280,12 @@ TEST(StatisticsFigures, YearsInNumericOrderThenOtherTextsByBytes) {
 TEST(StatisticsFigures, ALoadedCacheFileCountsItsPlaceholdersAsUnknown) {
   // Frames left out become "(none)", "<Unknown>" and "0" cells, which are the
   // unknown values of the figures.
-  struct Spec {
+  struct Frames {
     const char* codec;
     bool album, title, genre, artist, length, size;
     int track, year;  // -1 leaves the frame out
     bool fname;
-  } specs[] = {
+  } records[] = {
       {"MP3", false, true, true, true, true, true, 1, -1, false},
       {"wma", true, true, true, true, true, false, 0, 1999, true},
       {"WAV", true, false, true, true, false, true, 2, 1987, true},
@@ -293,7 +293,7 @@ TEST(StatisticsFigures, ALoadedCacheFileCountsItsPlaceholdersAsUnknown) {
       {"Mp3", true, true, true, true, true, true, 4, 0, true},
   };
   std::string bytes;
-  for (const Spec& t : specs) {
+  for (const Frames& t : records) {
     gencache::AppendTextFrame(bytes, "CODEC", t.codec);
     if (t.title) gencache::AppendTextFrame(bytes, "TITLE", "Song");
     if (t.album) gencache::AppendTextFrame(bytes, "ALBUM", "Album");
