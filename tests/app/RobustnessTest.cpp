@@ -42,7 +42,10 @@ using testing::TempFolder;
 using testing::WindowUnderTest;
 using namespace std::string_literals;
 
-// The process's open descriptors, each with what it points at.
+// The process's open descriptors, each with what it points at. Event
+// descriptors are left out: each of the toolkit's painting threads holds one,
+// and those threads start and expire with the load on the machine, while the
+// commands under test open files and pipes, never event descriptors.
 using Descriptors = std::map<int, std::string>;
 
 Descriptors OpenDescriptors() {
@@ -60,7 +63,9 @@ Descriptors OpenDescriptors() {
     char target[4096];
     const std::string link = std::string("/proc/self/fd/") + entry->d_name;
     const ssize_t n = ::readlink(link.c_str(), target, sizeof target);
-    out[fd] = n >= 0 ? std::string(target, static_cast<std::size_t>(n)) : std::string("?");
+    std::string what = n >= 0 ? std::string(target, static_cast<std::size_t>(n)) : std::string("?");
+    if (what == "anon_inode:[eventfd]") continue;
+    out[fd] = std::move(what);
   }
   ::closedir(dir);
   return out;
