@@ -71,9 +71,13 @@ QString StatusCountText(Page page, std::size_t rows) {
   const std::string_view prefix = LookOf(page).statusPrefix;
   return QString::fromLatin1(prefix.data(), static_cast<qsizetype>(prefix.size())) + QString::number(rows);
 }
-// The same while a find narrows the table: "Albums: 3 of 12".
+// The same while a find narrows the table: "Albums: 3 of 12", or, where the
+// panels are short of room, "Albums: 3/12".
 QString StatusCountText(Page page, std::size_t shown, std::size_t rows) {
   return StatusCountText(page, shown) + QStringLiteral(" of %1").arg(rows);
+}
+QString TightStatusCountText(Page page, std::size_t shown, std::size_t rows) {
+  return StatusCountText(page, shown) + QStringLiteral("/%1").arg(rows);
 }
 
 // The hourglass of one command, restored on every way out of it.
@@ -823,7 +827,8 @@ void TMainForm::ShowRowCount(Page page) {
   const int panel = LookOf(page).statusPanel;
   bool& narrowed = statusNarrowed_[static_cast<std::size_t>(page)];
   if (model.Narrowed()) {
-    SetStatusText(panel, StatusCountText(page, static_cast<std::size_t>(model.rowCount()), rows));
+    const auto shown = static_cast<std::size_t>(model.rowCount());
+    SetStatusText(panel, StatusCountText(page, shown, rows), TightStatusCountText(page, shown, rows));
     narrowed = true;
   } else if (narrowed) {
     SetStatusText(panel, StatusCountText(page, rows));
@@ -831,27 +836,21 @@ void TMainForm::ShowRowCount(Page page) {
   }
 }
 
+// The whole text, whatever part of it the panel has room to show.
 QString TMainForm::StatusText(int panel) const {
+  if (panel < 4) return statusTexts_.at(static_cast<std::size_t>(panel));
   return StatusPanels.at(static_cast<std::size_t>(panel))->text();
 }
 
-void TMainForm::SetStatusText(int panel, const QString& text) {
-  StatusPanels.at(static_cast<std::size_t>(panel))->setText(text);
+void TMainForm::SetStatusText(int panel, const QString& text, const QString& tight) {
+  if (panel < 4) {
+    statusTexts_.at(static_cast<std::size_t>(panel)) = text;
+    statusTightTexts_.at(static_cast<std::size_t>(panel)) = tight;
+  } else {
+    StatusPanels.at(static_cast<std::size_t>(panel))->setText(text);
+  }
   LayoutStatusPanels();
   StatusBarResize();
-}
-
-// 80 pixels, or wider where the text needs it: a centred text that does not
-// fit loses both ends, and "racks: 100000" reads as a smaller count.
-int TMainForm::StatusPanelWidth(int panel) const {
-  const QLabel* label = StatusPanels.at(static_cast<std::size_t>(panel));
-  if (label->text().isEmpty()) return kStatusPanelWidth;
-  // Two pixels between panels, the sunken frame on both sides, and a few
-  // pixels of air so the text does not touch the frame.
-  constexpr int kAir = 4;
-  const int needed =
-      label->fontMetrics().horizontalAdvance(label->text()) + 2 * label->frameWidth() + 2 * kAir + 2;
-  return std::max(kStatusPanelWidth, needed);
 }
 
 // The find field's own keys: Escape empties it and brings every row back at
@@ -885,8 +884,7 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TMainForm::StatusBarResize() {
-  int w = 0;
-  for (int panel = 0; panel < 4; ++panel) w += StatusPanelWidth(panel);
+  const int w = std::accumulate(statusWidths_.begin(), statusWidths_.end(), 0);
   ProgBar->setGeometry(w + 4, 4, std::max(0, StatusBar->width() - w - 20), StatusBar->height() - 6);
 }
 

@@ -157,8 +157,9 @@ class TMainForm : public QWidget {
   QTableView* ViewOfPage(int pageIndex) const;
   QString StatusText(int panel) const;
   // Sets a status panel's text; a panel too narrow for it widens to its text
-  // and the progress bar moves along.
-  void SetStatusText(int panel, const QString& text);
+  // and the progress bar moves along. `tight` is a shorter form of the same
+  // figures, shown while the four panels do not fit beside the size grip.
+  void SetStatusText(int panel, const QString& text, const QString& tight = {});
   // Puts the sixteen texts into the Statistics labels and widens the group
   // boxes to the widest of them.
   void ShowStatistics(const StatisticsTexts& texts);
@@ -280,7 +281,7 @@ class TMainForm : public QWidget {
   void LayoutStatistics();
   void NameForAssistiveTools();
   bool SortMenuEvent(QObject* watched, QEvent* event);
-  int StatusPanelWidth(int panel) const;
+  int StatusPanelWidth(int panel, const QString& text) const;
   void PressSettingsButton();
 
   Dialogs& dialogs_;
@@ -312,6 +313,12 @@ class TMainForm : public QWidget {
   QTimer* findRestTimer_ = nullptr;
   FindQuery findLater_;                                 // the query the tables not shown follow
   std::array<bool, kTablePageCount> statusNarrowed_{};  // the page's panel reads "n of m"
+  // Panels 0 to 3: the whole texts and their tight forms, and the widths the
+  // panels were given.
+  std::array<QString, 4> statusTexts_;
+  std::array<QString, 4> statusTightTexts_;
+  std::array<int, 4> statusWidths_{kStatusPanelWidth, kStatusPanelWidth, kStatusPanelWidth,
+                                   kStatusPanelWidth};
 };
 
 }  // namespace quenlor::app

@@ -17,6 +17,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <array>
 #include <tuple>
 
 #include "app/Main.h"
@@ -548,13 +550,83 @@ void TMainForm::NameForAssistiveTools() {
   for (std::size_t i = 1; i < std::size(order); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
+namespace {
+
+// Two pixels between panels, the sunken frame on both sides, and a few
+// pixels of air so the text does not touch the frame.
+int StatusPanelMargin(const QLabel& label) {
+  constexpr int kAir = 4;
+  return 2 * label.frameWidth() + 2 * kAir + 2;
+}
+
+// The largest cap for which the panels, none cut below `floor`, fit in
+// `room`; the widest give way first.
+int WidthCap(const std::array<int, 4>& widths, int room, int floor) {
+  const auto total = [&](int cap) {
+    int sum = 0;
+    for (int w : widths) sum += std::min(w, cap);
+    return sum;
+  };
+  int low = floor;
+  int high = *std::max_element(widths.begin(), widths.end());
+  while (low < high) {
+    const int mid = low + (high - low + 1) / 2;
+    if (total(mid) <= room)
+      low = mid;
+    else
+      high = mid - 1;
+  }
+  return low;
+}
+
+}  // namespace
+
+// 80 pixels, or wider where the text needs it: a centred text that does not
+// fit loses both ends, and "racks: 100000" reads as a smaller count.
+int TMainForm::StatusPanelWidth(int panel, const QString& text) const {
+  if (text.isEmpty()) return kStatusPanelWidth;
+  const QLabel* label = StatusPanels.at(static_cast<std::size_t>(panel));
+  return std::max(kStatusPanelWidth,
+                  label->fontMetrics().horizontalAdvance(text) + StatusPanelMargin(*label));
+}
+
+// Each panel shows its whole text where the four fit beside the size grip.
+// Short of room, a narrowed count takes its tight form ("Tracks: 12/300"),
+// and then the widest panels give way, down to the design width, their text
+// cut with an ellipsis at the end rather than at both; the whole text stays
+// in the tooltip and the name read to assistive tools.
 void TMainForm::LayoutStatusPanels() {
   const int height = StatusBar->height();
   const int grip = SizeGrip->sizeHint().width();
+  // The progress bar's left and right margins.
+  const int room = StatusBar->width() - 24;
+  std::array<QString, 4> shown = statusTexts_;
+  const auto measure = [&] {
+    int sum = 0;
+    for (int i = 0; i < 4; ++i) sum += statusWidths_[i] = StatusPanelWidth(i, shown[i]);
+    return sum;
+  };
+  if (measure() > room) {
+    for (std::size_t i = 0; i < 4; ++i)
+      if (!statusTightTexts_[i].isEmpty()) shown[i] = statusTightTexts_[i];
+    if (measure() > room) {
+      const int cap = WidthCap(statusWidths_, room, kStatusPanelWidth);
+      for (int& width : statusWidths_) width = std::min(width, cap);
+    }
+  }
   int left = 0;
-  for (int i = 0; i < 4; ++i) {
-    const int width = StatusPanelWidth(i);
-    StatusPanels[static_cast<std::size_t>(i)]->setGeometry(left, 2, width - 2, height - 2);
+  for (std::size_t i = 0; i < 4; ++i) {
+    QLabel* panel = StatusPanels[i];
+    const int width = statusWidths_[i];
+    const QString text =
+        width >= StatusPanelWidth(static_cast<int>(i), shown[i])
+            ? shown[i]
+            : panel->fontMetrics().elidedText(shown[i], Qt::ElideRight, width - StatusPanelMargin(*panel));
+    panel->setText(text);
+    const bool whole = text == statusTexts_[i];
+    panel->setToolTip(whole ? QString() : statusTexts_[i]);
+    panel->setAccessibleName(whole ? QString() : statusTexts_[i]);
+    panel->setGeometry(left, 2, width - 2, height - 2);
     left += width;
   }
   StatusPanels[4]->setGeometry(left, 2, std::max(50, StatusBar->width() - left - grip), height - 2);

@@ -3,9 +3,11 @@
 // touches its box's title or leaves its box.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QGroupBox>
 #include <QLabel>
 #include <QScrollArea>
+#include <QSizeGrip>
 #include <QTextLayout>
 #include <cstdint>
 #include <limits>
@@ -80,6 +82,83 @@ TEST(FitTest, AHundredThousandTracksAreReadWholeToo) {
     w.form->SetStatusText(0, QString::fromLatin1(text));
     ExpectPanelShowsItsText(w.form->StatusPanels[0]);
   }
+}
+
+// While a find narrows a million tracks, the four counts "n of m" are wider
+// than the window's default width: the panels take the tight form "n/m",
+// and in a narrower window the widest give way with an ellipsis; the whole
+// text stays readable in the tooltip and to assistive tools, the panels never
+// overlap and the size grip stays free.
+TEST(FitTest, NarrowedCountsOfAMillionTracksGiveWayInOrderAndStayReadable) {
+  WindowUnderTest w;
+  TMainForm& f = *w.form;
+  const QString whole[] = {QStringLiteral("Tracks: 118952 of 1000000"),
+                           QStringLiteral("Albums: 2964 of 47918"), QStringLiteral("Artists: 130 of 14785"),
+                           QStringLiteral("Genres: 0 of 33")};
+  const QString tight[] = {QStringLiteral("Tracks: 118952/1000000"), QStringLiteral("Albums: 2964/47918"),
+                           QStringLiteral("Artists: 130/14785"), QStringLiteral("Genres: 0/33")};
+  for (int i = 0; i < 4; ++i) f.SetStatusText(i, whole[i], tight[i]);
+
+  const auto expectSideBySide = [&](const char* what) {
+    int right = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+      const QLabel* panel = f.StatusPanels[i];
+      EXPECT_GE(panel->x(), right) << what << " " << i;
+      EXPECT_GE(panel->width(), 78) << what << " " << i;
+      right = panel->geometry().right() + 1;
+      EXPECT_EQ(f.StatusText(static_cast<int>(i)), whole[i]) << what;
+      QAccessibleInterface* a = QAccessible::queryAccessibleInterface(const_cast<QLabel*>(panel));
+      ASSERT_NE(a, nullptr);
+      EXPECT_EQ(a->text(QAccessible::Name), whole[i]) << what << " " << i;
+      EXPECT_EQ(panel->toolTip(), panel->text() == whole[i] ? QString() : whole[i]) << what << " " << i;
+    }
+    EXPECT_LE(right + 22, f.StatusBar->width()) << what;
+    EXPECT_LE(right, f.SizeGrip->x()) << what;
+    EXPECT_GE(f.ProgBar->x(), right) << what;
+    EXPECT_GE(f.ProgBar->width(), 0) << what;
+  };
+
+  // The default width has no room for the whole texts.
+  int wholeWidth = 0;
+  for (const QString& text : whole)
+    wholeWidth +=
+        f.StatusPanels[0]->fontMetrics().horizontalAdvance(text) + 2 * f.StatusPanels[0]->frameWidth() + 10;
+  ASSERT_GT(wholeWidth + 24, f.StatusBar->width());
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(f.StatusPanels[i]->text(), tight[i]) << i;
+    ExpectPanelShowsItsText(f.StatusPanels[i]);
+  }
+  expectSideBySide("default width");
+
+  // Wide enough again: the whole texts come back.
+  f.resize(900, f.height());
+  QCoreApplication::processEvents();
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(f.StatusPanels[i]->text(), whole[i]) << i;
+    ExpectPanelShowsItsText(f.StatusPanels[i]);
+  }
+  expectSideBySide("wide");
+
+  // The narrowest window: the widest panels are cut at their end, the
+  // counts they still show stand as they were.
+  f.resize(f.minimumSize());
+  QCoreApplication::processEvents();
+  int cut = 0;
+  for (std::size_t i = 0; i < 4; ++i) {
+    const QString text = f.StatusPanels[i]->text();
+    if (text == tight[i]) continue;
+    ++cut;
+    ASSERT_TRUE(text.endsWith(QChar(0x2026))) << text.toStdString();
+    EXPECT_TRUE(tight[i].startsWith(text.chopped(1))) << text.toStdString();
+    ExpectPanelShowsItsText(f.StatusPanels[i]);
+  }
+  EXPECT_GE(cut, 1);
+  expectSideBySide("narrowest");
+
+  // An ordinary count never takes a tight form.
+  f.resize(512, f.height());
+  f.SetStatusText(0, QStringLiteral("Tracks: 1000000"));
+  EXPECT_EQ(f.StatusPanels[0]->text(), "Tracks: 1000000");
 }
 
 // Rows for a catalogue of `n` tracks: codecs split among the four classes,
