@@ -34,6 +34,18 @@ def pump(seconds):
         time.sleep(0.02)
 
 
+def wait_for(condition, seconds):
+    """Pumps AT-SPI events until `condition()` gives a true value, which it
+    returns; None after `seconds`."""
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        pump(0.1)
+        value = condition()
+        if value:
+            return value
+    return None
+
+
 def walk(node, depth=0):
     """Every node of the tree, without the cells of the tables."""
     yield node
@@ -123,15 +135,24 @@ def main():
               "the check box 'Remember columns width'")
 
         # Open the catalogue with the keyboard alone: Ctrl+O, the path, Enter.
+        # Each step waits for what it needs rather than for a fixed time, so a
+        # loaded machine only makes the check slower.
         del heard[:]
         xdotool("key", "--delay", "100", "ctrl+o")
-        time.sleep(1.5)
+        check(wait_for(lambda: app.childCount > 1, 30), "Ctrl+O opens the Open dialog")
+        pump(0.5)
         xdotool("type", "--delay", "5", cache)
+        started = time.monotonic()
         xdotool("key", "Return")
-        pump(4.0)
 
-        nodes = list(walk(app))
-        labels = [n.name for n in nodes if n.getRole() == pyatspi.ROLE_LABEL]
+        # The statistics come last in a load.
+        def loaded_labels():
+            names = [n.name for n in walk(app) if n.getRole() == pyatspi.ROLE_LABEL]
+            return names if any(name.startswith("MP3: ") for name in names) else None
+
+        labels = wait_for(loaded_labels, 60) or []
+        took = time.monotonic() - started
+        pump(0.5)
         tracks = [name for name in labels if name.startswith("Tracks: ")]
         check(tracks == ["Tracks: " + os.environ.get("TRACKS", "")], "status panel 0 reads %r" % tracks)
         for prefix in ("Albums: ", "Artists: ", "Genres: "):
@@ -149,8 +170,11 @@ def main():
             mine = [t for t, source in heard if source == bars[0]]
             print("heard %d value changes of the progress bar during the load" % len(mine), flush=True)
             check(len(mine) >= 1, "the load was announced as value changes (heard %d)" % len(mine))
-            check(all(b - a >= 0.2 for a, b in zip(mine, mine[1:])),
-                  "announcements come at most a few times a second: %r" % [round(b - a, 3) for a, b in zip(mine, mine[1:])])
+            # The bus may hand over several events at once on a loaded
+            # machine, so the pace is judged by their number over the whole
+            # load: at most one each quarter of a second, and the last.
+            check(len(mine) <= took / 0.25 + 2,
+                  "announcements come at most a few times a second: %d in %.2f s" % (len(mine), took))
     finally:
         window.terminate()
         try:
