@@ -350,7 +350,7 @@ TEST(AsOrdinaryUser, TheExporterRefusesAWriteProtectedOutputAndRewritesInAReadOn
   std::filesystem::remove(base + ".err");
 }
 
-QUENLOR_RUN_ORDINARY_USER_TESTS()
+QUENLOR_RUN_ORDINARY_USER_TESTS(Exporter)
 
 }  // namespace
 }  // namespace quenlor::testing

@@ -292,7 +292,7 @@ TEST(AsOrdinaryUser, AWritableFileInAFolderThatTakesNoNewFileIsRewrittenInPlace)
   EXPECT_EQ(folder.Names(), std::vector<std::string>{"out.txt"});
 }
 
-QUENLOR_RUN_ORDINARY_USER_TESTS()
+QUENLOR_RUN_ORDINARY_USER_TESTS(File)
 
 }  // namespace
 }  // namespace quenlor::testing

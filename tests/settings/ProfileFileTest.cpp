@@ -356,7 +356,7 @@ TEST(AsOrdinaryUser, ASettingsFileInAReadOnlyFolderIsRewrittenInPlace) {
   EXPECT_EQ(folder.Names().size(), 1u);
 }
 
-QUENLOR_RUN_ORDINARY_USER_TESTS()
+QUENLOR_RUN_ORDINARY_USER_TESTS(SettingsFile)
 
 }  // namespace
 }  // namespace quenlor::testing

@@ -27,11 +27,11 @@ inline bool PermissionsHold() {
 }
 
 // Skips a test of permissions in a process that ignores them.
-#define QUENLOR_REQUIRE_ORDINARY_USER()                                                \
-  do {                                                                                 \
-    if (!::quenlor::testing::PermissionsHold())                                        \
-      GTEST_SKIP() << "root ignores permission bits; run again as nobody by the test " \
-                      "AsRoot.RunsThePermissionTestsAsAnOrdinaryUser";                 \
+#define QUENLOR_REQUIRE_ORDINARY_USER()                                            \
+  do {                                                                             \
+    if (!::quenlor::testing::PermissionsHold())                                    \
+      GTEST_SKIP() << "root ignores permission bits; run again as nobody by this " \
+                      "program's AsRoot test";                                     \
   } while (false)
 
 // Runs this binary's AsOrdinaryUser.* tests as "nobody" and returns their
@@ -58,9 +58,10 @@ inline std::string RunAsOrdinaryUser(int& status) {
 }
 
 // The test that runs the others under root; put one in each binary that has
-// AsOrdinaryUser tests.
-#define QUENLOR_RUN_ORDINARY_USER_TESTS()                                                             \
-  TEST(AsRoot, RunsThePermissionTestsAsAnOrdinaryUser) {                                              \
+// AsOrdinaryUser tests, `What` naming that binary's subject so each test
+// keeps a name of its own among all the project's tests.
+#define QUENLOR_RUN_ORDINARY_USER_TESTS(What)                                                         \
+  TEST(AsRoot, RunsThe##What##PermissionTestsAsAnOrdinaryUser) {                                      \
     if (::quenlor::testing::PermissionsHold()) GTEST_SKIP() << "they ran directly";                   \
     if (std::system("command -v runuser >/dev/null 2>&1") != 0) GTEST_SKIP() << "runuser is missing"; \
     int status = -1;                                                                                  \
