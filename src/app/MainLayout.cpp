@@ -19,6 +19,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <array>
+#include <limits>
+#include <numeric>
 #include <tuple>
 
 #include "app/Main.h"
@@ -601,25 +603,23 @@ void TMainForm::LayoutStatusPanels() {
   // The progress bar's left and right margins.
   const int room = StatusBar->width() - 24;
   std::array<QString, 4> shown = statusTexts_;
+  std::array<int, 4> needed{};
   const auto measure = [&] {
-    int sum = 0;
-    for (int i = 0; i < 4; ++i) sum += statusWidths_[i] = StatusPanelWidth(i, shown[i]);
-    return sum;
+    for (std::size_t i = 0; i < 4; ++i) needed[i] = StatusPanelWidth(static_cast<int>(i), shown[i]);
+    return std::accumulate(needed.begin(), needed.end(), 0);
   };
+  int cap = std::numeric_limits<int>::max();
   if (measure() > room) {
     for (std::size_t i = 0; i < 4; ++i)
       if (!statusTightTexts_[i].isEmpty()) shown[i] = statusTightTexts_[i];
-    if (measure() > room) {
-      const int cap = WidthCap(statusWidths_, room, kStatusPanelWidth);
-      for (int& width : statusWidths_) width = std::min(width, cap);
-    }
+    if (measure() > room) cap = WidthCap(needed, room, kStatusPanelWidth);
   }
   int left = 0;
   for (std::size_t i = 0; i < 4; ++i) {
     QLabel* panel = StatusPanels[i];
-    const int width = statusWidths_[i];
+    const int width = statusWidths_[i] = std::min(needed[i], cap);
     const QString text =
-        width >= StatusPanelWidth(static_cast<int>(i), shown[i])
+        width >= needed[i]
             ? shown[i]
             : panel->fontMetrics().elidedText(shown[i], Qt::ElideRight, width - StatusPanelMargin(*panel));
     panel->setText(text);
