@@ -26,7 +26,10 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <numeric>
+#include <optional>
 #include <span>
 #include <utility>
 #include <vector>
@@ -39,6 +42,7 @@
 #include "app/StatisticsCharts.h"
 #include "app/TabLabel.h"
 #include "app/TableModel.h"
+#include "app/WindowBounds.h"
 #include "catalogue/CacheScanner.h"
 #include "controls/HBitBtn.h"
 #include "controls/ProgBar.h"
@@ -117,38 +121,51 @@ class TMainForm::Host : public SettingsHost {
   bool Checked(SettingsCheck box) const override { return Box(box)->isChecked(); }
   void SetChecked(SettingsCheck box, bool checked) override { Box(box)->setChecked(checked); }
 
-  int WindowLeft() const override { return form_.frameGeometry().x(); }
-  int WindowTop() const override { return form_.frameGeometry().y(); }
-  int WindowWidth() const override { return form_.frameGeometry().width(); }
-  int WindowHeight() const override { return form_.frameGeometry().height(); }
-  void SetWindowLeft(int left) override { form_.move(left, form_.frameGeometry().y()); }
-  void SetWindowTop(int top) override { form_.move(form_.frameGeometry().x(), top); }
-  // Outer sizes; the frame's share comes off before the client is sized. A
-  // stored size larger than the screen's free area shrinks to what is left
-  // of it right of and below the window's edge (the whole area where the
-  // top and left rules will move that edge to 0), or Exit and the status
-  // bar would lie out of reach; the minimum size holds.
+  // While the settings load runs, the bounds it sets are only noted; once it
+  // is done FitOntoScreen places the window. At the end a size the program
+  // had to shrink is reported as stored until the user resizes the window.
+  int WindowLeft() const override { return pending_ ? ClampInt(pending_->left) : form_.frameGeometry().x(); }
+  int WindowTop() const override { return pending_ ? ClampInt(pending_->top) : form_.frameGeometry().y(); }
+  int WindowWidth() const override {
+    if (pending_) return ClampInt(pending_->width);
+    const int now = form_.frameGeometry().width();
+    return fitted_.widthShrunk && now == fitted_.outer.width() ? ClampInt(kept_.width) : now;
+  }
+  int WindowHeight() const override {
+    if (pending_) return ClampInt(pending_->height);
+    const int now = form_.frameGeometry().height();
+    return fitted_.heightShrunk && now == fitted_.outer.height() ? ClampInt(kept_.height) : now;
+  }
+  void SetWindowLeft(int left) override { Pending().left = left; }
+  void SetWindowTop(int top) override { Pending().top = top; }
+  // The minimum size holds at once, so the left rule judges the real width.
   void SetWindowWidth(int width) override {
-    const int frame = form_.frameGeometry().width() - form_.width();
-    const QRect free = AvailableArea();
-    const int left = WindowLeft();
-    const bool leftStays = left >= free.left() && left <= ScreenWidth() - 50;
-    width = std::min(width, leftStays ? free.right() + 1 - left : free.width());
-    form_.resize(std::max(width - frame, form_.minimumWidth()), form_.height());
+    Pending().width = std::max<std::int64_t>(width, MinimumOuterSize(Frame()).width());
   }
   void SetWindowHeight(int height) override {
-    const int frame = form_.frameGeometry().height() - form_.height();
-    const QRect free = AvailableArea();
-    const int top = WindowTop();
-    const bool topStays = top >= free.top() && top <= ScreenHeight() - 50;
-    height = std::min(height, topStays ? free.bottom() + 1 - top : free.height());
-    form_.resize(form_.width(), std::max(height - frame, form_.minimumHeight()));
+    Pending().height = std::max<std::int64_t>(height, MinimumOuterSize(Frame()).height());
+  }
+
+  // Moves the window onto the free area of its screen, shrinking only what
+  // is larger than that area, with the frame the window really has.
+  void FitOntoScreen() {
+    const QMargins frame = Frame();
+    const QSize minimum = MinimumOuterSize(frame);
+    form_.setMinimumSize(minimum.width() - frame.left() - frame.right(),
+                         minimum.height() - frame.top() - frame.bottom());
+    const StoredBounds wanted = pending_ ? *pending_ : Current();
+    pending_.reset();
+    fitted_ = FitWindowBounds(wanted, AvailableArea(), frame);
+    kept_ = wanted;
+    form_.resize(fitted_.client.size());
+    form_.move(fitted_.outer.topLeft());
   }
 
   int ColumnCount(Page page) const override { return Header(page)->count(); }
   int ColumnWidth(Page page, int column) const override { return Header(page)->sectionSize(column); }
   void SetColumnWidth(Page page, int column, int width) override {
-    Header(page)->resizeSection(column, width);
+    // The header refuses wider sections; the widest it allows is kept instead.
+    Header(page)->resizeSection(column, std::min(width, Header(page)->maximumSectionSize()));
   }
 
   int ScreenWidth() const override { return Screen().width(); }
@@ -192,7 +209,29 @@ class TMainForm::Host : public SettingsHost {
     return screen ? screen->availableGeometry() : QRect(0, 0, 640, 480);
   }
 
+  static int ClampInt(std::int64_t v) {
+    return static_cast<int>(
+        std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+  }
+  QMargins Frame() const {
+    const QRect outer = form_.frameGeometry();
+    const QRect inner = form_.geometry();
+    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+            outer.bottom() - inner.bottom()};
+  }
+  StoredBounds Current() const {
+    const QRect outer = form_.frameGeometry();
+    return {outer.x(), outer.y(), outer.width(), outer.height()};
+  }
+  StoredBounds& Pending() {
+    if (!pending_) pending_ = Current();
+    return *pending_;
+  }
+
   TMainForm& form_;
+  std::optional<StoredBounds> pending_;  // bounds noted by the settings load
+  StoredBounds kept_;                    // what the load asked for
+  FittedBounds fitted_;                  // where the window was put
 };
 
 TMainForm::TMainForm(Dialogs& dialogs, QWidget* parent) : QWidget(parent), dialogs_(dialogs) {
@@ -214,10 +253,11 @@ TMainForm::TMainForm(Dialogs& dialogs, QWidget* parent) : QWidget(parent), dialo
   column->addWidget(PageControl, 1);
   column->addWidget(StatusBar);
 
-  // Outer size 512 x 482 and at least 380 x 200; Qt sizes the client area,
-  // which the usual frame makes 8 narrower and 27 lower.
+  // Outer size 512 x 482; Qt sizes the client area, which the usual frame
+  // makes 8 narrower and 27 lower. The outer minimum is set again with the
+  // real frame once the window is up.
   resize(504, 455);
-  setMinimumSize(372, 173);
+  setMinimumSize(kMinimumOuterWidth, kMinimumOuterHeight);
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     const QRect desktop = screen->availableGeometry();
     move(desktop.x() + (desktop.width() - 512) / 2, desktop.y() + (desktop.height() - 482) / 2);
@@ -287,6 +327,7 @@ void TMainForm::FormActivate() {
   LocateCacheFolder();
   ReadSettings(settingsPlace_.settingsFile, settingsPlace_.startFolder, *host_, txtFolder_, htmlFolder_,
                tags_);
+  host_->FitOntoScreen();
   // Not inside the activation event: an open may show its error box.
   if (afterStart_) QTimer::singleShot(0, this, std::exchange(afterStart_, {}));
 }

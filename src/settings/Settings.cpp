@@ -90,10 +90,11 @@ bool ReadSettings(const std::string& iniPath, const std::string& programFolder, 
     if (host.Checked(SettingsCheck::TxtPath)) txtFolder = file.ReadString("Path", "TXT", programFolder);
     if (host.Checked(SettingsCheck::HtmlPath)) htmlFolder = file.ReadString("Path", "HTML", programFolder);
 
-    int top = host.WindowTop();
-    if (top > host.ScreenHeight() - 50 || top < 0) host.SetWindowTop(0);
-    int left = host.WindowLeft();
-    if (left > host.ScreenWidth() - 50 || left + host.WindowWidth() < 80) host.SetWindowLeft(0);
+    // In 64 bits: a stored edge plus a stored size may pass the int range.
+    const long long top = host.WindowTop();
+    if (top > host.ScreenHeight() - 50LL || top < 0) host.SetWindowTop(0);
+    const long long left = host.WindowLeft();
+    if (left > host.ScreenWidth() - 50LL || left + host.WindowWidth() < 80) host.SetWindowLeft(0);
   }
   tags = TagsFromEdits(host);
   return found;

@@ -109,6 +109,10 @@ class ProgramRun {
     if (!process.waitForFinished(60000)) return -1;
     out = QString::fromLocal8Bit(process.readAllStandardOutput());
     err = QString::fromLocal8Bit(process.readAllStandardError());
+    // The offscreen platform reports every size limit set on a shown window
+    // (the window sets its minimum once its frame is known); no other
+    // platform does, and it is none of the program's messages.
+    err.remove(QStringLiteral("This plugin does not support propagateSizeHints()\n"));
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
   }
   TempFolder folder;

@@ -52,7 +52,7 @@ TEST(FindFieldTest, SitsInTheFreeSpaceAndShrinksWithTheWindowWithoutCoveringABut
 
   const QToolButton* buttons[] = {f.LoadSB, f.ExportSB, f.HTMLSB, f.SettingsSB, f.InfoSB, f.HelpSB, f.ExitSB};
   int previousWidth = -1;
-  for (int width : {1400, 700, 504, 372}) {
+  for (int width : {1400, 700, 504, 380}) {
     f.resize(width, f.height());
     QCoreApplication::processEvents();
     ASSERT_EQ(f.ToolbarPanel->width(), width);
@@ -76,7 +76,8 @@ TEST(FindFieldTest, SitsInTheFreeSpaceAndShrinksWithTheWindowWithoutCoveringABut
   EXPECT_EQ(f.Tool3Panel->geometry(), QRect(110, 0, 40, 32));
   EXPECT_EQ(f.ToolMPanel->x(), 150);
   EXPECT_EQ(f.ToolR1Panel->geometry().right(), f.ToolbarPanel->width() - 1);
-  EXPECT_EQ(f.minimumSize(), QSize(372, 173));
+  // The outer minimum, with the frame the window has.
+  EXPECT_EQ(f.minimumSize() + (f.frameGeometry().size() - f.size()), QSize(380, 200));
 }
 
 TEST(FindFieldTest, CtrlFFocusesTheFieldAndEscapeClearsIt) {

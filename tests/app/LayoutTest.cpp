@@ -155,14 +155,15 @@ TEST(LayoutTest, StatusBarPanelsAndTheProgressBarFollowTheWidth) {
   EXPECT_TRUE(f.ProgBar->Blocks3D());
   EXPECT_FALSE(f.ProgBar->ShowLabel());
   // Left W + 4 = 324, top 4, height 19 - 6, width client width - 320 - 20.
-  for (int width : {504, 700, 372}) {
+  for (int width : {504, 700, 380}) {
     f.resize(width, f.height());
     QCoreApplication::processEvents();
     ASSERT_EQ(f.StatusBar->width(), width);
     EXPECT_EQ(f.ProgBar->geometry(), QRect(324, 4, width - 340, 13)) << width;
     EXPECT_GT(f.ProgBar->width(), 0);
   }
-  EXPECT_EQ(f.minimumSize(), QSize(372, 173));
+  // The outer minimum, with the frame the window has.
+  EXPECT_EQ(f.minimumSize() + (f.frameGeometry().size() - f.size()), QSize(380, 200));
 }
 
 TEST(LayoutTest, FontsFollowTheScreenResolution) {

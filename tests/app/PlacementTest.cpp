@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <climits>
 
 #include "AppTestSupport.h"
 #include "app/Info.h"
@@ -24,61 +25,146 @@ std::unique_ptr<WindowUnderTest> WindowWithWindowSection(const TempFolder& folde
   return std::make_unique<WindowUnderTest>(folder.Folder());
 }
 
-TEST(PlacementTest, AStoredSizeLargerThanTheScreenShrinksToItsFreeArea) {
-  WindowUnderTest probe;
-  const QWidget& w0 = *probe.form;
+std::string Line(const char* key, long long value) {
+  return std::string(key) + "=" + std::to_string(value) + "\r\n";
+}
+
+// Stored bounds off each edge, partly and wholly, larger than the screen
+// and at the ends of the integer range: the window is moved onto the free
+// area first and shrunk only where it is larger than that area.
+TEST(PlacementTest, AStoredWindowIsMovedOntoTheScreenAndShrunkOnlyWhereLarger) {
   const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
   const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+  ASSERT_GE(free.width(), 600);
+  ASSERT_GE(free.height(), 500);
+  const int right = free.right() + 1, bottom = free.bottom() + 1;
   struct Case {
     const char* what;
     std::string lines;
     QRect expected;
   } cases[] = {
+      {"inside", Line("Left", 30) + Line("Top", 20) + Line("Width", 400) + Line("Height", 300),
+       QRect(30, 20, 400, 300)},
       {"both 5000", "Left=0\r\nTop=0\r\nWidth=5000\r\nHeight=5000\r\n",
        QRect(0, 0, free.width(), free.height())},
-      {"width only", "Left=0\r\nTop=0\r\nWidth=5000\r\n", QRect(0, 0, free.width(), -1)},
-      {"height only", "Left=0\r\nTop=0\r\nHeight=5000\r\n", QRect(0, 0, -1, free.height())},
-      {"one pixel too many", "Left=0\r\nTop=0\r\nWidth=" + std::to_string(free.width() + 1) + "\r\n",
-       QRect(0, 0, free.width(), -1)},
+      {"one pixel too wide",
+       Line("Left", 0) + Line("Top", 0) + Line("Width", free.width() + 1) + Line("Height", 300),
+       QRect(0, 0, free.width(), 300)},
       {"exactly the free area",
-       "Left=0\r\nTop=0\r\nWidth=" + std::to_string(free.width()) +
-           "\r\nHeight=" + std::to_string(free.height()) + "\r\n",
+       Line("Left", 0) + Line("Top", 0) + Line("Width", free.width()) + Line("Height", free.height()),
        QRect(0, 0, free.width(), free.height())},
-      // Kept where it stands, it shrinks to the room right of and below it.
-      {"at 300, 200", "Left=300\r\nTop=200\r\nWidth=5000\r\nHeight=5000\r\n",
-       QRect(300, 200, free.right() + 1 - 300, free.bottom() + 1 - 200)},
-      {"near the right edge", "Left=" + std::to_string(screen.width() - 50) + "\r\nTop=0\r\nWidth=5000\r\n",
-       QRect(screen.width() - 50, 0, 372 + (w0.frameGeometry().width() - w0.width()), -1)},
-      // Off every edge: the top and left rules bring the window back.
-      {"off the right", "Left=" + std::to_string(screen.width() + 100) + "\r\nTop=10\r\nWidth=5000\r\n",
-       QRect(0, 10, free.width(), -1)},
-      {"off the bottom", "Left=10\r\nTop=" + std::to_string(screen.height() + 100) + "\r\nHeight=5000\r\n",
-       QRect(10, 0, -1, free.height())},
-      {"off the left", "Left=-6000\r\nTop=10\r\nWidth=5000\r\n", QRect(0, 10, free.width(), -1)},
-      {"off the top", "Left=10\r\nTop=-6000\r\nHeight=5000\r\n", QRect(10, 0, -1, free.height())},
-      {"off the top left, huge", "Left=-99999\r\nTop=-99999\r\nWidth=99999\r\nHeight=99999\r\n",
+      {"partly off the right",
+       Line("Left", right - 80) + Line("Top", 10) + Line("Width", 400) + Line("Height", 300),
+       QRect(right - 400, 10, 400, 300)},
+      {"partly off the bottom",
+       Line("Left", 10) + Line("Top", bottom - 60) + Line("Width", 400) + Line("Height", 300),
+       QRect(10, bottom - 300, 400, 300)},
+      {"partly off the left", Line("Left", -300) + Line("Top", 10) + Line("Width", 400) + Line("Height", 300),
+       QRect(0, 10, 400, 300)},
+      {"partly off the top", Line("Left", 10) + Line("Top", -100) + Line("Width", 400) + Line("Height", 300),
+       QRect(10, 0, 400, 300)},
+      {"wholly off the right",
+       Line("Left", screen.width() + 100) + Line("Top", 10) + Line("Width", 400) + Line("Height", 300),
+       QRect(0, 10, 400, 300)},
+      {"wholly off the bottom",
+       Line("Left", 10) + Line("Top", screen.height() + 100) + Line("Width", 400) + Line("Height", 300),
+       QRect(10, 0, 400, 300)},
+      {"wholly off the left",
+       Line("Left", -6000) + Line("Top", 10) + Line("Width", 400) + Line("Height", 300),
+       QRect(0, 10, 400, 300)},
+      {"off every edge and larger", "Left=-400\r\nTop=-300\r\nWidth=5000\r\nHeight=5000\r\n",
        QRect(0, 0, free.width(), free.height())},
+      {"at 300, 200 and larger", "Left=300\r\nTop=200\r\nWidth=5000\r\nHeight=5000\r\n",
+       QRect(0, 0, free.width(), free.height())},
+      {"wider near the right edge",
+       Line("Left", screen.width() - 50) + Line("Top", 0) + Line("Width", 5000) + Line("Height", 300),
+       QRect(0, 0, free.width(), 300)},
+      // The top rule brings the top edge to 0 first.
+      {"extremes",
+       Line("Left", INT_MIN) + Line("Top", INT_MAX) + Line("Width", INT_MAX) + Line("Height", INT_MIN),
+       QRect(0, 0, free.width(), 200)},
+      {"extremes the other way",
+       Line("Left", INT_MAX) + Line("Top", INT_MIN) + Line("Width", INT_MIN) + Line("Height", INT_MAX),
+       QRect(0, 0, 380, free.height())},
   };
   for (const Case& c : cases) {
     TempFolder program;
     auto w = WindowWithWindowSection(program, c.lines);
-    const QRect bounds = w->form->frameGeometry();
-    EXPECT_EQ(bounds.topLeft(), c.expected.topLeft()) << c.what;
-    if (c.expected.width() >= 0) {
-      EXPECT_EQ(bounds.width(), c.expected.width()) << c.what;
-    }
-    if (c.expected.height() >= 0) {
-      EXPECT_EQ(bounds.height(), c.expected.height()) << c.what;
-    }
-    EXPECT_LE(bounds.width(), free.width()) << c.what;
-    EXPECT_LE(bounds.height(), free.height()) << c.what;
+    EXPECT_EQ(w->form->frameGeometry(), c.expected) << c.what;
+    EXPECT_TRUE(free.contains(w->form->frameGeometry())) << c.what;
   }
 }
 
-TEST(PlacementTest, TheMinimumSizeStillHoldsAgainstTheScreen) {
+TEST(PlacementTest, TheMinimumIsTheOuterSize) {
   TempFolder program;
-  auto w = WindowWithWindowSection(program, "Width=1\r\nHeight=1\r\n");
-  EXPECT_EQ(w->form->size(), QSize(372, 173));
+  auto w = WindowWithWindowSection(program, "Left=-295\r\nWidth=1\r\nHeight=1\r\n");
+  EXPECT_EQ(w->form->frameGeometry().size(), QSize(380, 200));
+  w->form->resize(1, 1);
+  EXPECT_EQ(w->form->frameGeometry().size(), QSize(380, 200));
+}
+
+// What the next start reads back: the place the window was moved to, and
+// the stored size wherever the program alone shrank it.
+TEST(PlacementTest, ASizeTheProgramShrankIsNotWrittenBackUnlessTheUserChangedIt) {
+  const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
+  const int right = free.right() + 1;
+  struct Case {
+    const char* what;
+    std::string lines;
+    QSize resizeTo;  // the user's resize, if valid
+    long long left, top, width, height;
+  } cases[] = {
+      {"moved, size kept",
+       Line("Left", right - 80) + Line("Top", 10) + Line("Width", 400) + Line("Height", 300),
+       {},
+       right - 400,
+       10,
+       400,
+       300},
+      {"shrunk, stored size kept",
+       "Left=-400\r\nTop=-300\r\nWidth=5000\r\nHeight=5000\r\n",
+       {},
+       0,
+       0,
+       5000,
+       5000},
+      {"shrunk in width only",
+       Line("Left", 10) + Line("Top", 10) + Line("Width", 5000) + Line("Height", 300),
+       {},
+       0,
+       10,
+       5000,
+       300},
+      {"shrunk, then resized by the user",
+       "Left=0\r\nTop=0\r\nWidth=5000\r\nHeight=5000\r\n",
+       {450, 350},
+       0,
+       0,
+       450,
+       350},
+      {"below the minimum", "Left=5\r\nTop=5\r\nWidth=1\r\nHeight=1\r\n", {}, 5, 5, 380, 200},
+      {"extremes",
+       Line("Left", INT_MIN) + Line("Top", INT_MAX) + Line("Width", INT_MAX) + Line("Height", INT_MIN),
+       {},
+       0,
+       0,
+       INT_MAX,
+       200},
+  };
+  for (const Case& c : cases) {
+    TempFolder program;
+    auto w = WindowWithWindowSection(program, c.lines);
+    if (c.resizeTo.isValid()) {
+      // Outer sizes: the frame's share comes off the client.
+      w->form->resize(c.resizeTo - (w->form->frameGeometry().size() - w->form->size()));
+      QCoreApplication::processEvents();
+    }
+    w.reset();
+    const std::string ini = testing::ReadBytes(program.File("Quenlor.ini"));
+    const std::string expected =
+        Line("Left", c.left) + Line("Top", c.top) + Line("Width", c.width) + Line("Height", c.height);
+    EXPECT_NE(ini.find(expected), std::string::npos) << c.what << "\n" << ini;
+  }
 }
 
 TEST(PlacementTest, TheInfoDialogIsCentredOnTheDesktopNotOnTheMainWindow) {

@@ -185,11 +185,8 @@ TEST(SettingsTest, UntickedBoxesAreStoredButTheirValuesAreNotReadBack) {
 TEST(SettingsTest, WindowValuesAreAppliedOneByOneAndKeptOnTheScreen) {
   const QRect design = DesignBounds();
   const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
-  WindowUnderTest probe;
-  const int frameWidth = probe.form->frameGeometry().width() - probe.form->width();
-  const int frameHeight = probe.form->frameGeometry().height() - probe.form->height();
-  const int minWidth = 372 + frameWidth,
-            minHeight = 173 + frameHeight;  // the client's minimum plus the frame
+  const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
+  const int minWidth = 380, minHeight = 200;  // outer, the frame included
   ASSERT_GT(screen.width(), 700);
   ASSERT_GT(screen.height(), 500);
   struct Case {
@@ -208,10 +205,13 @@ TEST(SettingsTest, WindowValuesAreAppliedOneByOneAndKeptOnTheScreen) {
       {"negative top", "Left=10\r\nTop=-5\r\n", QRect(10, 0, design.width(), design.height())},
       {"top below the screen", "Top=" + std::to_string(screen.height() - 49) + "\r\n",
        QRect(design.x(), 0, design.width(), design.height())},
+      // Kept by the top rule, then moved up until its bottom edge is on the
+      // screen.
       {"top just on the screen", "Top=" + std::to_string(screen.height() - 50) + "\r\n",
-       QRect(design.x(), screen.height() - 50, design.width(), design.height())},
+       QRect(design.x(), free.bottom() + 1 - design.height(), design.width(), design.height())},
+      // Kept by the left rule, then moved right onto the screen.
       {"negative left still showing 80", "Left=-520\r\nWidth=600\r\n",
-       QRect(-520, design.y(), 600, design.height())},
+       QRect(0, design.y(), 600, design.height())},
       {"negative left showing less", "Left=-521\r\nWidth=600\r\n",
        QRect(0, design.y(), 600, design.height())},
       {"left past the screen", "Left=" + std::to_string(screen.width() - 49) + "\r\n",
@@ -223,6 +223,20 @@ TEST(SettingsTest, WindowValuesAreAppliedOneByOneAndKeptOnTheScreen) {
     auto w = WindowWithSettings(program, "[Window]\r\n" + c.window);
     EXPECT_EQ(Bounds(*w->form), c.expected) << c.what;
   }
+}
+
+TEST(SettingsTest, ColumnWidthsWiderThanTheTableAllowsAreClampedToTheWidest) {
+  TempFolder program;
+  auto w = WindowWithSettings(program,
+                              "[Columns]\r\nTr1=1048576\r\nTr2=2147483647\r\nTr3=1048575\r\nAl0=1048574\r\n");
+  const QHeaderView* header = w->form->ViewOfPage(0)->horizontalHeader();
+  const int widest = header->maximumSectionSize();
+  ASSERT_EQ(widest, 1048575);
+  EXPECT_EQ(header->sectionSize(1), widest);
+  EXPECT_EQ(header->sectionSize(2), widest);
+  EXPECT_EQ(header->sectionSize(3), widest);
+  EXPECT_EQ(w->form->ViewOfPage(1)->horizontalHeader()->sectionSize(0), 1048574);
+  EXPECT_EQ(header->sectionSize(0), kDesignWidths[0][0]);
 }
 
 TEST(SettingsTest, ColumnWidthsByKeyWithZeroAndNegativesKeepingTheirWidth) {
