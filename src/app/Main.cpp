@@ -416,19 +416,43 @@ void TMainForm::SetTablesVisible(bool visible) {
   for (const TablePage& page : tablePages_) page.ListView->setVisible(visible);
 }
 
+namespace {
+
+// One local cache file, the only thing the window takes.
+QString DroppedCacheFile(const QDropEvent& event) {
+  const QList<QUrl> urls = event.mimeData()->urls();
+  if (urls.size() != 1 || !urls.first().isLocalFile()) return {};
+  const QString path = urls.first().toLocalFile();
+  return path.endsWith(QStringLiteral(".njb"), Qt::CaseInsensitive) ? path : QString();
+}
+
+// The window only reads the file: a drop is a copy (or a link), never a
+// move, which would let the source delete the user's cache file.
+bool AcceptAsCopy(QDropEvent& event) {
+  const Qt::DropActions possible = event.possibleActions();
+  if (possible & Qt::CopyAction)
+    event.setDropAction(Qt::CopyAction);
+  else if (possible & Qt::LinkAction)
+    event.setDropAction(Qt::LinkAction);
+  else
+    return false;
+  event.accept();
+  return true;
+}
+
+}  // namespace
+
 void TMainForm::dragEnterEvent(QDragEnterEvent* event) {
-  const QList<QUrl> urls = event->mimeData()->urls();
-  if (urls.size() == 1 && urls.first().isLocalFile() &&
-      urls.first().toLocalFile().endsWith(QStringLiteral(".njb"), Qt::CaseInsensitive))
-    event->acceptProposedAction();
+  if (!DroppedCacheFile(*event).isEmpty()) AcceptAsCopy(*event);
+}
+
+void TMainForm::dragMoveEvent(QDragMoveEvent* event) {
+  if (DroppedCacheFile(*event).isEmpty() || !AcceptAsCopy(*event)) event->ignore();
 }
 
 void TMainForm::dropEvent(QDropEvent* event) {
-  const QList<QUrl> urls = event->mimeData()->urls();
-  if (urls.size() != 1 || !urls.first().isLocalFile()) return;
-  const QString path = urls.first().toLocalFile();
-  if (!path.endsWith(QStringLiteral(".njb"), Qt::CaseInsensitive)) return;
-  event->acceptProposedAction();
+  const QString path = DroppedCacheFile(*event);
+  if (path.isEmpty() || !AcceptAsCopy(*event)) return;
   // Not inside the drop: the program the file came from waits for the drop
   // to finish, and a long load would hold it as well.
   QTimer::singleShot(0, this, [this, path] { OpenCacheFile(path); });
