@@ -991,6 +991,8 @@ void TMainForm::ShowCatalogueTabs(bool show) {
     tabs->setTabEnabled(page, show);
   }
   if (show) tabs->setTabEnabled(kSettingsPage, false);
+  // With every tab hidden the bar would still be a Tab stop nobody can see.
+  tabs->setFocusPolicy(show ? Qt::TabFocus : Qt::NoFocus);
   --programmaticPageChange_;
 }
 

@@ -169,6 +169,20 @@ TEST_F(KeyboardTest, TabWalksTheSettingsPageInReadingOrderAndLeavesTheTables) {
     Key(f, Qt::Key_Backtab, Qt::ShiftModifier);
   }
   EXPECT_EQ(QApplication::focusWidget(), f.TABLEEdit);
+  // Past Abort, Tab goes round the window and back to the first box, every
+  // stop one the user can see: the tab bar, all of whose tabs are hidden
+  // now, is none of them.
+  f.AbortHBitBtn->setFocus();
+  bool backAtTheStart = false;
+  for (int i = 0; i < 20 && !backAtTheStart; ++i) {
+    Key(f, Qt::Key_Tab);
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr) << i;
+    EXPECT_NE(focus, f.PageControl->tabBar()) << i;
+    EXPECT_TRUE(focus->isVisible()) << focus->objectName().toStdString();
+    backAtTheStart = focus == f.TABLEEdit;
+  }
+  EXPECT_TRUE(backAtTheStart);
   // A check box is ticked with the space bar, a button pressed with it.
   f.ColCheckBox->setFocus();
   Key(f, Qt::Key_Space);
@@ -177,6 +191,8 @@ TEST_F(KeyboardTest, TabWalksTheSettingsPageInReadingOrderAndLeavesTheTables) {
   Key(f, Qt::Key_Space);
   EXPECT_TRUE(f.ColCheckBox->isChecked());
   EXPECT_EQ(f.PageControl->currentWidget(), f.TrackTabSheet);
+  // With the tabs back the bar is a Tab stop again.
+  EXPECT_EQ(f.PageControl->tabBar()->focusPolicy(), Qt::TabFocus);
 }
 
 // The rows' texts of one column, top to bottom.
