@@ -1,5 +1,6 @@
 #include "app/HelpWindow.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -7,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTextBrowser>
 #include <QToolButton>
@@ -14,6 +16,7 @@
 
 #include "app/Application.h"
 #include "app/Dialogs.h"
+#include "app/WindowBounds.h"
 
 namespace quenlor::app {
 
@@ -189,28 +192,52 @@ void HelpWindow::keyPressEvent(QKeyEvent* event) {
   event->accept();
 }
 
-void ShowHelp(Dialogs& dialogs, QWidget* parent, const QString& programFolder, const QString& helpFile,
-              int context) {
+void HelpWindow::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  // Without a window manager nobody else hands the focus on, and it would
+  // stay with the root window until a click.
+  if (!event->spontaneous() && returnTo_ && returnTo_->isVisible()) returnTo_->activateWindow();
+}
+
+QRect HelpPlace(const QSize& size, const QRect& owner, const QRect& area) {
+  QRect place(QPoint(), size);
+  place.moveCenter(owner.center());
+  return FitWindowBounds({place.x(), place.y(), place.width(), place.height()}, area, QMargins()).outer;
+}
+
+void ShowHelp(Dialogs& dialogs, QWidget* parent, const QString& programFolder, int context) {
   const QString folder = FindHelpFolder(programFolder);
   if (folder.isEmpty()) {
-    dialogs.Error(parent,
-                  QStringLiteral("Cannot find the help file \"%1\" (topic %2).\n\r\rThe help is looked "
-                                 "for in these folders:\n%3")
-                      .arg(helpFile)
-                      .arg(context)
-                      .arg(QDir::toNativeSeparators(HelpFolderCandidates(programFolder).join('\n'))));
+    // The user can look for these: the page the help starts from and every
+    // folder that was searched for it.
+    dialogs.Error(parent, QStringLiteral("Cannot find the help (topic %1): its page \"%2\" is in none of "
+                                         "these folders:\n%3")
+                              .arg(context)
+                              .arg(QString::fromLatin1(kHelpIndex))
+                              .arg(QDir::toNativeSeparators(HelpFolderCandidates(programFolder).join('\n'))));
     return;
   }
   QPointer<HelpWindow>& window = LastWindow();
+  QWidget* asking = QApplication::activeWindow();
+  if (!asking && parent) asking = parent->window();
   if (!window) {
     window = new HelpWindow(parent);
     window->setAttribute(Qt::WA_DeleteOnClose);
+    // Beside nothing and at (0,0) where no window manager places it.
+    if (parent) {
+      const QWidget* owner = parent->window();
+      const QScreen* screen = owner->screen();
+      const QRect area = screen ? screen->availableGeometry() : owner->frameGeometry();
+      window->move(HelpPlace(window->size(), owner->frameGeometry(), area).topLeft());
+    }
   } else if (window->parentWidget() != parent) {
     // A window of the asking one: a modal dialog blocks every other window.
     const QRect place = window->geometry();
     window->setParent(parent, Qt::Window);
     window->setGeometry(place);
   }
+  // Help asked for again from the help itself keeps the window it came from.
+  if (asking && asking != window) window->SetReturnWindow(asking);
   // Shown first: the view scrolls to the topic only once it has its size.
   window->show();
   window->ShowTopic(HelpTopicUrl(folder, context));

@@ -4,6 +4,8 @@
 // then in the installed share folder, then in the desktop's data folders.
 #pragma once
 
+#include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -46,19 +48,26 @@ class HelpWindow : public QWidget {
   QLabel* FindStatus = nullptr;
   QTextBrowser* Browser = nullptr;
 
+  // The window that gets the focus back when the help closes.
+  void SetReturnWindow(QWidget* window) { returnTo_ = window; }
+
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
 
  private:
   QUrl home_;
+  QPointer<QWidget> returnTo_;
 };
+
+// Where a help window of `size` opens: centred on `owner` (outer bounds),
+// moved onto `area` where it would stand out of it.
+QRect HelpPlace(const QSize& size, const QRect& owner, const QRect& area);
 
 // Opens the help at `context` in the program's help window, made a window of
 // `parent` so a modal dialog that asks for help does not block it. When no
-// help is found, `dialogs` reports that `helpFile` (the name the program
-// knows its help by) is missing.
-void ShowHelp(Dialogs& dialogs, QWidget* parent, const QString& programFolder, const QString& helpFile,
-              int context);
+// help is found, `dialogs` reports the page and the folders looked in.
+void ShowHelp(Dialogs& dialogs, QWidget* parent, const QString& programFolder, int context);
 // The help window ShowHelp opened last, if it still exists.
 HelpWindow* OpenHelpWindow();
 

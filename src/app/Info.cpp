@@ -97,7 +97,7 @@ void TInfoForm::keyPressEvent(QKeyEvent* event) {
       return;
     case Qt::Key_F1:
       event->accept();
-      ShowHelp(dialogs_, this, programFolder_, ApplicationHelpFile(), kHelpContext);
+      ShowHelp(dialogs_, this, programFolder_, kHelpContext);
       return;
     default:
       QDialog::keyPressEvent(event);

@@ -964,7 +964,7 @@ void TMainForm::InfoSBClick() {
 }
 
 void TMainForm::HelpSBClick() {
-  ShowHelp(dialogs_, this, FromLocal(programFolder_), ApplicationHelpFile(), kHelpContext);
+  ShowHelp(dialogs_, this, FromLocal(programFolder_), kHelpContext);
 }
 
 void TMainForm::ExitSBClick() {

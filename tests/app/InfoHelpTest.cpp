@@ -139,8 +139,16 @@ TEST(HelpTest, AMissingHelpFileIsReportedAndAPresentOneIsOpenedAtItsTopic) {
   WindowUnderTest w;
   w.form->HelpSB->click();
   ASSERT_EQ(w.dialogs.errors.size(), 1u);
-  EXPECT_NE(w.dialogs.errors[0].indexOf("QUENLOR.HLP"), -1) << w.dialogs.errors[0].toStdString();
-  EXPECT_NE(w.dialogs.errors[0].indexOf("topic 100"), -1) << w.dialogs.errors[0].toStdString();
+  // The page the user can look for and every folder it was looked for in.
+  const QString& missing = w.dialogs.errors[0];
+  EXPECT_EQ(missing.indexOf("QUENLOR.HLP"), -1) << missing.toStdString();
+  EXPECT_NE(missing.indexOf("\"index.html\""), -1) << missing.toStdString();
+  EXPECT_NE(missing.indexOf("topic 100"), -1) << missing.toStdString();
+  const QStringList looked = HelpFolderCandidates(QString::fromStdString(w.folder.Folder()));
+  ASSERT_GE(looked.size(), 3);
+  EXPECT_TRUE(looked.contains(QString::fromStdString(w.folder.File("help"))))
+      << looked.join(' ').toStdString();
+  for (const QString& folder : looked) EXPECT_NE(missing.indexOf(folder), -1) << folder.toStdString();
   EXPECT_EQ(ShownHelp(), nullptr);
 
   WriteHelp(w.folder.File("help"), "beside");
@@ -211,7 +219,7 @@ TEST(HelpTest, TheShippedHelpOpensAtTheProgramsTopicAndNamesEveryPage) {
   help.ShowTopic(HelpTopicUrl(folder, kHelpContext));
   const QString text = help.Browser->toPlainText();
   for (const char* words : {"All Tracks", "Albums", "Artists", "Genres", "Statistics", "Quenlor.ini",
-                            "quenlor-export", "Remember TXT", "Tr0", "windows-1252", "&amp;"})
+                            "quenlor-export", "Remember TXT", "Tr0", "1048575", "windows-1252", "&amp;"})
     EXPECT_NE(text.indexOf(QString::fromLatin1(words)), -1) << words;
   EXPECT_TRUE(help.Browser->source().toString().endsWith("#quenlor"));
   EXPECT_FALSE(help.Browser->documentTitle().isEmpty());
@@ -225,7 +233,7 @@ TEST(HelpTest, F1InTheInfoDialogOpensHelpAndInTheMainWindowDoesNothing) {
   info.show();
   QTest::keyClick(&info, Qt::Key_F1);
   ASSERT_EQ(w.dialogs.errors.size(), 1u);
-  EXPECT_NE(w.dialogs.errors[0].indexOf("QUENLOR.HLP"), -1);
+  EXPECT_NE(w.dialogs.errors[0].indexOf("\"index.html\""), -1);
   EXPECT_TRUE(info.isVisible());
 
   WriteHelp(w.folder.File("help"), "beside");
@@ -241,6 +249,74 @@ TEST(HelpTest, F1InTheInfoDialogOpensHelpAndInTheMainWindowDoesNothing) {
   QTest::keyClick(w.form.get(), Qt::Key_F1);
   EXPECT_EQ(w.dialogs.errors.size(), 1u);
   EXPECT_EQ(ShownHelp(), nullptr);
+}
+
+TEST(HelpTest, TheHelpOpensOverTheMainWindowAndEscapeGivesTheFocusBack) {
+  NoInstalledHelp noInstalled;
+  WindowUnderTest w;
+  WriteHelp(w.folder.File("help"), "x");
+  TMainForm& f = *w.form;
+  const QRect area = f.screen()->availableGeometry();
+  // In the middle of the screen, where the help has room all round it.
+  QRect middle = f.frameGeometry();
+  middle.moveCenter(area.center());
+  f.move(middle.topLeft());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+  testing::Key(f, Qt::Key_F1, Qt::ShiftModifier);
+  ASSERT_TRUE(QTest::qWaitFor([] { return ShownHelp() != nullptr; }, 2000));
+  HelpWindow* help = ShownHelp();
+  const QRect place = HelpPlace(help->size(), f.frameGeometry(), area);
+  EXPECT_EQ(help->frameGeometry().topLeft(), place.topLeft());
+  EXPECT_NE(place.topLeft(), area.topLeft());
+  EXPECT_LE(std::abs(help->frameGeometry().center().x() - f.frameGeometry().center().x()), 3);
+  EXPECT_LE(std::abs(help->frameGeometry().center().y() - f.frameGeometry().center().y()), 3);
+  EXPECT_TRUE(area.contains(help->frameGeometry()));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(help));
+  QTest::keyClick(help, Qt::Key_Escape);
+  EXPECT_FALSE(help->isVisible());
+  EXPECT_TRUE(QTest::qWaitForWindowActive(&f, 1000));
+  EXPECT_EQ(QApplication::activeWindow(), &f);
+  // The window's keys work at once: Ctrl+Q ends it.
+  testing::Key(f, Qt::Key_Q, Qt::ControlModifier);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !f.isVisible(); }, 2000));
+  CloseHelp();
+}
+
+TEST(HelpTest, HelpFromTheInfoDialogGivesTheFocusBackToItSoEnterClosesIt) {
+  NoInstalledHelp noInstalled;
+  WindowUnderTest w;
+  WriteHelp(w.folder.File("help"), "x");
+  TInfoForm info(w.dialogs, w.form.get());
+  info.SetProgramFolder(QString::fromStdString(w.folder.Folder()));
+  info.show();
+  info.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&info));
+  QTest::keyClick(&info, Qt::Key_F1);
+  HelpWindow* help = ShownHelp();
+  ASSERT_NE(help, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(help));
+  QTest::keyClick(help, Qt::Key_Escape);
+  EXPECT_TRUE(QTest::qWaitForWindowActive(&info, 1000));
+  EXPECT_EQ(QApplication::activeWindow(), &info);
+  QTest::keyClick(info.windowHandle(), Qt::Key_Return);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !info.isVisible(); }, 2000));
+  CloseHelp();
+}
+
+TEST(HelpTest, TheHelpsPlaceIsCentredOnItsOwnerAndOnTheScreen) {
+  const QRect area(0, 0, 1280, 1000);
+  struct Case {
+    const char* what;
+    QRect owner;
+    QPoint topLeft;
+  } cases[] = {
+      {"in the middle", {300, 200, 512, 482}, {236, 161}},
+      {"at the top left", {0, 0, 512, 482}, {0, 0}},
+      {"at the bottom right", {900, 700, 512, 482}, {640, 440}},
+      {"off the left", {-2000, 100, 512, 482}, {0, 61}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(HelpPlace(QSize(640, 560), c.owner, area), QRect(c.topLeft, QSize(640, 560))) << c.what;
 }
 
 TEST(ExitTest, ExitClosesTheWindowWithoutAsking) {

@@ -101,7 +101,7 @@ TEST_F(KeyboardTest, OpenBothExportsSettingsInfoAndExitByKey) {
   EXPECT_TRUE(w_.dialogs.errors.empty());
   Key(f, Qt::Key_F1, Qt::ShiftModifier);
   ASSERT_TRUE(QTest::qWaitFor([&] { return w_.dialogs.errors.size() == 1; }, 2000));
-  EXPECT_NE(w_.dialogs.errors[0].indexOf("QUENLOR.HLP"), -1);
+  EXPECT_NE(w_.dialogs.errors[0].indexOf("\"index.html\""), -1);
 
   Key(f, Qt::Key_Q, Qt::ControlModifier);
   EXPECT_TRUE(QTest::qWaitFor([&] { return !f.isVisible(); }, 2000));
