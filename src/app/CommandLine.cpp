@@ -35,6 +35,61 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
   return line;
 }
 
+QStringList WithoutToolkitOptions(const QStringList& arguments) {
+  static const QStringList withValue = {
+      QStringLiteral("platform"),
+      QStringLiteral("platformpluginpath"),
+      QStringLiteral("platformtheme"),
+      QStringLiteral("plugin"),
+      QStringLiteral("qwindowgeometry"),
+      QStringLiteral("geometry"),
+      QStringLiteral("qwindowicon"),
+      QStringLiteral("icon"),
+      QStringLiteral("qwindowtitle"),
+      QStringLiteral("title"),
+      QStringLiteral("session"),
+      QStringLiteral("display"),
+      QStringLiteral("name"),
+      QStringLiteral("style"),
+      QStringLiteral("stylesheet"),
+      QStringLiteral("qmljsdebugger"),
+      QStringLiteral("dpiawareness"),
+      QStringLiteral("fontengine"),
+      QStringLiteral("darkmode"),
+      QStringLiteral("visual"),
+      QStringLiteral("im"),
+  };
+  static const QStringList flags = {QStringLiteral("reverse"), QStringLiteral("widgetcount"),
+                                    QStringLiteral("nograb"),  QStringLiteral("dograb"),
+                                    QStringLiteral("sync"),    QStringLiteral("testability")};
+  QStringList kept;
+  for (qsizetype i = 0; i < arguments.size(); ++i) {
+    const QString& argument = arguments[i];
+    if (argument == QLatin1String("--")) {
+      kept << arguments.mid(i);
+      break;
+    }
+    QString name = argument;
+    if (name.startsWith(QLatin1String("--")))
+      name.remove(0, 2);
+    else if (name.startsWith(QLatin1Char('-')))
+      name.remove(0, 1);
+    else {
+      kept << argument;
+      continue;
+    }
+    if (flags.contains(name)) continue;
+    const qsizetype equals = name.indexOf(QLatin1Char('='));
+    if (equals > 0 && withValue.contains(name.left(equals))) continue;
+    if (withValue.contains(name)) {
+      ++i;  // its value
+      continue;
+    }
+    kept << argument;
+  }
+  return kept;
+}
+
 QString UsageText() {
   return QStringLiteral(
       "usage: quenlor [--quit] [FILE]\n"

@@ -20,6 +20,11 @@ struct CommandLine {
 // found wherever they stand, so they work before QApplication exists.
 CommandLine ParseCommandLine(const QStringList& arguments);
 
+// The arguments without the options that QApplication takes for itself
+// (-platform NAME, -style NAME, -reverse …, with one dash or two), so that an
+// unknown option can be answered before a window system is needed.
+QStringList WithoutToolkitOptions(const QStringList& arguments);
+
 QString UsageText();
 QString VersionText();
 

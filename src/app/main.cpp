@@ -44,8 +44,10 @@ int AnswerWithoutWindow(const CommandLine& line) {
 int main(int argc, char* argv[]) {
   QStringList raw;
   for (int i = 1; i < argc; ++i) raw << QString::fromLocal8Bit(argv[i]);
-  if (const CommandLine early = quenlor::app::ParseCommandLine(raw);
-      early.action != CommandLine::Action::Run && early.action != CommandLine::Action::Fail)
+  // Qt's own options are left to QApplication; everything else is answered
+  // here, before a display is needed.
+  if (const CommandLine early = quenlor::app::ParseCommandLine(quenlor::app::WithoutToolkitOptions(raw));
+      early.action != CommandLine::Action::Run)
     return AnswerWithoutWindow(early);
 
   // Over a file size limit an export's write fails with EFBIG and is

@@ -130,6 +130,40 @@ TEST(CommandLineTest, HelpAndVersionNeedNoDisplay) {
   EXPECT_NE(program.err.indexOf("unknown option --bogus"), -1) << program.err.toStdString();
 }
 
+TEST(CommandLineTest, ToolkitOptionsAreLeftAsideWithTheirValues) {
+  struct Case {
+    QStringList in;
+    QStringList kept;
+  } cases[] = {
+      {{"-platform", "offscreen", "a.njb"}, {"a.njb"}},
+      {{"--platform", "xcb", "--bogus"}, {"--bogus"}},
+      {{"-style=fusion", "-reverse", "-stylesheet", "x.qss", "b.njb"}, {"b.njb"}},
+      {{"-display", ":1", "-geometry", "300x200", "--quit"}, {"--quit"}},
+      // A value is taken even when it looks like an option.
+      {{"-title", "--bogus"}, {}},
+      // Past "--" everything is an operand.
+      {{"--", "-platform", "x"}, {"--", "-platform", "x"}},
+      {{"-platformx", "-reverser"}, {"-platformx", "-reverser"}},
+      {{"-"}, {"-"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(WithoutToolkitOptions(c.in), c.kept) << c.in.join(' ').toStdString();
+}
+
+TEST(CommandLineTest, AnUnknownOptionIsAnsweredWithoutADisplay) {
+  ProgramRun program;
+  for (const QStringList& arguments :
+       {QStringList{"--bogus"}, QStringList{"-x", "a.njb"}, QStringList{"-platform", "xcb", "--bogus"},
+        QStringList{"a.njb", "--quit", "--nope"}}) {
+    const std::string what = arguments.join(' ').toStdString();
+    EXPECT_EQ(program.Run(arguments, false), 2) << what << ": " << program.err.toStdString();
+    // One line of ours, nothing from the toolkit's plugin loader.
+    EXPECT_TRUE(program.err.startsWith("quenlor: unknown option -"))
+        << what << ": " << program.err.toStdString();
+    EXPECT_EQ(program.err.count('\n'), 1) << what << ": " << program.err.toStdString();
+    EXPECT_TRUE(program.out.isEmpty()) << what;
+  }
+}
+
 TEST(CommandLineTest, QuitOpensTheFileThenEndsAndSavesTheSettings) {
   ProgramRun program;
   const std::string sample = QUENLOR_SOURCE_DIR "/examples/sample.njb";
