@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
+#include <algorithm>
 #include <array>
 
 namespace quenlor::app {
@@ -48,20 +49,41 @@ void DrawDownArrow(QPainter& p, QColor fill, QColor edge) {
   p.drawPolygon(arrow);
 }
 
+constexpr QRgb kLetterInk = qRgb(0, 0, 128);
+// Behind dark ink, so that it reads on a light and on a dark toolbar alike.
+const QColor kPlate(250, 250, 250);
+
+// The letters TXT or HTM, one pixel wide, on the picture's bottom rows.
+constexpr int kLetterTop = 10;
+QImage ExportLetters(bool html) {
+  QImage image = Blank(16);
+  if (html)
+    DrawPixelWord(image, {kH, kT, kM}, kLetterTop, kLetterInk);
+  else
+    DrawPixelWord(image, {kT, kX, kT}, kLetterTop, kLetterInk);
+  return image;
+}
+
 QImage ExportPicture(bool html) {
   QImage image = Blank(16);
-  {
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    if (html)
-      DrawDownArrow(p, QColor(230, 30, 30), QColor(120, 0, 0));
-    else
-      DrawDownArrow(p, QColor(40, 190, 40), QColor(0, 100, 0));
-  }
+  const QImage letters = ExportLetters(html);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
   if (html)
-    DrawPixelWord(image, {kH, kT, kM}, 11, qRgb(0, 0, 128));
+    DrawDownArrow(p, QColor(230, 30, 30), QColor(120, 0, 0));
   else
-    DrawPixelWord(image, {kT, kX, kT}, 11, qRgb(0, 0, 128));
+    DrawDownArrow(p, QColor(40, 190, 40), QColor(0, 100, 0));
+  // A light plate one pixel wider than the letters on every side.
+  int left = 16, right = -1;
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x)
+      if (qAlpha(letters.pixel(x, y)) != 0) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+      }
+  p.setRenderHint(QPainter::Antialiasing, false);
+  p.fillRect(QRect(left - 1, kLetterTop - 1, right - left + 3, 7), kPlate);
+  p.drawImage(0, 0, letters);
   return image;
 }
 
@@ -85,24 +107,40 @@ QImage OpenFolderPicture() {
   return image;
 }
 
+// The screwdriver and the wrench; `widen` widens every stroke, `colour`
+// (when valid) paints them all in one colour.
+void DrawTools(QPainter& p, qreal widen, const QColor& colour) {
+  auto pick = [&](const QColor& own) { return colour.isValid() ? colour : own; };
+  // Screwdriver from top left to bottom right: red handle, grey blade.
+  p.setPen(QPen(pick(QColor(90, 90, 90)), 2 + widen, Qt::SolidLine, Qt::RoundCap));
+  p.drawLine(QPointF(3, 3), QPointF(9, 9));
+  p.setPen(QPen(pick(QColor(200, 30, 30)), 3.5 + widen, Qt::SolidLine, Qt::RoundCap));
+  p.drawLine(QPointF(9.5, 9.5), QPointF(13.5, 13.5));
+  // Wrench from top right to bottom left.
+  p.setPen(QPen(pick(QColor(70, 70, 90)), 2.5 + widen, Qt::SolidLine, Qt::RoundCap));
+  p.drawLine(QPointF(11, 5), QPointF(3.5, 12.5));
+  p.setPen(Qt::NoPen);
+  p.setBrush(pick(QColor(70, 70, 90)));
+  p.drawEllipse(QPointF(12, 4), 3.2 + widen / 2, 3.2 + widen / 2);
+}
+
+QImage ToolsInk() {
+  QImage image = Blank(16);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  DrawTools(p, 0, QColor());
+  p.setCompositionMode(QPainter::CompositionMode_Clear);
+  p.fillRect(QRectF(12, 1, 3, 3), Qt::transparent);  // the wrench's open jaw
+  return image;
+}
+
 QImage ToolsPicture() {
   QImage image = Blank(16);
   QPainter p(&image);
   p.setRenderHint(QPainter::Antialiasing);
-  // Screwdriver from top left to bottom right: red handle, grey blade.
-  p.setPen(QPen(QColor(90, 90, 90), 2, Qt::SolidLine, Qt::RoundCap));
-  p.drawLine(QPointF(3, 3), QPointF(9, 9));
-  p.setPen(QPen(QColor(200, 30, 30), 3.5, Qt::SolidLine, Qt::RoundCap));
-  p.drawLine(QPointF(9.5, 9.5), QPointF(13.5, 13.5));
-  // Wrench from top right to bottom left.
-  p.setPen(QPen(QColor(70, 70, 90), 2.5, Qt::SolidLine, Qt::RoundCap));
-  p.drawLine(QPointF(11, 5), QPointF(3.5, 12.5));
-  p.setPen(Qt::NoPen);
-  p.setBrush(QColor(70, 70, 90));
-  p.drawEllipse(QPointF(12, 4), 3.2, 3.2);
-  p.setBrush(Qt::transparent);
-  p.setCompositionMode(QPainter::CompositionMode_Clear);
-  p.drawRect(QRectF(12, 1, 3, 3));  // the wrench's open jaw
+  // A light rim round the dark tools keeps them apart from a dark toolbar.
+  DrawTools(p, 3, kPlate);
+  p.drawImage(0, 0, ToolsInk());
   return image;
 }
 
@@ -189,6 +227,19 @@ QImage DrawPicture(Picture picture) {
       return OpenDoorPicture();
   }
   return Blank(16);
+}
+
+QImage PictureInk(Picture picture) {
+  switch (picture) {
+    case Picture::ExportTxt:
+      return ExportLetters(false);
+    case Picture::ExportHtm:
+      return ExportLetters(true);
+    case Picture::Tools:
+      return ToolsInk();
+    default:
+      return DrawPicture(picture);
+  }
 }
 
 QImage OutlineOf(const QImage& source) {

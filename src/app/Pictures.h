@@ -21,6 +21,12 @@ enum class Picture {
 
 QImage DrawPicture(Picture picture);
 
+// The part of a picture that carries its meaning, alone: the letters of the
+// export pictures and the tools. The pictures set it on a light ground of
+// their own, so it reads on light and dark toolbars alike. Other pictures
+// are returned whole.
+QImage PictureInk(Picture picture);
+
 // The grey outline of an image: every opaque pixel at the edge of its shape
 // becomes grey, everything else transparent.
 QImage OutlineOf(const QImage& image);

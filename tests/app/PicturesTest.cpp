@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+
 #include "AppTestSupport.h"
 #include "app/Pictures.h"
 
@@ -118,6 +122,94 @@ TEST(PicturesTest, ToolIconsCarryTheirDisabledImage) {
             folder.convertToFormat(QImage::Format_ARGB32));
   EXPECT_EQ(oneImage.pixmap(16, 16, QIcon::Disabled).toImage().convertToFormat(QImage::Format_ARGB32),
             folder.convertToFormat(QImage::Format_ARGB32));
+}
+
+// Relative luminance and contrast ratio as the web's accessibility rules
+// define them.
+double Luminance(QRgb c) {
+  auto channel = [](int v) {
+    const double s = v / 255.0;
+    return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * channel(qRed(c)) + 0.7152 * channel(qGreen(c)) + 0.0722 * channel(qBlue(c));
+}
+double Contrast(QRgb a, QRgb b) {
+  const double la = Luminance(a), lb = Luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The picture as the toolbar shows it: drawn over the toolbar's colour.
+QImage OnToolbar(const QImage& picture, const QColor& toolbar) {
+  QImage shown(picture.size(), QImage::Format_ARGB32);
+  shown.fill(toolbar);
+  QPainter p(&shown);
+  p.drawImage(0, 0, picture);
+  return shown;
+}
+
+// The share of the places where the picture's ink meets something else (a
+// pixel all but covered by ink beside one mostly without) whose contrast is
+// 3:1 or more, with the picture shown on `toolbar`.
+double LegibleShare(Picture picture, const QColor& toolbar, double* lowest = nullptr) {
+  const QImage shown = OnToolbar(DrawPicture(picture), toolbar);
+  const QImage ink = PictureInk(picture).convertToFormat(QImage::Format_ARGB32);
+  auto isInk = [&](int x, int y) { return qAlpha(ink.pixel(x, y)) >= 200; };
+  auto isNoInk = [&](QPoint p) { return qAlpha(ink.pixel(p)) < 128; };
+  int pairs = 0, legible = 0;
+  double least = 100;
+  for (int y = 0; y < ink.height(); ++y)
+    for (int x = 0; x < ink.width(); ++x) {
+      if (!isInk(x, y)) continue;
+      for (QPoint d : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)}) {
+        const QPoint n(x + d.x(), y + d.y());
+        if (!ink.rect().contains(n) || !isNoInk(n)) continue;
+        const double c = Contrast(shown.pixel(x, y), shown.pixel(n));
+        least = std::min(least, c);
+        ++pairs;
+        if (c >= 3.0) ++legible;
+      }
+    }
+  if (lowest) *lowest = least;
+  return pairs == 0 ? 0.0 : double(legible) / pairs;
+}
+
+TEST(PicturesTest, LettersAndToolsReadOnLightAndDarkToolbars) {
+  testing::EnsureApplication();
+  const QColor toolbars[] = {QApplication::palette().color(QPalette::Button),
+                             QColor(239, 239, 239),
+                             Qt::white,
+                             QColor(128, 128, 128),
+                             QColor(53, 53, 53),
+                             QColor(30, 30, 30),
+                             Qt::black};
+  for (Picture picture : {Picture::ExportTxt, Picture::ExportHtm, Picture::Tools}) {
+    const int inkPixels = ShapeOf(PictureInk(picture)).opaque;
+    EXPECT_GT(inkPixels, 15) << static_cast<int>(picture);
+    for (const QColor& toolbar : toolbars) {
+      double lowest = 0;
+      const double share = LegibleShare(picture, toolbar, &lowest);
+      EXPECT_GE(share, 0.95) << static_cast<int>(picture) << " on " << toolbar.name().toStdString()
+                             << ", lowest contrast " << lowest;
+    }
+  }
+}
+
+TEST(PicturesTest, TheLegibilityMeasureFailsDarkLettersOnADarkToolbar) {
+  testing::EnsureApplication();
+  // Navy letters with nothing behind them: fine on a light toolbar, lost
+  // on a dark one.
+  const QImage letters = PictureInk(Picture::ExportTxt);
+  const QImage onLight = OnToolbar(letters, QColor(239, 239, 239));
+  const QImage onDark = OnToolbar(letters, QColor(53, 53, 53));
+  int checked = 0;
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) {
+      if (qAlpha(letters.pixel(x, y)) < 128) continue;
+      ++checked;
+      EXPECT_GE(Contrast(onLight.pixel(x, y), qRgb(239, 239, 239)), 3.0) << x << "," << y;
+      EXPECT_LT(Contrast(onDark.pixel(x, y), qRgb(53, 53, 53)), 3.0) << x << "," << y;
+    }
+  EXPECT_GT(checked, 15);
 }
 
 TEST(PicturesTest, InfoIsAYellowLetterOnABlueDisc) {
