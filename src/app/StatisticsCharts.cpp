@@ -18,6 +18,9 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "app/Cp1252.h"
 
@@ -68,6 +71,33 @@ void SetCountRange(QValueAxis* axis, double max) {
   axis->setRange(0, std::ceil(std::max(max, 1.0) / step) * step);
 }
 
+// The first year when every year is a plain number of a calendar and the
+// years span few enough bars to draw one for each; otherwise the years are
+// names, one bar each.
+std::optional<int> YearScale(const std::vector<YearCount>& years) {
+  constexpr int kMostBars = 500;
+  std::optional<int> first, last;
+  for (const YearCount& y : years) {
+    const std::string& text = y.year;
+    if (text.empty() || text.size() > 4 || text[0] == '0' ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+      return std::nullopt;
+    const int year = std::stoi(text);
+    if (last && year <= *last) return std::nullopt;  // the figures come sorted
+    if (!first) first = year;
+    last = year;
+  }
+  if (!first || *last - *first >= kMostBars) return std::nullopt;
+  return first;
+}
+
+// The round step (1, 2, 5 times a power of ten) of at least `fewest`.
+int RoundStep(int fewest) {
+  for (int power = 1;; power *= 10)
+    for (int m : {1, 2, 5})
+      if (m * power >= fewest) return m * power;
+}
+
 }  // namespace
 
 StatisticsCharts::StatisticsCharts(QWidget* parent) : QWidget(parent) {
@@ -89,9 +119,6 @@ StatisticsCharts::StatisticsCharts(QWidget* parent) : QWidget(parent) {
     knownSet_ = new QBarSet(QStringLiteral("Known"));
     auto* series = new QHorizontalBarSeries(knownView_);
     series->append(knownSet_);
-    series->setLabelsVisible(true);
-    series->setLabelsFormat(QStringLiteral("@value %"));
-    series->setLabelsPosition(QAbstractBarSeries::LabelsInsideEnd);
     chart->addSeries(series);
     knownAxis_ = new QBarCategoryAxis(knownView_);
     knownAxis_->setTruncateLabels(false);
@@ -144,9 +171,11 @@ void StatisticsCharts::Clear() {
   knownAxis_->clear();
   yearSet_->remove(0, yearSet_->count());
   years_.clear();
+  firstYear_.reset();
   LabelYears();
   SetCountRange(yearValueAxis_, 1);
-  yearView_->chart()->setTitle(kYearTitle);
+  yearAxis_->setTitleText(QString());
+  yearAxis_->setTitleVisible(false);
   for (QChartView* view : {codecView_, knownView_, yearView_}) view->setAccessibleDescription(QString());
 }
 
@@ -159,6 +188,8 @@ void StatisticsCharts::Show(const StatisticsFigures& figures) {
   QStringList codecParts;
   for (int c = 0; c < kCodecClassCount; ++c) {
     const std::size_t k = figures.codecs[static_cast<std::size_t>(c)];
+    // As in the labels above: Other only when there are such tracks.
+    if (c == kOtherClass && k == 0) continue;
     const QString name = QString::fromLatin1(kCodecClassNames[static_cast<std::size_t>(c)].data());
     const QString label = QStringLiteral("%1: %2 %").arg(name, share(k));
     codecSeries_->append(label, static_cast<double>(k));
@@ -173,7 +204,8 @@ void StatisticsCharts::Show(const StatisticsFigures& figures) {
   for (int t = kTagCount - 1; t >= 0; --t) {
     const QString name = QString::fromLatin1(kTagNames[static_cast<std::size_t>(t)].data());
     const QString text = share(figures.known[static_cast<std::size_t>(t)]);
-    tags << name;
+    // The share in the labels' own form, two decimals always.
+    tags << QStringLiteral("%1: %2 %").arg(name, text);
     shares << text.toDouble();
     knownParts.prepend(QStringLiteral("%1: %2 %").arg(name, text));
   }
@@ -184,21 +216,34 @@ void StatisticsCharts::Show(const StatisticsFigures& figures) {
   QStringList yearParts;
   QList<qreal> counts;
   double most = 0;
+  firstYear_ = YearScale(figures.years);
   for (const YearCount& y : figures.years) {
-    years_ << FromCp1252(y.year);
+    const QString year = FromCp1252(y.year);
+    if (firstYear_) {
+      // One bar for every year from the first on, so a year without tracks
+      // leaves its gap.
+      const int at = year.toInt() - *firstYear_;
+      while (years_.size() < at) {
+        years_ << QString::number(*firstYear_ + years_.size());
+        counts << 0;
+      }
+    }
+    years_ << year;
     counts << static_cast<double>(y.tracks);
     most = std::max(most, static_cast<double>(y.tracks));
-    yearParts << QStringLiteral("%1: %2").arg(years_.last()).arg(y.tracks);
+    yearParts << QStringLiteral("%1: %2").arg(year).arg(y.tracks);
   }
   yearSet_->append(counts);
   LabelYears();
   SetCountRange(yearValueAxis_, most);
+  // Below the years rather than in the title, which would not fit.
   const std::size_t unknown = figures.UnknownYears();
-  if (unknown > 0)
-    yearView_->chart()->setTitle(kYearTitle +
-                                 QStringLiteral(" (%1 %2 of unknown year not shown)")
-                                     .arg(unknown)
-                                     .arg(unknown == 1 ? QStringLiteral("track") : QStringLiteral("tracks")));
+  yearAxis_->setTitleText(unknown == 0
+                              ? QString()
+                              : QStringLiteral("%1 %2 of unknown year not shown")
+                                    .arg(unknown)
+                                    .arg(unknown == 1 ? QStringLiteral("track") : QStringLiteral("tracks")));
+  yearAxis_->setTitleVisible(unknown > 0);
   yearView_->setAccessibleDescription(yearParts.join(QStringLiteral(", ")));
   ApplyPalette();  // slices and bars added to a chart take the chart theme's colours
 }
@@ -212,16 +257,18 @@ void StatisticsCharts::LabelYears() {
   const int gap = metrics.horizontalAdvance(QStringLiteral("00"));
   const double plotWidth = yearView_->chart()->plotArea().width();
   const double perBar = years_.isEmpty() || plotWidth <= 0 ? 1 : plotWidth / years_.size();
-  const int step = years_.isEmpty() ? 0 : std::max(1, static_cast<int>(std::ceil((widest + gap) / perBar)));
-  if (step == yearLabelStep_ &&
-      yearAxis_->count() == (years_.isEmpty() ? 0 : (years_.size() + step - 1) / step))
-    return;  // the plot area moved, but the names stay
+  const int fewest = years_.isEmpty() ? 0 : std::max(1, static_cast<int>(std::ceil((widest + gap) / perBar)));
+  // Years on a scale are named at round years: every 1, 2, 5, 10, 20, 50 …
+  const int step = firstYear_ ? RoundStep(fewest) : fewest;
+  if (step == yearLabelStep_ && !yearAxis_->categoriesLabels().isEmpty() == !years_.isEmpty()) return;
   yearLabelStep_ = step;
   for (const QString& label : yearAxis_->categoriesLabels()) yearAxis_->remove(label);
   yearAxis_->setStartValue(-0.5);
   yearAxis_->setRange(-0.5, std::max<double>(0.5, static_cast<double>(years_.size()) - 0.5));
-  for (qsizetype i = 0; step > 0 && i < years_.size(); i += step)
-    yearAxis_->append(years_[i], static_cast<double>(i));
+  for (qsizetype i = 0; step > 0 && i < years_.size(); ++i) {
+    const bool named = firstYear_ ? (*firstYear_ + i) % step == 0 : i % step == 0;
+    if (named) yearAxis_->append(years_[i], static_cast<double>(i));
+  }
 }
 
 void StatisticsCharts::changeEvent(QEvent* event) {
@@ -275,7 +322,10 @@ void StatisticsCharts::ApplyFonts() {
     QChart* chart = view->chart();
     chart->setTitleFont(titleFont);
     chart->legend()->setFont(font());
-    for (QAbstractAxis* axis : chart->axes()) axis->setLabelsFont(font());
+    for (QAbstractAxis* axis : chart->axes()) {
+      axis->setLabelsFont(font());
+      axis->setTitleFont(font());
+    }
   }
   for (QBarSet* set : {knownSet_, yearSet_}) set->setLabelFont(font());
   yearLabelStep_ = 0;  // the names take a new width

@@ -7,6 +7,7 @@
 
 #include <QStringList>
 #include <QWidget>
+#include <optional>
 
 #include "views/Statistics.h"
 
@@ -39,7 +40,9 @@ class StatisticsCharts : public QWidget {
   QBarCategoryAxis* KnownAxis() const { return knownAxis_; }
   QBarSet* YearSet() const { return yearSet_; }
   // The year of each bar of YearSet(); the axis names some of them, as many
-  // as fit side by side.
+  // as fit side by side. Where the years are numbers, every year from the
+  // first to the last has its bar (none for a year without tracks) and the
+  // axis names round years.
   const QStringList& Years() const { return years_; }
   QCategoryAxis* YearAxis() const { return yearAxis_; }
 
@@ -61,7 +64,8 @@ class StatisticsCharts : public QWidget {
   QBarSet* yearSet_ = nullptr;
   QStringList years_;
   QCategoryAxis* yearAxis_ = nullptr;
-  int yearLabelStep_ = 0;  // every how many bars the axis names a year
+  int yearLabelStep_ = 0;         // every how many bars (or years) the axis names one
+  std::optional<int> firstYear_;  // the year of the first bar, where years are numbers
   QValueAxis* yearValueAxis_ = nullptr;
 };
 

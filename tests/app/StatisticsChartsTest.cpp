@@ -68,6 +68,25 @@ Pairs Bars(const QStringList& categories, const QBarSet* set) {
   return out;
 }
 
+// The bars that hold tracks, with their years.
+Pairs YearsWithTracks(const StatisticsCharts& charts) {
+  Pairs out;
+  for (const auto& bar : Bars(charts.Years(), charts.YearSet()))
+    if (bar.second != 0) out.push_back(bar);
+  return out;
+}
+
+// Every bar from the first year's to the last one's, one year apart.
+void ExpectOneBarPerYear(const StatisticsCharts& charts, int first, int last, const char* when) {
+  ASSERT_EQ(charts.Years().size(), last - first + 1) << when;
+  ASSERT_EQ(charts.YearSet()->count(), last - first + 1) << when;
+  for (int i = 0; i <= last - first; ++i) EXPECT_EQ(charts.Years()[i], QString::number(first + i)) << when;
+}
+
+QString UnknownYearsText(const StatisticsCharts& charts) {
+  return charts.YearAxis()->isTitleVisible() ? charts.YearAxis()->titleText() : QString();
+}
+
 void ExpectEmpty(const StatisticsCharts& charts, const char* when) {
   EXPECT_EQ(charts.CodecSeries()->count(), 0) << when;
   EXPECT_EQ(charts.KnownSet()->count(), 0) << when;
@@ -76,6 +95,10 @@ void ExpectEmpty(const StatisticsCharts& charts, const char* when) {
   EXPECT_TRUE(charts.Years().isEmpty()) << when;
   EXPECT_EQ(charts.YearAxis()->count(), 0) << when;
   EXPECT_EQ(charts.YearView()->chart()->title(), "Tracks per Year") << when;
+  EXPECT_EQ(UnknownYearsText(charts), "") << when;
+  // Every chart has its title before any load.
+  EXPECT_EQ(charts.CodecView()->chart()->title(), "Codecs") << when;
+  EXPECT_EQ(charts.KnownView()->chart()->title(), "Tags Known") << when;
 }
 
 void ExpectSixTrackFigures(const StatisticsCharts& charts, const char* when) {
@@ -85,19 +108,20 @@ void ExpectSixTrackFigures(const StatisticsCharts& charts, const char* when) {
   // From the top down, so from the end of the bottom-up axis.
   Pairs known = Bars(charts.KnownAxis()->categories(), charts.KnownSet());
   std::reverse(known.begin(), known.end());
-  EXPECT_EQ(known, (Pairs{{"Album", 83.33},
-                          {"Title", 83.33},
-                          {"Artist", 83.33},
-                          {"Genre", 83.33},
-                          {"Track number", 66.67},
-                          {"Length", 66.67},
-                          {"Size", 83.33},
-                          {"Year", 66.67},
-                          {"File name", 83.33}}))
+  EXPECT_EQ(known, (Pairs{{"Album: 83.33 %", 83.33},
+                          {"Title: 83.33 %", 83.33},
+                          {"Artist: 83.33 %", 83.33},
+                          {"Genre: 83.33 %", 83.33},
+                          {"Track number: 66.67 %", 66.67},
+                          {"Length: 66.67 %", 66.67},
+                          {"Size: 83.33 %", 83.33},
+                          {"Year: 66.67 %", 66.67},
+                          {"File name: 83.33 %", 83.33}}))
       << when;
-  EXPECT_EQ(Bars(charts.Years(), charts.YearSet()), (Pairs{{"1987", 1}, {"1999", 1}, {"2001", 2}})) << when;
-  EXPECT_EQ(charts.YearView()->chart()->title(), "Tracks per Year (2 tracks of unknown year not shown)")
-      << when;
+  ExpectOneBarPerYear(charts, 1987, 2001, when);
+  EXPECT_EQ(YearsWithTracks(charts), (Pairs{{"1987", 1}, {"1999", 1}, {"2001", 2}})) << when;
+  EXPECT_EQ(charts.YearView()->chart()->title(), "Tracks per Year") << when;
+  EXPECT_EQ(UnknownYearsText(charts), "2 tracks of unknown year not shown") << when;
   // What an assistive tool reads out.
   EXPECT_EQ(charts.CodecView()->accessibleDescription(),
             "MP3: 3 (50.00 %), WMA: 1 (16.67 %), WAV: 1 (16.67 %), Other: 1 (16.67 %)")
@@ -132,13 +156,18 @@ TEST(StatisticsChartsTest, EachLoadReplacesTheFiguresAndALoadWithoutTracksKeepsT
   w.Open(w.folder.Write("six.njb", SixTrackFile()));
   w.Open(w.folder.Write("three.njb", ThreeTracksOf2010()));
   ASSERT_EQ(f.Tracks().RowCount(), 3u);
-  EXPECT_EQ(Slices(charts),
-            (Pairs{{"MP3: 0.00 %", 0}, {"WMA: 100.00 %", 3}, {"WAV: 0.00 %", 0}, {"Other: 0.00 %", 0}}));
+  EXPECT_EQ(
+      Slices(charts),
+      (Pairs{{"MP3: 0.00 %", 0}, {"WMA: 100.00 %", 3}, {"WAV: 0.00 %", 0}}));  // as the labels: no Other
+  EXPECT_EQ(charts.CodecView()->accessibleDescription(),
+            "MP3: 0 (0.00 %), WMA: 3 (100.00 %), WAV: 0 (0.00 %)");
   EXPECT_EQ(charts.KnownSet()->count(), 9);
   for (int t = 0; t < charts.KnownSet()->count(); ++t) EXPECT_EQ(charts.KnownSet()->at(t), 100.0) << t;
+  // Two decimals always, as the labels write a share.
+  EXPECT_EQ(charts.KnownAxis()->categories().first(), "File name: 100.00 %");
   EXPECT_EQ(charts.KnownAxis()->count(), 9);
   EXPECT_EQ(Bars(charts.Years(), charts.YearSet()), (Pairs{{"2010", 3}}));
-  EXPECT_EQ(charts.YearView()->chart()->title(), "Tracks per Year");  // no unknown year to mention
+  EXPECT_EQ(UnknownYearsText(charts), "");  // no unknown year to mention
 
   // Back to the first file: the same figures as a first load.
   w.Open(w.folder.Write("six.njb", SixTrackFile()));
@@ -163,7 +192,7 @@ TEST(StatisticsChartsTest, OneUnknownYearIsOneTrackAndTheYearAxisScalesInWholeTr
       "one.njb", Record({"mp3", "A", "Alb", "Jazz", "Ann", 200, 4000000, 1, 2001, "a.mp3"}) +
                      Record({"mp3", "B", "Alb", "Jazz", "Ann", 200, 4000000, 2, std::nullopt, "b.mp3"})));
   StatisticsCharts& charts = *f.StatisticsChartsPanel;
-  EXPECT_EQ(charts.YearView()->chart()->title(), "Tracks per Year (1 track of unknown year not shown)");
+  EXPECT_EQ(UnknownYearsText(charts), "1 track of unknown year not shown");
   const auto axes = charts.YearView()->chart()->axes(Qt::Vertical);
   ASSERT_EQ(axes.size(), 1);
   auto* counts = qobject_cast<QValueAxis*>(axes[0]);
@@ -201,6 +230,71 @@ TEST(StatisticsChartsTest, TheYearAxisNamesTheYearsOfItsBarsAsManyAsFit) {
   const double plotWidth = charts.YearView()->chart()->plotArea().width();
   const double spacing = (axis->endValue(names[1]) - axis->endValue(names[0])) * plotWidth / 60;
   EXPECT_GT(spacing, QFontMetrics(axis->labelsFont()).horizontalAdvance("1950"));
+  // Round years, a round step apart.
+  const int step = names[1].toInt() - names[0].toInt();
+  EXPECT_TRUE(QList<int>({1, 2, 5, 10, 20, 50}).contains(step)) << step;
+  for (const QString& name : names) EXPECT_EQ(name.toInt() % step, 0) << name.toStdString();
+}
+
+TEST(StatisticsChartsTest, YearsWithoutTracksLeaveTheirGapAndOnlyRoundYearsAreNamed) {
+  WindowUnderTest w;
+  TMainForm& f = *w.form;
+  std::string file = Record({"mp3", "A", "Alb", "Jazz", "Ann", 200, 4000000, 1, 1959, "a.mp3"});
+  for (int i = 0; i < 3; ++i)
+    file += Record({"mp3", "B", "Alb", "Jazz", "Ann", 200, 4000000, 2, 1970, "b.mp3"});
+  file += Record({"mp3", "C", "Alb", "Jazz", "Ann", 200, 4000000, 3, 1983, "c.mp3"});
+  w.Open(w.folder.Write("gaps.njb", file));
+  f.PageControl->setCurrentIndex(kStatisticPage);
+  QApplication::processEvents();
+  StatisticsCharts& charts = *f.StatisticsChartsPanel;
+  ExpectOneBarPerYear(charts, 1959, 1983, "gaps");
+  EXPECT_EQ(YearsWithTracks(charts), (Pairs{{"1959", 1}, {"1970", 3}, {"1983", 1}}));
+  EXPECT_EQ(charts.YearView()->accessibleDescription(), "1959: 1, 1970: 3, 1983: 1");
+  const QStringList names = charts.YearAxis()->categoriesLabels();
+  ASSERT_GE(names.size(), 2);
+  const int step = names[1].toInt() - names[0].toInt();
+  ASSERT_GT(step, 0);
+  for (const QString& name : names) {
+    EXPECT_EQ(name.toInt() % step, 0) << name.toStdString();
+    EXPECT_EQ(charts.Years()[static_cast<qsizetype>(charts.YearAxis()->endValue(name))], name);
+  }
+  // 25 bars have room for a name every other year or more seldom: 1959 is
+  // not one of them, 1960 and 1970 are.
+  EXPECT_GE(step, 2);
+  EXPECT_FALSE(names.contains("1959"));
+  EXPECT_TRUE(names.contains("1960"));
+  EXPECT_TRUE(names.contains("1970"));
+}
+
+TEST(StatisticsChartsTest, YearsTooFarApartForABarEachStayOneBarPerYearFound) {
+  WindowUnderTest w;
+  TMainForm& f = *w.form;
+  w.Open(w.folder.Write("far.njb",
+                        Record({"mp3", "A", "Alb", "Jazz", "Ann", 200, 4000000, 1, 1, "a.mp3"}) +
+                            Record({"mp3", "B", "Alb", "Jazz", "Ann", 200, 4000000, 2, 2000, "b.mp3"})));
+  EXPECT_EQ(Bars(f.StatisticsChartsPanel->Years(), f.StatisticsChartsPanel->YearSet()),
+            (Pairs{{"1", 1}, {"2000", 1}}));
+}
+
+TEST(StatisticsChartsTest, TheTitlesFitTheChartsAtTheDefaultSize) {
+  WindowUnderTest w;
+  TMainForm& f = *w.form;
+  std::string file = Record({"mp3", "A", "Alb", "Jazz", "Ann", 200, 4000000, 1, 1990, "a.mp3"});
+  for (int i = 0; i < 63; ++i)
+    file += Record({"mp3", "B", "Alb", "Jazz", "Ann", 200, 4000000, 2, 0, "b.mp3"});
+  w.Open(w.folder.Write("unknown.njb", file));
+  f.PageControl->setCurrentIndex(kStatisticPage);
+  QApplication::processEvents();
+  StatisticsCharts& charts = *f.StatisticsChartsPanel;
+  EXPECT_EQ(UnknownYearsText(charts), "63 tracks of unknown year not shown");
+  for (QChartView* view : {charts.CodecView(), charts.KnownView(), charts.YearView()}) {
+    QChart* chart = view->chart();
+    ASSERT_GT(view->width(), 0);
+    EXPECT_LT(QFontMetrics(chart->titleFont()).horizontalAdvance(chart->title()), view->width())
+        << chart->title().toStdString();
+  }
+  EXPECT_LT(QFontMetrics(charts.YearAxis()->titleFont()).horizontalAdvance(UnknownYearsText(charts)),
+            charts.YearView()->chart()->plotArea().width());
 }
 
 TEST(StatisticsChartsTest, TheChartsSitBelowTheGroupBoxesAndWidenWithThem) {
