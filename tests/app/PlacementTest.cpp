@@ -33,6 +33,7 @@ std::string Line(const char* key, long long value) {
 // and at the ends of the integer range: the window is moved onto the free
 // area first and shrunk only where it is larger than that area.
 TEST(PlacementTest, AStoredWindowIsMovedOntoTheScreenAndShrunkOnlyWhereLarger) {
+  quenlor::testing::EnsureApplication();
   const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
   const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
   ASSERT_GE(free.width(), 600);
@@ -106,6 +107,7 @@ TEST(PlacementTest, TheMinimumIsTheOuterSize) {
 // What the next start reads back: the place the window was moved to, and
 // the stored size wherever the program alone shrank it.
 TEST(PlacementTest, ASizeTheProgramShrankIsNotWrittenBackUnlessTheUserChangedIt) {
+  quenlor::testing::EnsureApplication();
   const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
   const int right = free.right() + 1;
   struct Case {
