@@ -183,6 +183,10 @@ TEST(ReadSettings, WindowBoundsAndKeepingTheWindowOnTheScreen) {
       {"Remember=0\nLeft=10\nTop=10\nWidth=400\n", 50, {100, 50, 512, 482}},
       {"Remember=0\nTop=10\n", 760, {100, 0, 512, 482}},  // tested also when nothing was read
       {"Remember=junk\nLeft=10\n", 50, {10, 50, 512, 482}},
+      // Edge plus size past the int range: judged in 64 bits, not wrapped.
+      {"Left=100\nWidth=2147483647\n", 50, {100, 50, 2147483647, 482}},
+      {"Left=974\nWidth=2147483647\nTop=718\nHeight=2147483647\n", 50, {974, 718, 2147483647, 2147483647}},
+      {"Left=-2147483648\nWidth=2147483647\n", 50, {0, 50, 2147483647, 482}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.window);
