@@ -122,10 +122,19 @@ class TMainForm::Host : public SettingsHost {
   void SetChecked(SettingsCheck box, bool checked) override { Box(box)->setChecked(checked); }
 
   // While the settings load runs, the bounds it sets are only noted; once it
-  // is done FitOntoScreen places the window. At the end a size the program
-  // had to shrink is reported as stored until the user resizes the window.
-  int WindowLeft() const override { return pending_ ? ClampInt(pending_->left) : form_.frameGeometry().x(); }
-  int WindowTop() const override { return pending_ ? ClampInt(pending_->top) : form_.frameGeometry().y(); }
+  // is done FitOntoScreen places the window. At the end a place or size the
+  // program had to change is reported as stored until the user moves or
+  // resizes the window, so fitting onto a smaller screen never loses them.
+  int WindowLeft() const override {
+    if (pending_) return ClampInt(pending_->left);
+    const int now = form_.frameGeometry().x();
+    return fitted_.outer.x() != kept_.left && now == fitted_.outer.x() ? ClampInt(kept_.left) : now;
+  }
+  int WindowTop() const override {
+    if (pending_) return ClampInt(pending_->top);
+    const int now = form_.frameGeometry().y();
+    return fitted_.outer.y() != kept_.top && now == fitted_.outer.y() ? ClampInt(kept_.top) : now;
+  }
   int WindowWidth() const override {
     if (pending_) return ClampInt(pending_->width);
     const int now = form_.frameGeometry().width();

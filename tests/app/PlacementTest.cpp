@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QTimer>
 #include <climits>
+#include <optional>
 
 #include "AppTestSupport.h"
 #include "app/Info.h"
@@ -104,8 +105,9 @@ TEST(PlacementTest, TheMinimumIsTheOuterSize) {
   EXPECT_EQ(w->form->frameGeometry().size(), QSize(380, 200));
 }
 
-// What the next start reads back: the place the window was moved to, and
-// the stored size wherever the program alone shrank it.
+// What the next start reads back: the stored place and size wherever the
+// program alone moved or shrank the window, the user's own wherever they
+// moved or resized it.
 TEST(PlacementTest, ASizeTheProgramShrankIsNotWrittenBackUnlessTheUserChangedIt) {
   quenlor::testing::EnsureApplication();
   const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
@@ -115,25 +117,35 @@ TEST(PlacementTest, ASizeTheProgramShrankIsNotWrittenBackUnlessTheUserChangedIt)
     std::string lines;
     QSize resizeTo;  // the user's resize, if valid
     long long left, top, width, height;
+    std::optional<QPoint> moveTo = {};  // the user's move, if any
   } cases[] = {
-      {"moved, size kept",
+      {"moved, place and size kept",
        Line("Left", right - 80) + Line("Top", 10) + Line("Width", 400) + Line("Height", 300),
        {},
-       right - 400,
+       right - 80,
        10,
        400,
        300},
-      {"shrunk, stored size kept",
+      // The left rule keeps a negative edge that still shows 80 pixels of the
+      // outer minimum; the top rule's 0 is what was asked for.
+      {"left edge kept by the left rule",
+       "Left=-295\r\nTop=5\r\nWidth=1\r\nHeight=1\r\n",
+       {},
+       -295,
+       5,
+       380,
+       200},
+      {"shrunk, stored place and size kept",
        "Left=-400\r\nTop=-300\r\nWidth=5000\r\nHeight=5000\r\n",
        {},
-       0,
+       -400,
        0,
        5000,
        5000},
       {"shrunk in width only",
        Line("Left", 10) + Line("Top", 10) + Line("Width", 5000) + Line("Height", 300),
        {},
-       0,
+       10,
        10,
        5000,
        300},
@@ -144,6 +156,14 @@ TEST(PlacementTest, ASizeTheProgramShrankIsNotWrittenBackUnlessTheUserChangedIt)
        0,
        450,
        350},
+      {"moved by the program, then by the user",
+       Line("Left", right - 80) + Line("Top", 10) + Line("Width", 400) + Line("Height", 300),
+       {},
+       20,
+       30,
+       400,
+       300,
+       QPoint(20, 30)},
       {"below the minimum", "Left=5\r\nTop=5\r\nWidth=1\r\nHeight=1\r\n", {}, 5, 5, 380, 200},
       {"extremes",
        Line("Left", INT_MIN) + Line("Top", INT_MAX) + Line("Width", INT_MAX) + Line("Height", INT_MIN),
@@ -159,6 +179,10 @@ TEST(PlacementTest, ASizeTheProgramShrankIsNotWrittenBackUnlessTheUserChangedIt)
     if (c.resizeTo.isValid()) {
       // Outer sizes: the frame's share comes off the client.
       w->form->resize(c.resizeTo - (w->form->frameGeometry().size() - w->form->size()));
+      QCoreApplication::processEvents();
+    }
+    if (c.moveTo) {
+      w->form->move(*c.moveTo);
       QCoreApplication::processEvents();
     }
     w.reset();
