@@ -21,6 +21,7 @@
 #include "platform/FileSystem.h"
 #include "settings/ProfileFile.h"
 #include "settings/Settings.h"
+#include "settings/SettingsPlace.h"
 #include "views/Sorting.h"
 #include "views/Statistics.h"
 #include "views/Summaries.h"
@@ -299,7 +300,9 @@ int main(int argc, char** argv) {
       std::fputs("quenlor-export " QUENLOR_VERSION "\n", stdout);
       return 0;
     }
-    if (o.locate) return cli::Locate(*CreateSystemRegistry(), RunningProgramFolder(), stdout, stderr);
+    if (o.locate)
+      return cli::Locate(*CreateSystemRegistry(), SettingsPlaceOf(RunningProgramFolder()).startFolder, stdout,
+                         stderr);
     if (o.cacheFile.empty()) return Fail("no cache file given (see --help)", 2);
     ProgressLine::Enable(ProgressWanted(o));
     return Run(o);
