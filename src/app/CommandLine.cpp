@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "platform/Licence.h"
+
 namespace quenlor::app {
 
 CommandLine ParseCommandLine(const QStringList& arguments) {
@@ -52,7 +54,7 @@ QString UsageText() {
 }
 
 QString VersionText() {
-  return QStringLiteral("quenlor " QUENLOR_VERSION "\n");
+  return QStringLiteral("quenlor " QUENLOR_VERSION "\n") + QString::fromLatin1(kLicenceNotice);
 }
 
 StartupOpen PlanStartupOpen(const QStringList& files) {

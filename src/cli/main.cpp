@@ -19,6 +19,7 @@
 #include "platform/CacheFolder.h"
 #include "platform/File.h"
 #include "platform/FileSystem.h"
+#include "platform/Licence.h"
 #include "settings/ProfileFile.h"
 #include "settings/Settings.h"
 #include "settings/SettingsPlace.h"
@@ -298,6 +299,7 @@ int main(int argc, char** argv) {
     }
     if (o.version) {
       std::fputs("quenlor-export " QUENLOR_VERSION "\n", stdout);
+      std::fputs(kLicenceNotice, stdout);
       return 0;
     }
     if (o.locate)
