@@ -3,9 +3,26 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
 #include <cstdio>
 
 #include "app/Pictures.h"
+
+namespace {
+
+// The picture inside a transparent margin of a sixteenth of the size, as the
+// desktop's icon sizes expect: a picture to the edge looks larger than its
+// neighbours and touches them in docks and launchers.
+QImage Icon(int size) {
+  const int margin = size / 16;
+  QImage icon(size, size, QImage::Format_ARGB32_Premultiplied);
+  icon.fill(Qt::transparent);
+  QPainter painter(&icon);
+  painter.drawImage(margin, margin, quenlor::app::DrawPlayer(size - 2 * margin));
+  return icon;
+}
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
   if (argc < 4) {
@@ -25,7 +42,7 @@ int main(int argc, char* argv[]) {
     }
     const QString subfolder = QStringLiteral("%1/hicolor/%2x%2/apps").arg(folder).arg(size);
     const QString file = QStringLiteral("%1/%2.png").arg(subfolder, name);
-    if (!QDir().mkpath(subfolder) || !quenlor::app::DrawPlayer(size).save(file, "PNG")) {
+    if (!QDir().mkpath(subfolder) || !Icon(size).save(file, "PNG")) {
       std::fprintf(stderr, "render-icons: cannot write %s\n", qPrintable(file));
       return 1;
     }

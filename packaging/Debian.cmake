@@ -23,9 +23,11 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Added to what shlibdeps finds: Qt loads its platform plugins (the window's
-# connection to X11 or Wayland) at run time, so no linker record names them.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+# Qt loads its platform plugins at run time, so no linker record names them.
+# The X11 one comes with libqt6gui6, which shlibdeps finds; the Wayland one
+# is a package of its own, without which a Wayland desktop runs the window
+# through X11.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 
 # The copyright file and the changelog every Debian package carries.
 set(quenlor_doc_dir ${CMAKE_INSTALL_DATADIR}/doc/quenlor)
@@ -40,5 +42,9 @@ if(GZIP_PROGRAM)
   install(FILES ${CMAKE_BINARY_DIR}/packaging/changelog.gz DESTINATION ${quenlor_doc_dir})
 endif()
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright DESTINATION ${quenlor_doc_dir})
+# The help is read by the program at run time (the Help button), so it lives
+# in /usr/share/quenlor, not among the documentation a system may leave out.
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+        RENAME quenlor)
 
 include(CPack)

@@ -27,22 +27,60 @@ class Random {
 };
 
 constexpr std::array<std::string_view, 32> kGenres = {
-    "Rock", "Pop", "Jazz", "Blues", "Classical", "Folk", "Metal", "Punk", "Reggae", "Soul",
-    "Funk", "Country", "Hip-Hop", "Electronic", "Ambient", "Techno", "House", "Trance", "Latin", "Chanson",
-    "Schlager", "Soundtrack", "World", "Gospel", "R&B", "Ska", "Grunge", "Indie", "Disco", "Opera",
-    "Volksmusik", "Acoustic"};
+    "Rock",   "Pop",    "Jazz",   "Blues",   "Classical", "Folk",       "Metal",      "Punk",
+    "Reggae", "Soul",   "Funk",   "Country", "Hip-Hop",   "Electronic", "Ambient",    "Techno",
+    "House",  "Trance", "Latin",  "Chanson", "Schlager",  "Soundtrack", "World",      "Gospel",
+    "R&B",    "Ska",    "Grunge", "Indie",   "Disco",     "Opera",      "Volksmusik", "Acoustic"};
 
 // Syllables with Windows-1252 accents (é è ü ö ñ å ç).
-constexpr std::array<std::string_view, 40> kSyllables = {
-    "al", "ber", "ca", "dor", "el", "fa", "gil", "ha", "in", "jo", "ka", "lu", "ma", "no",
-    "or", "pe", "qui", "ra", "so", "ta", "ul", "va", "wen", "xa", "yo", "ze",
-    "st\xE9", "m\xE8r", "g\xFC", "b\xF6", "\xF1o", "fj\xE5", "\xE7" "a", "ran", "del", "mon", "tis", "ver", "lo", "dan"};
+constexpr std::array<std::string_view, 40> kSyllables = {"al",
+                                                         "ber",
+                                                         "ca",
+                                                         "dor",
+                                                         "el",
+                                                         "fa",
+                                                         "gil",
+                                                         "ha",
+                                                         "in",
+                                                         "jo",
+                                                         "ka",
+                                                         "lu",
+                                                         "ma",
+                                                         "no",
+                                                         "or",
+                                                         "pe",
+                                                         "qui",
+                                                         "ra",
+                                                         "so",
+                                                         "ta",
+                                                         "ul",
+                                                         "va",
+                                                         "wen",
+                                                         "xa",
+                                                         "yo",
+                                                         "ze",
+                                                         "st\xE9",
+                                                         "m\xE8r",
+                                                         "g\xFC",
+                                                         "b\xF6",
+                                                         "\xF1o",
+                                                         "fj\xE5",
+                                                         "\xE7"
+                                                         "a",
+                                                         "ran",
+                                                         "del",
+                                                         "mon",
+                                                         "tis",
+                                                         "ver",
+                                                         "lo",
+                                                         "dan"};
 
 constexpr std::array<std::string_view, 16> kWords = {
-    "Night", "Love", "River", "Fire", "Blue", "Dream", "Road", "Heart", "Light", "Rain",
-    "Summer", "Caf\xE9", "M\xFCnchen", "Se\xF1orita", "Stone", "Echo"};
+    "Night", "Love", "River",  "Fire",    "Blue",       "Dream",       "Road",  "Heart",
+    "Light", "Rain", "Summer", "Caf\xE9", "M\xFCnchen", "Se\xF1orita", "Stone", "Echo"};
 
-constexpr std::array<std::string_view, 9> kCodecs = {"mp3", "MP3", "Mp3", "wma", "WMA", "wav", "WAV", "mp3", "mp3"};
+constexpr std::array<std::string_view, 9> kCodecs = {"mp3", "MP3", "Mp3", "wma", "WMA",
+                                                     "wav", "WAV", "mp3", "mp3"};
 
 std::string Capitalised(std::string s) {
   if (!s.empty() && s[0] >= 'a' && s[0] <= 'z') s[0] = static_cast<char>(s[0] - 'a' + 'A');
@@ -139,7 +177,8 @@ void Generate(const Options& options, const std::function<void(std::string_view)
     const std::string title = Phrase(r);
     const bool compilation = r.Chance(5);
     const std::string artist = compilation ? artists[r.Below(artists.size())] : album.artist;
-    const std::uint32_t seconds = static_cast<std::uint32_t>(r.Chance(1) ? r.Between(0, 30) : r.Between(90, 600));
+    const std::uint32_t seconds =
+        static_cast<std::uint32_t>(r.Chance(1) ? r.Between(0, 30) : r.Between(90, 600));
     const std::uint32_t kbps = r.Chance(70) ? 128 : static_cast<std::uint32_t>(r.Between(64, 320));
     std::uint32_t bytes = static_cast<std::uint32_t>(static_cast<std::uint64_t>(seconds) * kbps * 125);
     bytes += static_cast<std::uint32_t>(r.Below(4096));

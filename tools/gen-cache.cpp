@@ -42,10 +42,14 @@ int main(int argc, char** argv) {
       if (!ParseCount(value(), options.seed)) return std::fputs("gen-cache: bad --seed\n", stderr), 2;
     } else if (arg == "--shape") {
       std::string s = value();
-      if (s == "realistic") options.shape = quenlor::gencache::Shape::Realistic;
-      else if (s == "one-album") options.shape = quenlor::gencache::Shape::OneAlbum;
-      else if (s == "unique-albums") options.shape = quenlor::gencache::Shape::UniqueAlbums;
-      else return std::fputs("gen-cache: unknown --shape\n", stderr), 2;
+      if (s == "realistic")
+        options.shape = quenlor::gencache::Shape::Realistic;
+      else if (s == "one-album")
+        options.shape = quenlor::gencache::Shape::OneAlbum;
+      else if (s == "unique-albums")
+        options.shape = quenlor::gencache::Shape::UniqueAlbums;
+      else
+        return std::fputs("gen-cache: unknown --shape\n", stderr), 2;
     } else if (arg == "-o") {
       output = value();
     } else if (arg == "-h" || arg == "--help") {

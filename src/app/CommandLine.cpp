@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "platform/Licence.h"
+
 namespace quenlor::app {
 
 CommandLine ParseCommandLine(const QStringList& arguments) {
@@ -107,7 +109,7 @@ QString UsageText() {
 }
 
 QString VersionText() {
-  return QStringLiteral("quenlor " QUENLOR_VERSION "\n");
+  return QStringLiteral("quenlor " QUENLOR_VERSION "\n") + QString::fromLatin1(kLicenceNotice);
 }
 
 StartupOpen PlanStartupOpen(const QStringList& files) {

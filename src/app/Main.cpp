@@ -334,8 +334,9 @@ void TMainForm::FormActivate() {
   htmlFolder_ = settingsPlace_.startFolder;
   if (infoForm_) infoForm_->SetProgramFolder(FromLocal(programFolder_));
   LocateCacheFolder();
-  ReadSettings(settingsPlace_.settingsFile, settingsPlace_.startFolder, *host_, txtFolder_, htmlFolder_,
-               tags_);
+  startingSettings_ = StartingSettingsFile(settingsPlace_);
+  ReadSettings(startingSettings_, settingsPlace_.startFolder, *host_, txtFolder_, htmlFolder_, tags_,
+               settingsPlace_.perUser ? MissingSettings::Quiet : MissingSettings::Warn);
   host_->FitOntoScreen();
   // Not inside the activation event: an open may show its error box.
   if (afterStart_) QTimer::singleShot(0, this, std::exchange(afterStart_, {}));
@@ -347,7 +348,8 @@ void TMainForm::FormDestroy() {
   // A window that never came up has no folder to keep its settings in.
   if (activated_) {
     Status s = PrepareSettingsFolder(settingsPlace_);
-    if (s) s = WriteSettingsAtEnd(settingsPlace_.settingsFile, *host_, txtFolder_, htmlFolder_);
+    if (s)
+      s = WriteSettingsAtEnd(settingsPlace_.settingsFile, *host_, txtFolder_, htmlFolder_, startingSettings_);
     if (!s) dialogs_.Error(nullptr, QString::fromStdString(s.Message()));
   }
   registry_.reset();
@@ -1041,7 +1043,7 @@ void TMainForm::DefaultHBitBtnClick() {
 
 void TMainForm::OKHBitBtnClick() {
   Status s = PrepareSettingsFolder(settingsPlace_);
-  if (s) s = WriteHtmlSection(settingsPlace_.settingsFile, TagsFromEdits(*host_));
+  if (s) s = WriteHtmlSection(settingsPlace_.settingsFile, TagsFromEdits(*host_), startingSettings_);
   if (!s) {
     dialogs_.Error(this, QString::fromStdString(s.Message()));
     return;

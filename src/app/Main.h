@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "app/SettingsPlace.h"
 #include "app/TablePage.h"
 #include "catalogue/TrackTable.h"
 #include "export/ExportFormats.h"
@@ -21,6 +20,7 @@
 #include "platform/Registry.h"
 #include "platform/Status.h"
 #include "settings/Settings.h"
+#include "settings/SettingsPlace.h"
 #include "views/FindQuery.h"
 #include "views/Statistics.h"
 #include "views/Summaries.h"
@@ -295,6 +295,7 @@ class TMainForm : public QWidget {
 
   std::string programFolder_;
   SettingsPlace settingsPlace_;
+  std::string startingSettings_;  // the file the start read, seed of a user's first write
   std::string openFolder_;
   std::string htmlFolder_;
   std::string txtFolder_;

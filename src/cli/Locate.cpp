@@ -4,9 +4,9 @@
 
 namespace quenlor::cli {
 
-int Locate(const RegistryReader& registry, const std::string& programFolder, std::FILE* out, std::FILE* err) {
+int Locate(const RegistryReader& registry, const std::string& startFolder, std::FILE* out, std::FILE* err) {
   std::string folder;
-  LocateCacheFolder(registry, programFolder, folder);
+  LocateCacheFolder(registry, startFolder, folder);
   if (folder.empty()) {
     // The lookup ended on a registry value that is not a text.
     std::fprintf(err, "quenlor-export: no cache file found: the player's registry entry (%s) is not a text\n",

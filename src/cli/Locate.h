@@ -8,10 +8,11 @@
 
 namespace quenlor::cli {
 
-// Runs the window's cache-folder lookup with `programFolder` as the program's
-// folder, and writes the folder it finds and the first *.njb file in it to
+// Runs the window's cache-folder lookup with `startFolder` where the window
+// falls back (its ProgramFolder, or the documents folder of an installed
+// program: SettingsPlaceOf), and writes the folder it finds and the first *.njb file in it to
 // `out`, one per line. Without such a file it writes one line to `err`, and
 // returns 1; otherwise 0.
-int Locate(const RegistryReader& registry, const std::string& programFolder, std::FILE* out, std::FILE* err);
+int Locate(const RegistryReader& registry, const std::string& startFolder, std::FILE* out, std::FILE* err);
 
 }  // namespace quenlor::cli

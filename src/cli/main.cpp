@@ -19,8 +19,10 @@
 #include "platform/CacheFolder.h"
 #include "platform/File.h"
 #include "platform/FileSystem.h"
+#include "platform/Licence.h"
 #include "settings/ProfileFile.h"
 #include "settings/Settings.h"
+#include "settings/SettingsPlace.h"
 #include "views/Sorting.h"
 #include "views/Statistics.h"
 #include "views/Summaries.h"
@@ -297,9 +299,12 @@ int main(int argc, char** argv) {
     }
     if (o.version) {
       std::fputs("quenlor-export " QUENLOR_VERSION "\n", stdout);
+      std::fputs(kLicenceNotice, stdout);
       return 0;
     }
-    if (o.locate) return cli::Locate(*CreateSystemRegistry(), RunningProgramFolder(), stdout, stderr);
+    if (o.locate)
+      return cli::Locate(*CreateSystemRegistry(), SettingsPlaceOf(RunningProgramFolder()).startFolder, stdout,
+                         stderr);
     if (o.cacheFile.empty()) return Fail("no cache file given (see --help)", 2);
     ProgressLine::Enable(ProgressWanted(o));
     return Run(o);

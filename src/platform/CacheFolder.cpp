@@ -17,20 +17,9 @@ namespace quenlor {
 
 namespace {
 
-#ifdef _WIN32
-constexpr std::string_view kSeparators = "\\/:";
-#else
-constexpr std::string_view kSeparators = "/";
-#endif
-
 // The registered value is a Windows path, so "\" and ":" end its folder part;
 // "/" does as well, so that a path of this platform works too.
 constexpr std::string_view kRegistrySeparators = "\\:/";
-
-std::string FolderPart(const std::string& path, std::string_view separators) {
-  std::size_t last = path.find_last_of(separators);
-  return last == std::string::npos ? std::string() : path.substr(0, last + 1);
-}
 
 std::string TrimmedControls(const std::string& text) {
   auto isControl = [](char c) { return static_cast<unsigned char>(c) <= 32; };
@@ -115,10 +104,6 @@ std::string RunningProgramFolder() {
 }
 
 #endif
-
-std::string FolderOf(const std::string& path) {
-  return FolderPart(path, kSeparators);
-}
 
 void LocateCacheFolder(const RegistryReader& registry, const std::string& programFolder,
                        std::string& openFolder) {

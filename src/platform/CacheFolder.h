@@ -5,19 +5,11 @@
 
 #include <string>
 
+#include "platform/Path.h"
 #include "platform/Registry.h"
 
 namespace quenlor {
 
-#ifdef _WIN32
-inline constexpr char kPathSeparator = '\\';
-#else
-inline constexpr char kPathSeparator = '/';
-#endif
-
-// The folder part of `path` with its separator at the end ("/a/b/c" gives
-// "/a/b/"); empty when `path` has no separator.
-std::string FolderOf(const std::string& path);
 // The folder of the running program file, ending in the separator. A relative
 // path is taken from the current folder.
 std::string ProgramFolderOf(const std::string& executablePath);

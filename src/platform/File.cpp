@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/Path.h"
+
 namespace quenlor {
 
 namespace {
@@ -37,11 +39,6 @@ std::string KindSentence(fs::FileKind kind) {
 Status SystemFailure(const char* verb, const std::string& path, int error) {
   return Status::Error(CodeOfSystemError(error),
                        std::string(verb) + " " + QuotedName(path) + ": " + SystemErrorText(error));
-}
-
-std::string FolderPart(const std::string& path) {
-  const std::size_t slash = path.find_last_of(fs::PathSeparators());
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
 // Opens a regular file for reading; anything else is refused unread.
@@ -97,29 +94,6 @@ void ReleasePendingSlot(int& slot) {
 }
 
 }  // namespace
-
-std::string QuotedName(std::string_view name) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string out = "\"";
-  for (const char ch : name) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c == '\n')
-      out += "\\n";
-    else if (c == '\r')
-      out += "\\r";
-    else if (c == '\t')
-      out += "\\t";
-    else if (c < 0x20 || c == 0x7F) {
-      out += "\\x";
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    } else {
-      out += ch;
-    }
-  }
-  out += '"';
-  return out;
-}
 
 // --- InputFile ---------------------------------------------------------------
 

@@ -188,9 +188,5 @@ long ProcessNumber() {
   return static_cast<long>(::getpid());
 }
 
-const char* PathSeparators() {
-  return "/";
-}
-
 }  // namespace fs
 }  // namespace quenlor

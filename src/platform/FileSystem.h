@@ -81,7 +81,4 @@ void RemoveInSignalHandler(const char* path);
 // A number that tells this process from others, for temporary names.
 long ProcessNumber();
 
-// The separators that end a folder part of a path on this system.
-const char* PathSeparators();
-
 }  // namespace quenlor::fs

@@ -291,9 +291,5 @@ long ProcessNumber() {
   return static_cast<long>(::GetCurrentProcessId());
 }
 
-const char* PathSeparators() {
-  return "\\/:";
-}
-
 }  // namespace fs
 }  // namespace quenlor

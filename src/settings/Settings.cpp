@@ -14,6 +14,15 @@ std::string ColumnKey(const PageInfo& info, int column) {
   return std::string(info.settingsPrefix) + std::to_string(column);
 }
 
+// A user's first write starts from the file the start read the values from,
+// so the administrator's entries the user did not change are kept.
+void LoadForWriting(ProfileFile& file, const std::string& iniPath, const std::string& startingFile) {
+  file.Load(iniPath);  // Save reports a file that could not be read
+  if (file.Existed() || startingFile.empty() || startingFile == iniPath) return;
+  ProfileFile starting;
+  if (starting.Load(startingFile) && starting.Existed()) file.Parse(starting.Text());
+}
+
 }  // namespace
 
 std::string SettingsFilePath(const std::string& programFolder) {
@@ -48,11 +57,13 @@ void ApplyDefaultSettings(SettingsHost& host) {
 }
 
 bool ReadSettings(const std::string& iniPath, const std::string& programFolder, SettingsHost& host,
-                  std::string& txtFolder, std::string& htmlFolder, HtmlTags& tags) {
+                  std::string& txtFolder, std::string& htmlFolder, HtmlTags& tags, MissingSettings missing) {
   ProfileFile file;
-  const Status loaded = file.Load(iniPath);
+  const Status loaded = iniPath.empty() ? Status::Ok() : file.Load(iniPath);
   const bool found = file.Existed() && loaded.IsOk();
-  if (!found) {
+  if (!found && loaded.IsOk() && missing == MissingSettings::Quiet) {
+    // A new user of an installed program: nothing was lost, nothing to say.
+  } else if (!found) {
     // A missing file is the usual first run; a path that is there but cannot
     // be read (a folder, a device, a read error) is named with its reason.
     host.Beep();
@@ -101,9 +112,9 @@ bool ReadSettings(const std::string& iniPath, const std::string& programFolder, 
 }
 
 Status WriteSettingsAtEnd(const std::string& iniPath, const SettingsHost& host, const std::string& txtFolder,
-                          const std::string& htmlFolder) {
+                          const std::string& htmlFolder, const std::string& startingFile) {
   ProfileFile file;
-  file.Load(iniPath);  // Save reports a file that could not be read
+  LoadForWriting(file, iniPath, startingFile);
   file.WriteBool("Window", "Remember", host.Checked(SettingsCheck::Pos));
   file.WriteInteger("Window", "Left", host.WindowLeft());
   file.WriteInteger("Window", "Top", host.WindowTop());
@@ -120,9 +131,10 @@ Status WriteSettingsAtEnd(const std::string& iniPath, const SettingsHost& host, 
   return file.Save();
 }
 
-Status WriteHtmlSection(const std::string& iniPath, const HtmlTags& editTexts) {
+Status WriteHtmlSection(const std::string& iniPath, const HtmlTags& editTexts,
+                        const std::string& startingFile) {
   ProfileFile file;
-  file.Load(iniPath);
+  LoadForWriting(file, iniPath, startingFile);
   for (const HtmlTagKey& t : kHtmlTagKeys) file.WriteString("HTML", t.key, editTexts.*t.tag);
   return file.Save();
 }

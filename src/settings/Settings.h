@@ -66,21 +66,30 @@ class SettingsHost {
 // ProgramFolder + "Quenlor.ini".
 std::string SettingsFilePath(const std::string& programFolder);
 
+// What a start without a settings file says: a program folder that lost its
+// file warns; a new user of an installed program starts quietly.
+enum class MissingSettings { Warn, Quiet };
+
 // The settings load of the window's first activation. `txtFolder` and
 // `htmlFolder` come in as ProgramFolder and are replaced by the stored
 // folders when their boxes say so; `tags` receives the four edit texts in
 // every case. Returns false when the file was missing (after the beep and the
-// warning).
+// warning unless `missing` is Quiet; an empty `iniPath` is a missing file).
 bool ReadSettings(const std::string& iniPath, const std::string& programFolder, SettingsHost& host,
-                  std::string& txtFolder, std::string& htmlFolder, HtmlTags& tags);
+                  std::string& txtFolder, std::string& htmlFolder, HtmlTags& tags,
+                  MissingSettings missing = MissingSettings::Warn);
 
 // The settings save at program end: the sections Window, Path and Columns,
-// every entry whatever the boxes say, in one atomic replace of the file.
+// every entry whatever the boxes say, in one atomic replace of the file. When
+// `iniPath` is not there yet, the new file starts as a copy of
+// `startingFile` (the shared settings the start read), if given.
 Status WriteSettingsAtEnd(const std::string& iniPath, const SettingsHost& host, const std::string& txtFolder,
-                          const std::string& htmlFolder);
+                          const std::string& htmlFolder, const std::string& startingFile = {});
 
-// The HTML section, written by the settings page's OK from its four edits.
-Status WriteHtmlSection(const std::string& iniPath, const HtmlTags& editTexts);
+// The HTML section, written by the settings page's OK from its four edits;
+// `startingFile` as above.
+Status WriteHtmlSection(const std::string& iniPath, const HtmlTags& editTexts,
+                        const std::string& startingFile = {});
 
 // The four tags of a settings file's [HTML] section; a key it lacks gives
 // that tag's default.

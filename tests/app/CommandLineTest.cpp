@@ -6,6 +6,7 @@
 
 #include "AppTestSupport.h"
 #include "app/CommandLine.h"
+#include "platform/Licence.h"
 
 namespace quenlor::app {
 namespace {
@@ -41,7 +42,8 @@ TEST(CommandLineTest, ParsesFilesQuitHelpAndVersion) {
     EXPECT_EQ(line.files, c.files) << what;
   }
   EXPECT_NE(ParseCommandLine({"--bogus"}).error.indexOf("--bogus"), -1);
-  EXPECT_EQ(VersionText(), "quenlor " QUENLOR_TEST_VERSION "\n");
+  EXPECT_TRUE(VersionText().startsWith("quenlor " QUENLOR_TEST_VERSION "\nCopyright"))
+      << VersionText().toStdString();
 }
 
 TEST(CommandLineTest, OneFileIsOpenedSeveralFilesOrAFolderGiveAMessage) {
@@ -122,7 +124,8 @@ class ProgramRun {
 TEST(CommandLineTest, HelpAndVersionNeedNoDisplay) {
   ProgramRun program;
   EXPECT_EQ(program.Run({"--version"}, false), 0) << program.err.toStdString();
-  EXPECT_EQ(program.out, "quenlor " QUENLOR_TEST_VERSION "\n");
+  EXPECT_EQ(program.out, "quenlor " QUENLOR_TEST_VERSION "\n" + QString::fromLatin1(kLicenceNotice));
+  EXPECT_TRUE(program.out.contains("GNU GPL version 3 or later")) << program.out.toStdString();
   EXPECT_EQ(program.Run({"--help"}, false), 0) << program.err.toStdString();
   EXPECT_TRUE(program.out.startsWith("usage: quenlor")) << program.out.toStdString();
   EXPECT_NE(program.out.indexOf("--quit"), -1);

@@ -10,6 +10,7 @@
 #include "catalogue/Pages.h"
 #include "export/ExportFormats.h"
 #include "export/Writers.h"
+#include "platform/Licence.h"
 #include "support/CacheRecords.h"
 
 namespace quenlor::testing {
@@ -231,10 +232,14 @@ TEST_F(ExportCli, ErrorsAreOneClearLineAndAnExitStatus) {
   EXPECT_EQ(version.status, 0);
 #ifdef _WIN32
   // Messages to the console end the Windows way; only exports are plain bytes.
-  EXPECT_EQ(version.out, "quenlor-export " QUENLOR_TEST_VERSION "\r\n");
+  std::string expected = "quenlor-export " QUENLOR_TEST_VERSION "\n" + std::string(kLicenceNotice);
+  for (std::size_t at = 0; (at = expected.find('\n', at)) != std::string::npos; at += 2)
+    expected.insert(at, "\r");
+  EXPECT_EQ(version.out, expected);
 #else
-  EXPECT_EQ(version.out, "quenlor-export " QUENLOR_TEST_VERSION "\n");
+  EXPECT_EQ(version.out, "quenlor-export " QUENLOR_TEST_VERSION "\n" + std::string(kLicenceNotice));
 #endif
+  EXPECT_NE(version.out.find("GNU GPL version 3 or later"), std::string::npos) << version.out;
 }
 
 }  // namespace

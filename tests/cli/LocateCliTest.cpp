@@ -72,6 +72,32 @@ TEST_F(LocateCli, TheProgramsFolderWhenThePlayerHasNone) {
   EXPECT_EQ(o.out, dir_.File("bin/") + "\n" + dir_.File("bin/x.njb") + "\n");
 }
 
+// Installed, the exporter falls back where the window's Open dialog starts:
+// the user's documents folder, not the folder of the programs.
+TEST_F(LocateCli, AnInstalledExporterFallsBackToTheDocumentsFolderAsTheWindowDoes) {
+  for (const char* folder : {"prefix/bin", "prefix/share/quenlor/help", "home/Documents"})
+    fs::create_directories(dir_.File(folder));
+  dir_.Write("prefix/share/quenlor/help/index.html", "");
+  const std::string exe = dir_.File("prefix/bin/quenlor-export");
+  fs::copy_file(QUENLOR_EXPORT_EXE, exe);
+  dir_.Write("prefix/bin/beside.njb", "");
+  const std::string out = dir_.File("stdout"), err = dir_.File("stderr");
+  auto locate = [&] {
+    const std::string command = "env -u XDG_CONFIG_HOME HOME='" + dir_.File("home") + "' WINEPREFIX='" +
+                                prefix_ + "' timeout 60 '" + exe + "' --locate >" + out + " 2>" + err +
+                                " </dev/null";
+    const int raw = std::system(command.c_str());
+    return Outcome{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadBytes(out), ReadBytes(err)};
+  };
+  Outcome o = locate();
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.err, "quenlor-export: no cache file (*.njb) found in " + dir_.File("home/Documents/") + "\n");
+  dir_.Write("home/Documents/mine.njb", "");
+  o = locate();
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.out, dir_.File("home/Documents/") + "\n" + dir_.File("home/Documents/mine.njb") + "\n");
+}
+
 TEST_F(LocateCli, ANonTextValueIsAnError) {
   dir_.Write("wine/drive_c/Player/Cache/a.njb", "");
   SetValue("dword:00000001");

@@ -331,7 +331,8 @@ TEST(AsOrdinaryUser, TheExporterRefusesAWriteProtectedOutputAndRewritesInAReadOn
   const ino_t inode = InodeOf(open);
   auto run = [&](const std::string& args) {
     const std::string err = base + ".err";  // beside the folder, which may take no new file
-    const std::string command = std::string(QUENLOR_EXPORT_EXE) + " " + args + " 2>" + err + " >/dev/null";
+    const std::string command =
+        OrdinaryUserProgram(QUENLOR_EXPORT_EXE) + " " + args + " 2>" + err + " >/dev/null";
     const int raw = std::system(command.c_str());
     return Outcome{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, "", ReadBytes(err)};
   };
@@ -350,7 +351,7 @@ TEST(AsOrdinaryUser, TheExporterRefusesAWriteProtectedOutputAndRewritesInAReadOn
   std::filesystem::remove(base + ".err");
 }
 
-QUENLOR_RUN_ORDINARY_USER_TESTS(Exporter)
+QUENLOR_RUN_ORDINARY_USER_TESTS(Exporter, QUENLOR_EXPORT_EXE)
 
 }  // namespace
 }  // namespace quenlor::testing

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -293,6 +294,37 @@ TEST(AsOrdinaryUser, AWritableFileInAFolderThatTakesNoNewFileIsRewrittenInPlace)
 }
 
 QUENLOR_RUN_ORDINARY_USER_TESTS(File)
+
+// A checkout where "nobody" may not enter (a clone in /root): the test above
+// still runs the permission tests as that user, from copies it makes.
+TEST(AsRoot, ThePermissionTestsRunFromACheckoutNobodyMayEnter) {
+  if (PermissionsHold()) GTEST_SKIP() << "as an ordinary user the permission tests run directly";
+  if (std::system("command -v runuser >/dev/null 2>&1") != 0) GTEST_SKIP() << "runuser is missing";
+  namespace fs = std::filesystem;
+  const TempFolder home;
+  fs::permissions(home.Folder(), fs::perms::owner_all);
+  fs::create_directories(home / "quenlor/build");
+  char self[PATH_MAX] = {};
+  ASSERT_GT(::readlink("/proc/self/exe", self, sizeof self - 1), 0);
+  const std::string test = home / "quenlor/build/platform_tests";
+  fs::copy_file(self, test);
+  // The fixture shows the fault: nobody cannot reach the test program.
+  ASSERT_NE(std::system(("runuser -u nobody -- test -x '" + test + "'").c_str()), 0);
+
+  const std::string command = "cd '" + (home / "quenlor") + "' && '" + test +
+                              "' --gtest_filter=AsRoot.RunsTheFilePermissionTestsAsAnOrdinaryUser 2>&1";
+  std::string output;
+  int raw = -1;
+  if (FILE* pipe = ::popen(command.c_str(), "r")) {
+    char buffer[4096];
+    std::size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, got);
+    raw = ::pclose(pipe);
+  }
+  EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << output;
+  EXPECT_NE(output.find("[  PASSED  ] 1 test."), std::string::npos) << output;
+  EXPECT_EQ(output.find("SKIPPED"), std::string::npos) << output;
+}
 
 }  // namespace
 }  // namespace quenlor::testing

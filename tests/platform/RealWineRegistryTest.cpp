@@ -1,6 +1,6 @@
 // The Wine prefix's registry as real Wine writes it: a prefix made for the
 // test, values set with Wine's own `reg` tool, and the lookup run on it.
-// Skipped where Wine is not installed (scripts/install-deps installs it).
+// Skipped where Wine is not installed (scripts/install-deps --tests installs it).
 #include <gtest/gtest.h>
 #include <stdlib.h>
 

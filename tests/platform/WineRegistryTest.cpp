@@ -65,7 +65,7 @@ TEST(WineRegistryFile, ValuesWrittenByWine) {
       {"Software\\QuenlorTest\\Expand", Kind::Text, 2, "%ProgramFiles%\\Player\\Ctplay2.exe"},  // unexpanded
       {"Software\\QuenlorTest\\HexExpand", Kind::Text, 2, "C"},  // up to the first NUL
       {"Software\\QuenlorTest\\HexLong", Kind::Text, 2,
-       "C:\\Program Files\\Creative\\NOMAD Jukebox Playback Center\\Ctplay2.exe"},
+       "C:\\Program Files\\Player\\Desktop Application\\Ctplay2.exe"},
       {"Software\\QuenlorTest\\HexText", Kind::Text, 1, "C"},
       {"Software\\QuenlorTest\\Multi", Kind::OtherType, 7, ""},
       {"Software\\QuenlorTest\\NoDefault", Kind::Missing, 0, ""},

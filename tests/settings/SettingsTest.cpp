@@ -114,6 +114,31 @@ TEST(ReadSettings, MissingFileBeepsWarnsAndKeepsTheDesignValues) {
   }
 }
 
+TEST(ReadSettings, ANewUserOfAnInstalledProgramStartsQuietlyFromTheDefaults) {
+  TempFolder folder;
+  ASSERT_TRUE(std::filesystem::create_directory(folder / "Quenlor.ini"));
+  // Nothing to read (no file, or no file name at all): defaults, no beep.
+  for (const std::string& path : {folder / "missing.ini", std::string()}) {
+    FakeHost host;
+    const FakeHost before = host;
+    ReadResult r{false, "/docs/", "/docs/", {}};
+    r.found = ReadSettings(path, "/docs/", host, r.txt, r.html, r.tags, MissingSettings::Quiet);
+    EXPECT_FALSE(r.found);
+    EXPECT_EQ(host.beeps, 0) << path;
+    EXPECT_TRUE(host.warnings.empty()) << path;
+    EXPECT_EQ(host.edits, before.edits);
+    EXPECT_EQ(r.txt, "/docs/");
+    EXPECT_EQ(r.tags.TableTag, "<TABLE Border=1>");
+  }
+  // A file that is there but cannot be read is still named.
+  FakeHost host;
+  ReadResult r{false, "/docs/", "/docs/", {}};
+  ReadSettings(folder / "Quenlor.ini", "/docs/", host, r.txt, r.html, r.tags, MissingSettings::Quiet);
+  EXPECT_EQ(host.beeps, 1);
+  ASSERT_EQ(host.warnings.size(), 1u);
+  EXPECT_NE(host.warnings[0].find("it is a folder"), std::string::npos) << host.warnings[0];
+}
+
 TEST(ReadSettings, AppliesEveryStoredValue) {
   FakeHost host;
   ReadResult r = ReadFile(
@@ -290,6 +315,45 @@ TEST(WriteSettingsAtEnd, AnUnwritableFileIsReportedAndKept) {
   EXPECT_EQ(status.Message(),
             "Cannot write \"" + (folder / "sub/Quenlor.ini") + "\": " + std::strerror(ENOENT));
   EXPECT_EQ(folder.Names(), std::vector<std::string>{"Quenlor.ini"});
+}
+
+TEST(WriteSettingsAtEnd, AUsersFirstFileStartsFromTheSharedSettings) {
+  TempFolder folder;
+  const std::string shared = folder / "etc/Quenlor.ini", user = folder / "user/Quenlor.ini";
+  std::filesystem::create_directories(folder / "user");
+  std::filesystem::create_directories(folder / "etc");
+  WriteBytes(shared, "[HTML]\nTABLE=<TABLE class=site>\nTD=<TD class=c>\n\n[Window]\nRemember=0\n");
+  const std::string sharedBefore = ReadBytes(shared);
+  FakeHost host(1, 1);
+  host.checks = {false, true, true, true};
+
+  // OK on the settings page first: the user's file takes the shared entries
+  // the page does not write, and the four tags of the page.
+  ASSERT_TRUE(
+      WriteHtmlSection(user, {"<TABLE class=site>", "<TH>", "<TR>", "<TD class=mine>"}, shared).IsOk());
+  EXPECT_EQ(
+      ReadBytes(user),
+      "[HTML]\nTABLE=<TABLE class=site>\nTD=<TD class=mine>\nTH=<TH>\nTR=<TR>\n\n[Window]\nRemember=0\n");
+  // From then on the user's own file is the one updated.
+  ASSERT_TRUE(WriteSettingsAtEnd(user, host, "/t/", "/h/", shared).IsOk());
+  const std::string written = ReadBytes(user);
+  EXPECT_TRUE(written.starts_with("[HTML]\nTABLE=<TABLE class=site>\nTD=<TD class=mine>\n")) << written;
+  EXPECT_NE(written.find("[Path]\nRemember TXT=1\n"), std::string::npos) << written;
+  EXPECT_EQ(ReadBytes(shared), sharedBefore);
+
+  // The end of a run without OK: the shared HTML section is carried over.
+  std::filesystem::remove(user);
+  ASSERT_TRUE(WriteSettingsAtEnd(user, host, "/t/", "/h/", shared).IsOk());
+  EXPECT_TRUE(
+      ReadBytes(user).starts_with("[HTML]\nTABLE=<TABLE class=site>\nTD=<TD class=c>\n\n[Window]\n"
+                                  "Remember=0\nLeft="))
+      << ReadBytes(user);
+  EXPECT_EQ(ReadBytes(shared), sharedBefore);
+
+  // A missing shared file changes nothing.
+  std::filesystem::remove(user);
+  ASSERT_TRUE(WriteSettingsAtEnd(user, host, "/t/", "/h/", folder / "nowhere.ini").IsOk());
+  EXPECT_TRUE(ReadBytes(user).starts_with("[Window]\r\nRemember=0\r\n")) << ReadBytes(user);
 }
 
 TEST(Settings, TwoRunsRoundTrip) {

@@ -3,6 +3,10 @@
 // run again in a child process under the user "nobody" (runuser), in a
 // folder that user owns. Under any other user they run directly. For
 // GoogleTest programs only.
+//
+// The child runs a copy of the test program (and of the programs it starts)
+// made in that folder: the checkout may lie where "nobody" may not enter,
+// such as a clone in /root.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,6 +17,7 @@
 
 #include <climits>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 
 #include "support/TempFolder.h"
@@ -34,18 +39,41 @@ inline bool PermissionsHold() {
                       "program's AsRoot test";                                     \
   } while (false)
 
+// The folder of the copies of the programs the child starts.
+inline constexpr const char* kOrdinaryUserPrograms = "programs/";
+
+// The program at `path` as an AsOrdinaryUser test starts it: the copy made
+// for "nobody" when it runs as that user, else `path` itself.
+inline std::string OrdinaryUserProgram(const std::string& path) {
+  const char* given = std::getenv(kOrdinaryUserFolder);
+  if (!given) return path;
+  return std::string(given) + "/" + kOrdinaryUserPrograms + std::filesystem::path(path).filename().string();
+}
+
 // Runs this binary's AsOrdinaryUser.* tests as "nobody" and returns their
 // output; `status` receives the exit status (-1 when they could not run).
-inline std::string RunAsOrdinaryUser(int& status) {
+// `programs` are the programs those tests start (see OrdinaryUserProgram).
+inline std::string RunAsOrdinaryUser(int& status, std::initializer_list<const char*> programs = {}) {
+  namespace fs = std::filesystem;
   status = -1;
   const passwd* nobody = ::getpwnam("nobody");
   if (!nobody) return "no user nobody";
   char self[PATH_MAX] = {};
   if (::readlink("/proc/self/exe", self, sizeof self - 1) <= 0) return "no /proc/self/exe";
   const TempFolder folder;
-  if (::chown(folder.Folder().c_str(), nobody->pw_uid, nobody->pw_gid) != 0) return "chown failed";
-  const std::string command = "runuser -u nobody -- env " + std::string(kOrdinaryUserFolder) + "=" +
-                              folder.Folder() + " " + self + " --gtest_filter='AsOrdinaryUser.*' 2>&1";
+  std::error_code error;
+  const std::string copies = folder.Folder() + kOrdinaryUserPrograms;
+  fs::create_directory(copies, error);
+  const std::string test = copies + fs::path(self).filename().string();
+  if (!error) fs::copy_file(self, test, error);
+  for (const char* program : programs)
+    if (!error) fs::copy_file(program, copies + fs::path(program).filename().string(), error);
+  if (error) return "cannot copy the programs: " + error.message();
+  // The temporary folder is made for root alone (0700): given to nobody.
+  for (const std::string& path : {folder.Folder(), copies})
+    if (::chown(path.c_str(), nobody->pw_uid, nobody->pw_gid) != 0) return "chown failed";
+  const std::string command = "cd / && runuser -u nobody -- env " + std::string(kOrdinaryUserFolder) + "=" +
+                              folder.Folder() + " '" + test + "' --gtest_filter='AsOrdinaryUser.*' 2>&1";
   std::string output;
   if (FILE* pipe = ::popen(command.c_str(), "r")) {
     char buffer[4096];
@@ -59,13 +87,14 @@ inline std::string RunAsOrdinaryUser(int& status) {
 
 // The test that runs the others under root; put one in each binary that has
 // AsOrdinaryUser tests, `What` naming that binary's subject so each test
-// keeps a name of its own among all the project's tests.
-#define QUENLOR_RUN_ORDINARY_USER_TESTS(What)                                                         \
+// keeps a name of its own among all the project's tests; after it, the
+// programs those tests start, if any.
+#define QUENLOR_RUN_ORDINARY_USER_TESTS(What, ...)                                                    \
   TEST(AsRoot, RunsThe##What##PermissionTestsAsAnOrdinaryUser) {                                      \
     if (::quenlor::testing::PermissionsHold()) GTEST_SKIP() << "they ran directly";                   \
     if (std::system("command -v runuser >/dev/null 2>&1") != 0) GTEST_SKIP() << "runuser is missing"; \
     int status = -1;                                                                                  \
-    const std::string output = ::quenlor::testing::RunAsOrdinaryUser(status);                         \
+    const std::string output = ::quenlor::testing::RunAsOrdinaryUser(status, {__VA_ARGS__});          \
     EXPECT_EQ(status, 0) << output;                                                                   \
     EXPECT_NE(output.find("[  PASSED  ]"), std::string::npos) << output;                              \
     EXPECT_EQ(output.find("SKIPPED"), std::string::npos) << output;                                   \
