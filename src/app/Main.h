@@ -46,6 +46,7 @@ class THBitBtn;
 namespace quenlor::app {
 
 class Dialogs;
+class LongCommandRunner;
 class StatisticsCharts;
 class TInfoForm;
 class TableModel;
@@ -118,12 +119,17 @@ class TMainForm : public QWidget {
   // to the clipboard (see TableText). Nothing is copied without a selected
   // row. Ctrl+C on a table copies the row, Ctrl+Shift+C the table.
   void CopyRows(int pageIndex, bool wholeTable);
+  // The same on the active page, for the copy commands.
+  void CopyCurrentRow();
+  void CopyCurrentTable();
   // The selected rows of a page's table, top to bottom.
   std::vector<int> SelectedRows(int pageIndex) const;
   void PageControlChange();
   // The find field's text changed: the table follows after a short pause, so
   // a word typed quickly costs one search, not one per letter.
   void FindEditChange();
+  // Moves the focus into the find field, its words selected (Ctrl+F).
+  void FocusFind();
   // Narrows the active table to the rows holding every word of the find
   // field (all rows for an empty field) and updates the status texts.
   void ApplyFind();
@@ -286,6 +292,7 @@ class TMainForm : public QWidget {
 
   Dialogs& dialogs_;
   std::unique_ptr<Host> host_;
+  std::unique_ptr<LongCommandRunner> runner_;
   TInfoForm* infoForm_ = nullptr;
   std::unique_ptr<RegistryReader> registry_;
   std::optional<std::string> programFolderOverride_;

@@ -23,6 +23,7 @@
 #include <numeric>
 #include <tuple>
 
+#include "app/Commands.h"
 #include "app/Main.h"
 #include "app/Pictures.h"
 #include "app/StatisticsCharts.h"
@@ -55,21 +56,24 @@ QFrame* RaisedPanel(QWidget* parent, const char* name, int width) {
 // A toolbar button. Its hint is its accessible name, as a screen reader
 // should say it; the tool tip adds the key, which is the button's own
 // shortcut, so it does nothing while the button is disabled.
-QToolButton* ToolButton(QFrame* panel, const char* name, int left, const char* hint, Picture picture,
-                        bool withDisabledImage, const QKeySequence& key, const char* description) {
+QToolButton* ToolButton(TMainForm* form, QFrame* panel, Command command, int left, Picture picture,
+                        bool withDisabledImage) {
+  const CommandInfo& info = CommandOf(command);
   auto* button = new QToolButton(panel);
-  button->setObjectName(QString::fromLatin1(name));
+  button->setObjectName(QString::fromLatin1(info.name));
   button->setAutoRaise(true);
   button->setFocusPolicy(Qt::NoFocus);
   button->setGeometry(left, 4, kToolButtonSize, kToolButtonSize);
   button->setIconSize(QSize(16, 16));
   button->setIcon(ToolIcon(picture, withDisabledImage));
-  const QString text = QString::fromLatin1(hint);
+  const QString text = QString::fromLatin1(info.text);
+  const QKeySequence key = KeyOf(command);
   button->setToolTip(
       key.isEmpty() ? text : text + QStringLiteral(" (%1)").arg(key.toString(QKeySequence::NativeText)));
   button->setShortcut(key);
   button->setAccessibleName(text);
-  button->setAccessibleDescription(QString::fromLatin1(description));
+  button->setAccessibleDescription(QString::fromLatin1(info.description));
+  QObject::connect(button, &QToolButton::clicked, form, [form, run = info.run] { (form->*run)(); });
   return button;
 }
 
@@ -145,36 +149,15 @@ void TMainForm::CreateToolbar() {
   row->addWidget(ToolR2Panel);
   row->addWidget(ToolR1Panel);
 
-  // The usual desktop keys: Ctrl+O open, Ctrl+E export (with Shift for the
-  // other format), Ctrl+, preferences, Ctrl+I information, Ctrl+Q quit. None
-  // is a key the tables use. Help takes Shift+F1: F1 itself does nothing in
-  // this window, where no control has a help context (the Info dialog has).
-  LoadSB = ToolButton(Tool1Panel, "LoadSB", 8, "Open", Picture::OpenFolder, true,
-                      QKeySequence(Qt::CTRL | Qt::Key_O), "Opens an NJB cache file and shows its tracks");
-  ExportSB =
-      ToolButton(Tool2Panel, "ExportSB", 8, "Export to TXT", Picture::ExportTxt, true,
-                 QKeySequence(Qt::CTRL | Qt::Key_E), "Saves the table of this page as tab-separated text");
-  HTMLSB = ToolButton(Tool2Panel, "HTMLSB", 38, "Export to HTML", Picture::ExportHtm, true,
-                      QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E),
-                      "Saves the table of this page as an HTML table");
-  SettingsSB = ToolButton(Tool3Panel, "SettingsSB", 8, "Settings", Picture::Tools, true,
-                          QKeySequence(Qt::CTRL | Qt::Key_Comma), "Shows the settings page");
-  InfoSB = ToolButton(ToolR2Panel, "InfoSB", 8, "Info", Picture::Info, false,
-                      QKeySequence(Qt::CTRL | Qt::Key_I), "Shows the program's version and maker");
-  HelpSB = ToolButton(ToolR2Panel, "HelpSB", 38, "Help", Picture::Ambulance, false,
-                      QKeySequence(Qt::SHIFT | Qt::Key_F1), "Opens the help file");
-  ExitSB = ToolButton(ToolR1Panel, "ExitSB", 8, "Exit Program", Picture::OpenDoor, false,
-                      QKeySequence(Qt::CTRL | Qt::Key_Q), "Closes Quenlor");
+  LoadSB = ToolButton(this, Tool1Panel, Command::Open, 8, Picture::OpenFolder, true);
+  ExportSB = ToolButton(this, Tool2Panel, Command::ExportText, 8, Picture::ExportTxt, true);
+  HTMLSB = ToolButton(this, Tool2Panel, Command::ExportHtml, 38, Picture::ExportHtm, true);
+  SettingsSB = ToolButton(this, Tool3Panel, Command::Settings, 8, Picture::Tools, true);
+  InfoSB = ToolButton(this, ToolR2Panel, Command::Info, 8, Picture::Info, false);
+  HelpSB = ToolButton(this, ToolR2Panel, Command::Help, 38, Picture::Ambulance, false);
+  ExitSB = ToolButton(this, ToolR1Panel, Command::Exit, 8, Picture::OpenDoor, false);
   ExportSB->setEnabled(false);
   HTMLSB->setEnabled(false);
-
-  connect(LoadSB, &QToolButton::clicked, this, [this] { LoadSBClick(); });
-  connect(ExportSB, &QToolButton::clicked, this, [this] { ExportSBClick(); });
-  connect(HTMLSB, &QToolButton::clicked, this, [this] { HTMLSBClick(); });
-  connect(SettingsSB, &QToolButton::clicked, this, [this] { SettingsSBClick(); });
-  connect(InfoSB, &QToolButton::clicked, this, [this] { InfoSBClick(); });
-  connect(HelpSB, &QToolButton::clicked, this, [this] { HelpSBClick(); });
-  connect(ExitSB, &QToolButton::clicked, this, [this] { ExitSBClick(); });
 }
 
 // The find field lives in the toolbar's free middle panel, at the right of
@@ -195,19 +178,17 @@ void TMainForm::CreateFindField() {
   FindEdit->setMinimumWidth(0);
   FindEdit->setMaximumWidth(kFindFieldMaxWidth);
   FindEdit->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-  const QKeySequence findKey(Qt::CTRL | Qt::Key_F);
-  FindEdit->setToolTip(QStringLiteral("Find (%1)").arg(findKey.toString(QKeySequence::NativeText)));
+  const QKeySequence findKey = KeyOf(Command::Find);
+  FindEdit->setToolTip(QString::fromLatin1(CommandOf(Command::Find).text) +
+                       QStringLiteral(" (%1)").arg(findKey.toString(QKeySequence::NativeText)));
   room->addStretch(1);
   room->addWidget(FindEdit, 1);
   FindEdit->installEventFilter(this);
+  LetWindowKeysThrough(FindEdit, this);
 
   auto* focusFind = new QShortcut(findKey, this);
   focusFind->setContext(Qt::WindowShortcut);
-  connect(focusFind, &QShortcut::activated, this, [this] {
-    if (!FindEdit->isEnabled()) return;
-    FindEdit->setFocus(Qt::ShortcutFocusReason);
-    FindEdit->selectAll();
-  });
+  connect(focusFind, &QShortcut::activated, this, [this] { (this->*CommandOf(Command::Find).run)(); });
   findTimer_ = new QTimer(this);
   findTimer_->setSingleShot(true);
   findTimer_->setInterval(kFindDelayMs);
@@ -516,7 +497,7 @@ void TMainForm::NameForAssistiveTools() {
     QTableView* view = TablePageOf(info.page).ListView;
     view->setAccessibleName(
         QString::fromLatin1(info.caption.data(), static_cast<qsizetype>(info.caption.size())));
-    view->setAccessibleDescription(QStringLiteral("The Menu key or Shift+F10 sorts a column"));
+    view->setAccessibleDescription(QString::fromLatin1(CommandOf(Command::SortMenu).description));
   }
   ScrollBox2->setAccessibleName(QStringLiteral("Statistics"));
   ScrollBox1->setAccessibleName(QStringLiteral("Settings"));
@@ -534,9 +515,8 @@ void TMainForm::NameForAssistiveTools() {
       QStringLiteral("Fills the page with the default tags and ticks every box"));
   OKHBitBtn->setAccessibleDescription(QStringLiteral("Saves the tags and closes the page"));
   AbortHBitBtn->setAccessibleDescription(QStringLiteral("Closes the page and restores the boxes"));
-  FindEdit->setAccessibleName(QStringLiteral("Find"));
-  FindEdit->setAccessibleDescription(
-      QStringLiteral("Shows only the rows of this page's table that contain every word typed"));
+  FindEdit->setAccessibleName(QString::fromLatin1(CommandOf(Command::Find).text));
+  FindEdit->setAccessibleDescription(QString::fromLatin1(CommandOf(Command::Find).description));
   StatusBar->setAccessibleName(QStringLiteral("Status bar"));
   const char* const panels[] = {"Number of tracks", "Number of albums", "Number of artists",
                                 "Number of genres"};
