@@ -807,19 +807,11 @@ void TMainForm::ShowRowCount(Page page) {
 
 // The whole text, whatever part of it the panel has room to show.
 QString TMainForm::StatusText(int panel) const {
-  if (panel < 4) return statusTexts_.at(static_cast<std::size_t>(panel));
-  return StatusPanels.at(static_cast<std::size_t>(panel))->text();
+  return StatusBar->Text(panel);
 }
 
 void TMainForm::SetStatusText(int panel, const QString& text, const QString& tight) {
-  if (panel < 4) {
-    statusTexts_.at(static_cast<std::size_t>(panel)) = text;
-    statusTightTexts_.at(static_cast<std::size_t>(panel)) = tight;
-  } else {
-    StatusPanels.at(static_cast<std::size_t>(panel))->setText(text);
-  }
-  LayoutStatusPanels();
-  StatusBarResize();
+  StatusBar->SetText(panel, text, tight);
 }
 
 // The find field's own keys: Escape empties it and brings every row back at
@@ -844,17 +836,12 @@ bool TMainForm::FindEditEvent(QEvent* event) {
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
   if (watched == FindEdit && FindEditEvent(event)) return true;
-  if (watched == StatusBar && event->type() == QEvent::Resize) {
-    LayoutStatusPanels();
-    StatusBarResize();
-  }
   if (SortMenuEvent(watched, event)) return true;
   return QWidget::eventFilter(watched, event);
 }
 
 void TMainForm::StatusBarResize() {
-  const int w = std::accumulate(statusWidths_.begin(), statusWidths_.end(), 0);
-  ProgBar->setGeometry(w + 4, 4, std::max(0, StatusBar->width() - w - 20), StatusBar->height() - 6);
+  StatusBar->PlaceProgressBar();
 }
 
 void TMainForm::InfoSBClick() {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/SettingsPlace.h"
+#include "app/StatusBar.h"
 #include "app/TablePage.h"
 #include "catalogue/TrackTable.h"
 #include "export/ExportFormats.h"
@@ -234,15 +235,14 @@ class TMainForm : public QWidget {
   THBitBtn* OKHBitBtn = nullptr;
   THBitBtn* AbortHBitBtn = nullptr;
 
-  QWidget* StatusBar = nullptr;
-  std::array<QLabel*, 5> StatusPanels{};
+  // The status bar and, as the form names them, its parts.
+  WindowStatusBar* StatusBar = nullptr;
+  std::array<QLabel*, WindowStatusBar::kCountPanels + 1> StatusPanels{};
   QSizeGrip* SizeGrip = nullptr;
   TProgBar* ProgBar = nullptr;
 
-  static constexpr int kStatusPanelWidth = 80;
   // Copies of this many rows or more show the hourglass.
   static constexpr std::size_t kBusyCopyRows = 10000;
-  static constexpr int kStatusBarHeight = 19;
   static constexpr int kFindDelayMs = 150;
   static constexpr std::size_t kFindBusyRows = 100000;
 
@@ -271,7 +271,6 @@ class TMainForm : public QWidget {
   void CreateStatisticsPage();
   void CreateSettingsPage();
   void CreateStatusBar();
-  void LayoutStatusPanels();
   void ApplyFonts();
 
   void FinishOpen();
@@ -287,7 +286,6 @@ class TMainForm : public QWidget {
   void LayoutStatistics();
   void NameForAssistiveTools();
   bool SortMenuEvent(QObject* watched, QEvent* event);
-  int StatusPanelWidth(int panel, const QString& text) const;
   void PressSettingsButton();
 
   Dialogs& dialogs_;
@@ -320,12 +318,6 @@ class TMainForm : public QWidget {
   QTimer* findRestTimer_ = nullptr;
   FindQuery findLater_;                                 // the query the tables not shown follow
   std::array<bool, kTablePageCount> statusNarrowed_{};  // the page's panel reads "n of m"
-  // Panels 0 to 3: the whole texts and their tight forms, and the widths the
-  // panels were given.
-  std::array<QString, 4> statusTexts_;
-  std::array<QString, 4> statusTightTexts_;
-  std::array<int, 4> statusWidths_{kStatusPanelWidth, kStatusPanelWidth, kStatusPanelWidth,
-                                   kStatusPanelWidth};
 };
 
 }  // namespace quenlor::app

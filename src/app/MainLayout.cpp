@@ -427,38 +427,10 @@ void TMainForm::CreateSettingsPage() {
 }
 
 void TMainForm::CreateStatusBar() {
-  StatusBar = new QWidget(this);
-  StatusBar->setObjectName(QStringLiteral("StatusBar"));
-  StatusBar->setFixedHeight(kStatusBarHeight);
-  for (std::size_t i = 0; i < StatusPanels.size(); ++i) {
-    auto* panel = new QLabel(StatusBar);
-    panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
-    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    panel->setLineWidth(1);
-    panel->setTextFormat(Qt::PlainText);
-    panel->setAlignment((i < 4 ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
-    StatusPanels[i] = panel;
-  }
-  SizeGrip = new QSizeGrip(StatusBar);
-  SizeGrip->setObjectName(QStringLiteral("SizeGrip"));
-
-  ProgBar = new TProgBar(StatusBar);
-  ProgBar->setObjectName(QStringLiteral("ProgBar"));
-  ProgBar->SetShowLabel(false);
-  ProgBar->SetLabelExtension(QStringLiteral(" %"));
-  ProgBar->SetMin(0);
-  ProgBar->SetMax(100);
-  ProgBar->SetPosLo(0);
-  ProgBar->SetPosHi(100);
-  ProgBar->SetColor1(clYellow);
-  ProgBar->SetColor2(clLime);
-  ProgBar->SetBackColor(clBtnFace);
-  ProgBar->SetBlockSize(8);
-  ProgBar->SetBlockLine(2);
-  ProgBar->SetHorizontal(true);
-  ProgBar->SetBlocks3D(true);
-  ProgBar->raise();
-  StatusBar->installEventFilter(this);
+  StatusBar = new WindowStatusBar(this);
+  StatusPanels = StatusBar->Panels;
+  SizeGrip = StatusBar->SizeGrip;
+  ProgBar = StatusBar->ProgBar;
 }
 
 namespace {
@@ -491,7 +463,10 @@ void TMainForm::NameForAssistiveTools() {
   ToolbarPanel->setAccessibleName(QStringLiteral("Toolbar"));
   for (QFrame* panel : {Tool1Panel, Tool2Panel, Tool3Panel, ToolMPanel, ToolR2Panel, ToolR1Panel})
     SetRole(panel, QAccessible::Client);
+  // The role before the name: naming makes the interface, which keeps its
+  // role.
   SetRole(StatusBar, QAccessible::StatusBar);
+  StatusBar->setAccessibleName(QStringLiteral("Status bar"));
 
   for (const PageInfo& info : TablePages()) {
     QTableView* view = TablePageOf(info.page).ListView;
@@ -517,12 +492,6 @@ void TMainForm::NameForAssistiveTools() {
   AbortHBitBtn->setAccessibleDescription(QStringLiteral("Closes the page and restores the boxes"));
   FindEdit->setAccessibleName(QString::fromLatin1(CommandOf(Command::Find).text));
   FindEdit->setAccessibleDescription(QString::fromLatin1(CommandOf(Command::Find).description));
-  StatusBar->setAccessibleName(QStringLiteral("Status bar"));
-  const char* const panels[] = {"Number of tracks", "Number of albums", "Number of artists",
-                                "Number of genres"};
-  for (std::size_t i = 0; i < 4; ++i)
-    StatusPanels[i]->setAccessibleDescription(QString::fromLatin1(panels[i]));
-  ProgBar->setAccessibleName(QStringLiteral("Progress"));
 
   // The settings page in reading order; its scroll box is no stop of its own.
   ScrollBox1->setFocusPolicy(Qt::NoFocus);
@@ -530,88 +499,6 @@ void TMainForm::NameForAssistiveTools() {
                             PosCheckBox,    ColCheckBox, TxtPathCheckBox, HTMLPathCheckBox,
                             DefaultHBitBtn, OKHBitBtn,   AbortHBitBtn};
   for (std::size_t i = 1; i < std::size(order); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
-}
-
-namespace {
-
-// Two pixels between panels, the sunken frame on both sides, and a few
-// pixels of air so the text does not touch the frame.
-int StatusPanelMargin(const QLabel& label) {
-  constexpr int kAir = 4;
-  return 2 * label.frameWidth() + 2 * kAir + 2;
-}
-
-// The largest cap for which the panels, none cut below `floor`, fit in
-// `room`; the widest give way first.
-int WidthCap(const std::array<int, 4>& widths, int room, int floor) {
-  const auto total = [&](int cap) {
-    int sum = 0;
-    for (int w : widths) sum += std::min(w, cap);
-    return sum;
-  };
-  int low = floor;
-  int high = *std::max_element(widths.begin(), widths.end());
-  while (low < high) {
-    const int mid = low + (high - low + 1) / 2;
-    if (total(mid) <= room)
-      low = mid;
-    else
-      high = mid - 1;
-  }
-  return low;
-}
-
-}  // namespace
-
-// 80 pixels, or wider where the text needs it: a centred text that does not
-// fit loses both ends, and "racks: 100000" reads as a smaller count.
-int TMainForm::StatusPanelWidth(int panel, const QString& text) const {
-  if (text.isEmpty()) return kStatusPanelWidth;
-  const QLabel* label = StatusPanels.at(static_cast<std::size_t>(panel));
-  return std::max(kStatusPanelWidth,
-                  label->fontMetrics().horizontalAdvance(text) + StatusPanelMargin(*label));
-}
-
-// Each panel shows its whole text where the four fit beside the size grip.
-// Short of room, a narrowed count takes its tight form ("Tracks: 12/300"),
-// and then the widest panels give way, down to the design width, their text
-// cut with an ellipsis at the end rather than at both; the whole text stays
-// in the tooltip and the name read to assistive tools.
-void TMainForm::LayoutStatusPanels() {
-  const int height = StatusBar->height();
-  const int grip = SizeGrip->sizeHint().width();
-  // The progress bar's left and right margins.
-  const int room = StatusBar->width() - 24;
-  std::array<QString, 4> shown = statusTexts_;
-  std::array<int, 4> needed{};
-  const auto measure = [&] {
-    for (std::size_t i = 0; i < 4; ++i) needed[i] = StatusPanelWidth(static_cast<int>(i), shown[i]);
-    return std::accumulate(needed.begin(), needed.end(), 0);
-  };
-  int cap = std::numeric_limits<int>::max();
-  if (measure() > room) {
-    for (std::size_t i = 0; i < 4; ++i)
-      if (!statusTightTexts_[i].isEmpty()) shown[i] = statusTightTexts_[i];
-    if (measure() > room) cap = WidthCap(needed, room, kStatusPanelWidth);
-  }
-  int left = 0;
-  for (std::size_t i = 0; i < 4; ++i) {
-    QLabel* panel = StatusPanels[i];
-    const int width = statusWidths_[i] = std::min(needed[i], cap);
-    const QString text =
-        width >= needed[i]
-            ? shown[i]
-            : panel->fontMetrics().elidedText(shown[i], Qt::ElideRight, width - StatusPanelMargin(*panel));
-    panel->setText(text);
-    const bool whole = text == statusTexts_[i];
-    panel->setToolTip(whole ? QString() : statusTexts_[i]);
-    panel->setAccessibleName(whole ? QString() : statusTexts_[i]);
-    panel->setGeometry(left, 2, width - 2, height - 2);
-    left += width;
-  }
-  StatusPanels[4]->setGeometry(left, 2, std::max(50, StatusBar->width() - left - grip), height - 2);
-  SizeGrip->setGeometry(StatusBar->width() - grip, height - std::min(height, SizeGrip->sizeHint().height()),
-                        grip, std::min(height, SizeGrip->sizeHint().height()));
 }
 
 }  // namespace quenlor::app
