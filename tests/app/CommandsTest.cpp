@@ -181,6 +181,7 @@ TEST(CommandTableKeys, CopyKeysCopyRowsOnATableAndTextInTheFindField) {
 }
 
 TEST(CommandTable, NamesTextsAndKeysAreEachUsedOnce) {
+  quenlor::testing::EnsureApplication();  // the standard keys come from the platform
   std::set<std::string> names;
   std::set<std::pair<QString, int>> keys;  // a key may come back in another scope only
   for (const CommandInfo& info : Commands()) {
@@ -243,6 +244,7 @@ std::set<QString> KeyTexts(bool handlersOnly) {
 // The help's key table lists every command the window runs, each with its
 // key, and nothing else; its text names the table's menu key.
 TEST(CommandTable, TheHelpsKeyTableListsEveryCommandWithItsKey) {
+  quenlor::testing::EnsureApplication();
   const QString help = ReadSource("doc/help/index.html");
   const qsizetype start = help.indexOf(QStringLiteral("id=\"window-keys\""));
   ASSERT_NE(start, -1);
@@ -270,6 +272,7 @@ TEST(CommandTable, TheHelpsKeyTableListsEveryCommandWithItsKey) {
 // and no key the program does not have (the tab widget's own page keys
 // apart).
 TEST(CommandTable, TheReadmesKeysAreTheTablesKeys) {
+  quenlor::testing::EnsureApplication();
   const QString readme = ReadSource("README.md");
   ASSERT_FALSE(readme.isEmpty());
   std::set<QString> named = KeysNamedIn(readme);
