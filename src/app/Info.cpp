@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "app/Application.h"
+#include "app/Commands.h"
 #include "app/Dialogs.h"
 #include "app/HelpWindow.h"
 #include "app/Pictures.h"
@@ -90,18 +91,18 @@ void TInfoForm::HBitBtn1Click() {
 }
 
 void TInfoForm::keyPressEvent(QKeyEvent* event) {
-  switch (event->key()) {
-    case Qt::Key_Escape:
-      // The dialog has no cancel button: Escape does nothing.
-      event->accept();
-      return;
-    case Qt::Key_F1:
-      event->accept();
-      ShowHelp(dialogs_, this, programFolder_, kHelpContext);
-      return;
-    default:
-      QDialog::keyPressEvent(event);
+  // The help key with any modifiers held.
+  if (event->key() == CommandOf(Command::HelpFromInfo).key.key()) {
+    event->accept();
+    ShowHelp(dialogs_, this, programFolder_, kHelpContext);
+    return;
   }
+  if (event->key() == Qt::Key_Escape) {
+    // The dialog has no cancel button: Escape does nothing.
+    event->accept();
+    return;
+  }
+  QDialog::keyPressEvent(event);
 }
 
 }  // namespace quenlor::app

@@ -35,10 +35,12 @@
 #include <vector>
 
 #include "app/Application.h"
+#include "app/Commands.h"
 #include "app/Cp1252.h"
 #include "app/Dialogs.h"
 #include "app/HelpWindow.h"
 #include "app/Info.h"
+#include "app/LongCommand.h"
 #include "app/StatisticsCharts.h"
 #include "app/TabLabel.h"
 #include "app/TableModel.h"
@@ -66,10 +68,6 @@ std::string ToLocal(const QString& path) {
   return QFile::encodeName(path).toStdString();
 }
 
-QKeySequence CopyTableKey() {
-  return QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C);
-}
-
 // A status panel's text: "Albums: 12".
 QString StatusCountText(Page page, std::size_t rows) {
   const std::string_view prefix = LookOf(page).statusPrefix;
@@ -83,28 +81,6 @@ QString StatusCountText(Page page, std::size_t shown, std::size_t rows) {
 QString TightStatusCountText(Page page, std::size_t shown, std::size_t rows) {
   return StatusCountText(page, shown) + QStringLiteral("/%1").arg(rows);
 }
-
-// The hourglass of one command, restored on every way out of it.
-class BusyCursor {
- public:
-  BusyCursor() = default;
-  BusyCursor(const BusyCursor&) = delete;
-  BusyCursor& operator=(const BusyCursor&) = delete;
-  ~BusyCursor() { Restore(); }
-  void Set() {
-    if (set_) return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    set_ = true;
-  }
-  void Restore() {
-    if (!set_) return;
-    QApplication::restoreOverrideCursor();
-    set_ = false;
-  }
-
- private:
-  bool set_ = false;
-};
 
 }  // namespace
 
@@ -253,6 +229,7 @@ TMainForm::TMainForm(Dialogs& dialogs, QWidget* parent) : QWidget(parent), dialo
   CreateToolbar();
   CreatePages();
   CreateStatusBar();
+  runner_ = std::make_unique<LongCommandRunner>(*this, dialogs_, *ProgBar);
   CreateFindField();
   NameForAssistiveTools();
   auto* column = new QVBoxLayout(this);
@@ -375,16 +352,16 @@ void TMainForm::LoadSBClick() {
 void TMainForm::OpenCacheFile(const QString& path) {
   // Lets the closed dialog leave the screen before the window stops answering.
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-  BusyCursor busy;
-  busy.Set();
-  SetTablesVisible(false);
-  ProgBar->SetPosLo(0);
-  ProgBar->SetPosHi(0);
-  ProgBar->SetColor1(LookOf(Page::Tracks).color1);
-  ProgBar->SetColor2(LookOf(Page::Tracks).color2);
-
-  Status status;
-  try {
+  LongCommand open;
+  open.progress = LongCommand::Colours{LookOf(Page::Tracks).color1, LookOf(Page::Tracks).color2};
+  open.outOfMemoryText =
+      "Not enough memory to open " + QuotedName(ToLocal(path)) + ": its catalogue is too large.";
+  // Nothing half-built stays: all tables empty, the memory given back.
+  open.outOfMemory = [this] { ClearCatalogue(); };
+  open.finish = [this] { FinishOpen(); };
+  runner_->Run(open, [&] {
+    SetTablesVisible(false);
+    Status status;
     // The sort marks go once the file is open; a file that cannot be opened
     // leaves an empty table under them.
     TrackModel->Refill<TrackTable>([&](TrackTable& tracks) {
@@ -392,24 +369,16 @@ void TMainForm::OpenCacheFile(const QString& path) {
           ToLocal(path), tracks, [this](int percent) { ProgBar->SetPosHi(percent); },
           [this] { TrackModel->ClearHeaderImages(); });
     });
-    if (status) {
-      SetStatusText(LookOf(Page::Tracks).statusPanel, StatusCountText(Page::Tracks, Tracks().RowCount()));
-      if (Tracks().RowCount() >= 1) {
-        BuildAlbumSummary();
-        BuildArtistSummary();
-        BuildGenreSummary();
-        BuildStatistics();
-      }
+    if (!status) return status;
+    SetStatusText(LookOf(Page::Tracks).statusPanel, StatusCountText(Page::Tracks, Tracks().RowCount()));
+    if (Tracks().RowCount() >= 1) {
+      BuildAlbumSummary();
+      BuildArtistSummary();
+      BuildGenreSummary();
+      BuildStatistics();
     }
-  } catch (const std::bad_alloc&) {
-    // Nothing half-built stays: all tables empty, the memory given back.
-    ClearCatalogue();
-    status = Status::Error(StatusCode::OutOfMemory, "Not enough memory to open " + QuotedName(ToLocal(path)) +
-                                                        ": its catalogue is too large.");
-  }
-  FinishOpen();
-  busy.Restore();
-  if (!status) dialogs_.Error(this, QString::fromStdString(status.Message()));
+    return status;
+  });
 }
 
 const TrackTable& TMainForm::Tracks() const {
@@ -538,8 +507,6 @@ void TMainForm::GenreListViewColumnClick(int column) {
 }
 
 void TMainForm::ListViewColumnClick(Page page, int column) {
-  BusyCursor busy;
-  busy.Set();
   SortByColumn(*TablePageOf(page).Model, column);
 }
 
@@ -554,11 +521,11 @@ void TMainForm::ShowSortMenu(int pageIndex, const QPoint& at, bool withCopy) {
   QAction* copyTable = nullptr;
   if (withCopy) {
     menu.setAccessibleName(PageControl->tabText(pageIndex) + QStringLiteral(": copy or sort"));
-    copyRow = menu.addAction(QStringLiteral("Copy row"));
-    copyRow->setShortcut(QKeySequence::Copy);
+    copyRow = menu.addAction(QString::fromLatin1(CommandOf(Command::CopyRow).text));
+    copyRow->setShortcuts(KeysOf(CommandOf(Command::CopyRow)));
     copyRow->setEnabled(!SelectedRows(pageIndex).empty());
-    copyTable = menu.addAction(QStringLiteral("Copy table"));
-    copyTable->setShortcut(CopyTableKey());
+    copyTable = menu.addAction(QString::fromLatin1(CommandOf(Command::CopyTable).text));
+    copyTable->setShortcuts(KeysOf(CommandOf(Command::CopyTable)));
     // The keys belong to the table (SortMenuEvent); the menu shows them.
     for (QAction* action : {copyRow, copyTable}) {
       action->setShortcutVisibleInContextMenu(true);
@@ -593,16 +560,16 @@ void TMainForm::ShowSortMenu(int pageIndex, const QPoint& at, bool withCopy) {
 // commands above it. The copy keys on a table.
 bool TMainForm::SortMenuEvent(QObject* watched, QEvent* event) {
   const auto* key = event->type() == QEvent::KeyPress ? static_cast<QKeyEvent*>(event) : nullptr;
-  const bool menuKey = key && key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier;
-  const bool copyKey =
-      key && (key->matches(QKeySequence::Copy) || QKeySequence(key->keyCombination()) == CopyTableKey());
+  const bool menuKey = key && IsKeyOf(*key, Command::SortMenu);
+  const bool copyRowKey = key && IsKeyOf(*key, Command::CopyRow);
+  const bool copyKey = copyRowKey || (key && IsKeyOf(*key, Command::CopyTable));
   if (event->type() != QEvent::ContextMenu && !menuKey && !copyKey) return false;
   for (int page = 0; page < static_cast<int>(kTablePageCount); ++page) {
     QTableView* view = ViewOfPage(page);
     QHeaderView* header = view->horizontalHeader();
     if (copyKey) {
       if (watched != view) continue;
-      CopyRows(page, !key->matches(QKeySequence::Copy));
+      (this->*CommandOf(copyRowKey ? Command::CopyRow : Command::CopyTable).run)();
       return true;
     }
     if (watched != view && watched != view->viewport() && watched != header->viewport()) continue;
@@ -631,21 +598,19 @@ bool TMainForm::SortMenuEvent(QObject* watched, QEvent* event) {
 void TMainForm::SortByColumn(TableModel& model, int column) {
   if (column < 0 || column >= model.columnCount()) return;
   const bool descending = model.HeaderImage(column) == kAscending;
-  model.ClearHeaderImages();
-  model.SetHeaderImage(column, descending ? kDescendingRunning : kAscendingRunning);
-  // Paints the grey arrow before the sort holds the window; clicks wait.
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-  try {
-    model.Sort(column + (descending ? kDescending : 0));
-  } catch (const std::bad_alloc&) {
-    // The rows stay in their order; no arrow claims a sort.
+  LongCommand sort;
+  sort.outOfMemoryText = "Not enough memory to sort the table.";
+  // The rows stay in their order; no arrow claims a sort.
+  sort.outOfMemory = [&model] { model.ClearHeaderImages(); };
+  runner_->Run(sort, [&] {
     model.ClearHeaderImages();
-    QApplication::restoreOverrideCursor();
-    dialogs_.Error(this, QStringLiteral("Not enough memory to sort the table."));
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    return;
-  }
-  model.SetHeaderImage(column, descending ? kDescendingDone : kAscending);
+    model.SetHeaderImage(column, descending ? kDescendingRunning : kAscendingRunning);
+    // Paints the grey arrow before the sort holds the window; clicks wait.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    model.Sort(column + (descending ? kDescending : 0));
+    model.SetHeaderImage(column, descending ? kDescendingDone : kAscending);
+    return Status::Ok();
+  });
 }
 
 // --- Exports -----------------------------------------------------------------
@@ -702,7 +667,6 @@ void TMainForm::RunExport(bool html) {
   const int pageIndex = PageControl->currentIndex();
   TableModel* model = ModelOfPage(pageIndex);
   if (!model) return;  // the buttons are off on the other pages
-  BusyCursor busy;
   const bool remember = html ? HTMLPathCheckBox->isChecked() : TxtPathCheckBox->isChecked();
   std::string& folder = html ? htmlFolder_ : txtFolder_;
   const FileDialogSetup setup =
@@ -720,25 +684,13 @@ void TMainForm::RunExport(bool html) {
     dialogs_.Beep();
     if (!dialogs_.ConfirmOverwrite(this, OverwriteQuestion(chosen->path))) return;
   }
-  busy.Set();
-  ProgBar->SetPosLo(0);
-  ProgBar->SetPosHi(0);
-  ProgBar->SetColor1(clRed);
-  ProgBar->SetColor2(clLime);
-  Status written;
-  try {
-    // The rows shown, in the order shown: all of them unless a find narrows
-    // the table.
-    written = WriteTable(format, path, *model, model->ShownRows());
-  } catch (const std::bad_alloc&) {
-    // The unfinished file was abandoned on the way here: an earlier one stays.
-    written =
-        Status::Error(StatusCode::OutOfMemory, "Not enough memory to export to " + QuotedName(path) + ".");
-  }
-  ProgBar->SetPosLo(0);
-  ProgBar->SetPosHi(0);
-  busy.Restore();
-  if (!written) dialogs_.Error(this, QString::fromStdString(written.Message()));
+  LongCommand write;
+  write.progress = LongCommand::Colours{clRed, clLime};
+  // The unfinished file was abandoned on the way here: an earlier one stays.
+  write.outOfMemoryText = "Not enough memory to export to " + QuotedName(path) + ".";
+  // The rows shown, in the order shown: all of them unless a find narrows
+  // the table.
+  runner_->Run(write, [&] { return WriteTable(format, path, *model, model->ShownRows()); });
 }
 
 Status TMainForm::WriteTable(const ExportFormat& format, const std::string& path, const TableModel& model,
@@ -787,9 +739,20 @@ void TMainForm::CopyRows(int pageIndex, bool wholeTable) {
     rows = SelectedRows(pageIndex);
     if (rows.empty()) return;
   }
-  BusyCursor busy;
-  if (rows.size() >= kBusyCopyRows) busy.Set();
-  QGuiApplication::clipboard()->setText(TableText(*model, rows));
+  LongCommand copy;
+  copy.busy = rows.size() >= kBusyCopyRows;
+  copy.outOfMemoryText = "Not enough memory to copy the table.";
+  runner_->Run(copy, [&] {
+    QGuiApplication::clipboard()->setText(TableText(*model, rows));
+    return Status::Ok();
+  });
+}
+
+void TMainForm::CopyCurrentRow() {
+  CopyRows(PageControl->currentIndex(), false);
+}
+void TMainForm::CopyCurrentTable() {
+  CopyRows(PageControl->currentIndex(), true);
 }
 
 // --- Pages, status bar, Info, Help, Exit -------------------------------------------
@@ -821,6 +784,12 @@ void TMainForm::PageControlChange() {
 
 void TMainForm::FindEditChange() {
   findTimer_->start();
+}
+
+void TMainForm::FocusFind() {
+  if (!FindEdit->isEnabled()) return;
+  FindEdit->setFocus(Qt::ShortcutFocusReason);
+  FindEdit->selectAll();
 }
 
 namespace {
@@ -914,19 +883,11 @@ void TMainForm::ShowRowCount(Page page) {
 
 // The whole text, whatever part of it the panel has room to show.
 QString TMainForm::StatusText(int panel) const {
-  if (panel < 4) return statusTexts_.at(static_cast<std::size_t>(panel));
-  return StatusPanels.at(static_cast<std::size_t>(panel))->text();
+  return StatusBar->Text(panel);
 }
 
 void TMainForm::SetStatusText(int panel, const QString& text, const QString& tight) {
-  if (panel < 4) {
-    statusTexts_.at(static_cast<std::size_t>(panel)) = text;
-    statusTightTexts_.at(static_cast<std::size_t>(panel)) = tight;
-  } else {
-    StatusPanels.at(static_cast<std::size_t>(panel))->setText(text);
-  }
-  LayoutStatusPanels();
-  StatusBarResize();
+  StatusBar->SetText(panel, text, tight);
 }
 
 // The find field's own keys: Escape empties it and brings every row back at
@@ -951,17 +912,12 @@ bool TMainForm::FindEditEvent(QEvent* event) {
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
   if (watched == FindEdit && FindEditEvent(event)) return true;
-  if (watched == StatusBar && event->type() == QEvent::Resize) {
-    LayoutStatusPanels();
-    StatusBarResize();
-  }
   if (SortMenuEvent(watched, event)) return true;
   return QWidget::eventFilter(watched, event);
 }
 
 void TMainForm::StatusBarResize() {
-  const int w = std::accumulate(statusWidths_.begin(), statusWidths_.end(), 0);
-  ProgBar->setGeometry(w + 4, 4, std::max(0, StatusBar->width() - w - 20), StatusBar->height() - 6);
+  StatusBar->PlaceProgressBar();
 }
 
 void TMainForm::InfoSBClick() {

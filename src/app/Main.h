@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/StatusBar.h"
 #include "app/TablePage.h"
 #include "catalogue/TrackTable.h"
 #include "export/ExportFormats.h"
@@ -46,6 +47,7 @@ class THBitBtn;
 namespace quenlor::app {
 
 class Dialogs;
+class LongCommandRunner;
 class StatisticsCharts;
 class TInfoForm;
 class TableModel;
@@ -118,12 +120,17 @@ class TMainForm : public QWidget {
   // to the clipboard (see TableText). Nothing is copied without a selected
   // row. Ctrl+C on a table copies the row, Ctrl+Shift+C the table.
   void CopyRows(int pageIndex, bool wholeTable);
+  // The same on the active page, for the copy commands.
+  void CopyCurrentRow();
+  void CopyCurrentTable();
   // The selected rows of a page's table, top to bottom.
   std::vector<int> SelectedRows(int pageIndex) const;
   void PageControlChange();
   // The find field's text changed: the table follows after a short pause, so
   // a word typed quickly costs one search, not one per letter.
   void FindEditChange();
+  // Moves the focus into the find field, its words selected (Ctrl+F).
+  void FocusFind();
   // Narrows the active table to the rows holding every word of the find
   // field (all rows for an empty field) and updates the status texts.
   void ApplyFind();
@@ -228,15 +235,14 @@ class TMainForm : public QWidget {
   THBitBtn* OKHBitBtn = nullptr;
   THBitBtn* AbortHBitBtn = nullptr;
 
-  QWidget* StatusBar = nullptr;
-  std::array<QLabel*, 5> StatusPanels{};
+  // The status bar and, as the form names them, its parts.
+  WindowStatusBar* StatusBar = nullptr;
+  std::array<QLabel*, WindowStatusBar::kCountPanels + 1> StatusPanels{};
   QSizeGrip* SizeGrip = nullptr;
   TProgBar* ProgBar = nullptr;
 
-  static constexpr int kStatusPanelWidth = 80;
   // Copies of this many rows or more show the hourglass.
   static constexpr std::size_t kBusyCopyRows = 10000;
-  static constexpr int kStatusBarHeight = 19;
   static constexpr int kFindDelayMs = 150;
   static constexpr std::size_t kFindBusyRows = 100000;
 
@@ -266,7 +272,6 @@ class TMainForm : public QWidget {
   void CreateStatisticsPage();
   void CreateSettingsPage();
   void CreateStatusBar();
-  void LayoutStatusPanels();
   void ApplyFonts();
 
   void FinishOpen();
@@ -282,11 +287,11 @@ class TMainForm : public QWidget {
   void LayoutStatistics();
   void NameForAssistiveTools();
   bool SortMenuEvent(QObject* watched, QEvent* event);
-  int StatusPanelWidth(int panel, const QString& text) const;
   void PressSettingsButton();
 
   Dialogs& dialogs_;
   std::unique_ptr<Host> host_;
+  std::unique_ptr<LongCommandRunner> runner_;
   TInfoForm* infoForm_ = nullptr;
   std::unique_ptr<RegistryReader> registry_;
   std::optional<std::string> programFolderOverride_;
@@ -315,12 +320,6 @@ class TMainForm : public QWidget {
   QTimer* findRestTimer_ = nullptr;
   FindQuery findLater_;                                 // the query the tables not shown follow
   std::array<bool, kTablePageCount> statusNarrowed_{};  // the page's panel reads "n of m"
-  // Panels 0 to 3: the whole texts and their tight forms, and the widths the
-  // panels were given.
-  std::array<QString, 4> statusTexts_;
-  std::array<QString, 4> statusTightTexts_;
-  std::array<int, 4> statusWidths_{kStatusPanelWidth, kStatusPanelWidth, kStatusPanelWidth,
-                                   kStatusPanelWidth};
 };
 
 }  // namespace quenlor::app

@@ -23,6 +23,7 @@
 #include <numeric>
 #include <tuple>
 
+#include "app/Commands.h"
 #include "app/Main.h"
 #include "app/Pictures.h"
 #include "app/StatisticsCharts.h"
@@ -55,21 +56,24 @@ QFrame* RaisedPanel(QWidget* parent, const char* name, int width) {
 // A toolbar button. Its hint is its accessible name, as a screen reader
 // should say it; the tool tip adds the key, which is the button's own
 // shortcut, so it does nothing while the button is disabled.
-QToolButton* ToolButton(QFrame* panel, const char* name, int left, const char* hint, Picture picture,
-                        bool withDisabledImage, const QKeySequence& key, const char* description) {
+QToolButton* ToolButton(TMainForm* form, QFrame* panel, Command command, int left, Picture picture,
+                        bool withDisabledImage) {
+  const CommandInfo& info = CommandOf(command);
   auto* button = new QToolButton(panel);
-  button->setObjectName(QString::fromLatin1(name));
+  button->setObjectName(QString::fromLatin1(info.name));
   button->setAutoRaise(true);
   button->setFocusPolicy(Qt::NoFocus);
   button->setGeometry(left, 4, kToolButtonSize, kToolButtonSize);
   button->setIconSize(QSize(16, 16));
   button->setIcon(ToolIcon(picture, withDisabledImage));
-  const QString text = QString::fromLatin1(hint);
+  const QString text = QString::fromLatin1(info.text);
+  const QKeySequence key = KeyOf(command);
   button->setToolTip(
       key.isEmpty() ? text : text + QStringLiteral(" (%1)").arg(key.toString(QKeySequence::NativeText)));
   button->setShortcut(key);
   button->setAccessibleName(text);
-  button->setAccessibleDescription(QString::fromLatin1(description));
+  button->setAccessibleDescription(QString::fromLatin1(info.description));
+  QObject::connect(button, &QToolButton::clicked, form, [form, run = info.run] { (form->*run)(); });
   return button;
 }
 
@@ -145,36 +149,15 @@ void TMainForm::CreateToolbar() {
   row->addWidget(ToolR2Panel);
   row->addWidget(ToolR1Panel);
 
-  // The usual desktop keys: Ctrl+O open, Ctrl+E export (with Shift for the
-  // other format), Ctrl+, preferences, Ctrl+I information, Ctrl+Q quit. None
-  // is a key the tables use. Help takes Shift+F1: F1 itself does nothing in
-  // this window, where no control has a help context (the Info dialog has).
-  LoadSB = ToolButton(Tool1Panel, "LoadSB", 8, "Open", Picture::OpenFolder, true,
-                      QKeySequence(Qt::CTRL | Qt::Key_O), "Opens an NJB cache file and shows its tracks");
-  ExportSB =
-      ToolButton(Tool2Panel, "ExportSB", 8, "Export to TXT", Picture::ExportTxt, true,
-                 QKeySequence(Qt::CTRL | Qt::Key_E), "Saves the table of this page as tab-separated text");
-  HTMLSB = ToolButton(Tool2Panel, "HTMLSB", 38, "Export to HTML", Picture::ExportHtm, true,
-                      QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E),
-                      "Saves the table of this page as an HTML table");
-  SettingsSB = ToolButton(Tool3Panel, "SettingsSB", 8, "Settings", Picture::Tools, true,
-                          QKeySequence(Qt::CTRL | Qt::Key_Comma), "Shows the settings page");
-  InfoSB = ToolButton(ToolR2Panel, "InfoSB", 8, "Info", Picture::Info, false,
-                      QKeySequence(Qt::CTRL | Qt::Key_I), "Shows the program's version and maker");
-  HelpSB = ToolButton(ToolR2Panel, "HelpSB", 38, "Help", Picture::Ambulance, false,
-                      QKeySequence(Qt::SHIFT | Qt::Key_F1), "Opens the help file");
-  ExitSB = ToolButton(ToolR1Panel, "ExitSB", 8, "Exit Program", Picture::OpenDoor, false,
-                      QKeySequence(Qt::CTRL | Qt::Key_Q), "Closes Quenlor");
+  LoadSB = ToolButton(this, Tool1Panel, Command::Open, 8, Picture::OpenFolder, true);
+  ExportSB = ToolButton(this, Tool2Panel, Command::ExportText, 8, Picture::ExportTxt, true);
+  HTMLSB = ToolButton(this, Tool2Panel, Command::ExportHtml, 38, Picture::ExportHtm, true);
+  SettingsSB = ToolButton(this, Tool3Panel, Command::Settings, 8, Picture::Tools, true);
+  InfoSB = ToolButton(this, ToolR2Panel, Command::Info, 8, Picture::Info, false);
+  HelpSB = ToolButton(this, ToolR2Panel, Command::Help, 38, Picture::Ambulance, false);
+  ExitSB = ToolButton(this, ToolR1Panel, Command::Exit, 8, Picture::OpenDoor, false);
   ExportSB->setEnabled(false);
   HTMLSB->setEnabled(false);
-
-  connect(LoadSB, &QToolButton::clicked, this, [this] { LoadSBClick(); });
-  connect(ExportSB, &QToolButton::clicked, this, [this] { ExportSBClick(); });
-  connect(HTMLSB, &QToolButton::clicked, this, [this] { HTMLSBClick(); });
-  connect(SettingsSB, &QToolButton::clicked, this, [this] { SettingsSBClick(); });
-  connect(InfoSB, &QToolButton::clicked, this, [this] { InfoSBClick(); });
-  connect(HelpSB, &QToolButton::clicked, this, [this] { HelpSBClick(); });
-  connect(ExitSB, &QToolButton::clicked, this, [this] { ExitSBClick(); });
 }
 
 // The find field lives in the toolbar's free middle panel, at the right of
@@ -195,19 +178,17 @@ void TMainForm::CreateFindField() {
   FindEdit->setMinimumWidth(0);
   FindEdit->setMaximumWidth(kFindFieldMaxWidth);
   FindEdit->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-  const QKeySequence findKey(Qt::CTRL | Qt::Key_F);
-  FindEdit->setToolTip(QStringLiteral("Find (%1)").arg(findKey.toString(QKeySequence::NativeText)));
+  const QKeySequence findKey = KeyOf(Command::Find);
+  FindEdit->setToolTip(QString::fromLatin1(CommandOf(Command::Find).text) +
+                       QStringLiteral(" (%1)").arg(findKey.toString(QKeySequence::NativeText)));
   room->addStretch(1);
   room->addWidget(FindEdit, 1);
   FindEdit->installEventFilter(this);
+  LetWindowKeysThrough(FindEdit, this);
 
   auto* focusFind = new QShortcut(findKey, this);
   focusFind->setContext(Qt::WindowShortcut);
-  connect(focusFind, &QShortcut::activated, this, [this] {
-    if (!FindEdit->isEnabled()) return;
-    FindEdit->setFocus(Qt::ShortcutFocusReason);
-    FindEdit->selectAll();
-  });
+  connect(focusFind, &QShortcut::activated, this, [this] { (this->*CommandOf(Command::Find).run)(); });
   findTimer_ = new QTimer(this);
   findTimer_->setSingleShot(true);
   findTimer_->setInterval(kFindDelayMs);
@@ -446,38 +427,10 @@ void TMainForm::CreateSettingsPage() {
 }
 
 void TMainForm::CreateStatusBar() {
-  StatusBar = new QWidget(this);
-  StatusBar->setObjectName(QStringLiteral("StatusBar"));
-  StatusBar->setFixedHeight(kStatusBarHeight);
-  for (std::size_t i = 0; i < StatusPanels.size(); ++i) {
-    auto* panel = new QLabel(StatusBar);
-    panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
-    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    panel->setLineWidth(1);
-    panel->setTextFormat(Qt::PlainText);
-    panel->setAlignment((i < 4 ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
-    StatusPanels[i] = panel;
-  }
-  SizeGrip = new QSizeGrip(StatusBar);
-  SizeGrip->setObjectName(QStringLiteral("SizeGrip"));
-
-  ProgBar = new TProgBar(StatusBar);
-  ProgBar->setObjectName(QStringLiteral("ProgBar"));
-  ProgBar->SetShowLabel(false);
-  ProgBar->SetLabelExtension(QStringLiteral(" %"));
-  ProgBar->SetMin(0);
-  ProgBar->SetMax(100);
-  ProgBar->SetPosLo(0);
-  ProgBar->SetPosHi(100);
-  ProgBar->SetColor1(clYellow);
-  ProgBar->SetColor2(clLime);
-  ProgBar->SetBackColor(clBtnFace);
-  ProgBar->SetBlockSize(8);
-  ProgBar->SetBlockLine(2);
-  ProgBar->SetHorizontal(true);
-  ProgBar->SetBlocks3D(true);
-  ProgBar->raise();
-  StatusBar->installEventFilter(this);
+  StatusBar = new WindowStatusBar(this);
+  StatusPanels = StatusBar->Panels;
+  SizeGrip = StatusBar->SizeGrip;
+  ProgBar = StatusBar->ProgBar;
 }
 
 namespace {
@@ -510,13 +463,16 @@ void TMainForm::NameForAssistiveTools() {
   ToolbarPanel->setAccessibleName(QStringLiteral("Toolbar"));
   for (QFrame* panel : {Tool1Panel, Tool2Panel, Tool3Panel, ToolMPanel, ToolR2Panel, ToolR1Panel})
     SetRole(panel, QAccessible::Client);
+  // The role before the name: naming makes the interface, which keeps its
+  // role.
   SetRole(StatusBar, QAccessible::StatusBar);
+  StatusBar->setAccessibleName(QStringLiteral("Status bar"));
 
   for (const PageInfo& info : TablePages()) {
     QTableView* view = TablePageOf(info.page).ListView;
     view->setAccessibleName(
         QString::fromLatin1(info.caption.data(), static_cast<qsizetype>(info.caption.size())));
-    view->setAccessibleDescription(QStringLiteral("The Menu key or Shift+F10 sorts a column"));
+    view->setAccessibleDescription(QString::fromLatin1(CommandOf(Command::SortMenu).description));
   }
   ScrollBox2->setAccessibleName(QStringLiteral("Statistics"));
   ScrollBox1->setAccessibleName(QStringLiteral("Settings"));
@@ -534,15 +490,8 @@ void TMainForm::NameForAssistiveTools() {
       QStringLiteral("Fills the page with the default tags and ticks every box"));
   OKHBitBtn->setAccessibleDescription(QStringLiteral("Saves the tags and closes the page"));
   AbortHBitBtn->setAccessibleDescription(QStringLiteral("Closes the page and restores the boxes"));
-  FindEdit->setAccessibleName(QStringLiteral("Find"));
-  FindEdit->setAccessibleDescription(
-      QStringLiteral("Shows only the rows of this page's table that contain every word typed"));
-  StatusBar->setAccessibleName(QStringLiteral("Status bar"));
-  const char* const panels[] = {"Number of tracks", "Number of albums", "Number of artists",
-                                "Number of genres"};
-  for (std::size_t i = 0; i < 4; ++i)
-    StatusPanels[i]->setAccessibleDescription(QString::fromLatin1(panels[i]));
-  ProgBar->setAccessibleName(QStringLiteral("Progress"));
+  FindEdit->setAccessibleName(QString::fromLatin1(CommandOf(Command::Find).text));
+  FindEdit->setAccessibleDescription(QString::fromLatin1(CommandOf(Command::Find).description));
 
   // The settings page in reading order; its scroll box is no stop of its own.
   ScrollBox1->setFocusPolicy(Qt::NoFocus);
@@ -550,88 +499,6 @@ void TMainForm::NameForAssistiveTools() {
                             PosCheckBox,    ColCheckBox, TxtPathCheckBox, HTMLPathCheckBox,
                             DefaultHBitBtn, OKHBitBtn,   AbortHBitBtn};
   for (std::size_t i = 1; i < std::size(order); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
-}
-
-namespace {
-
-// Two pixels between panels, the sunken frame on both sides, and a few
-// pixels of air so the text does not touch the frame.
-int StatusPanelMargin(const QLabel& label) {
-  constexpr int kAir = 4;
-  return 2 * label.frameWidth() + 2 * kAir + 2;
-}
-
-// The largest cap for which the panels, none cut below `floor`, fit in
-// `room`; the widest give way first.
-int WidthCap(const std::array<int, 4>& widths, int room, int floor) {
-  const auto total = [&](int cap) {
-    int sum = 0;
-    for (int w : widths) sum += std::min(w, cap);
-    return sum;
-  };
-  int low = floor;
-  int high = *std::max_element(widths.begin(), widths.end());
-  while (low < high) {
-    const int mid = low + (high - low + 1) / 2;
-    if (total(mid) <= room)
-      low = mid;
-    else
-      high = mid - 1;
-  }
-  return low;
-}
-
-}  // namespace
-
-// 80 pixels, or wider where the text needs it: a centred text that does not
-// fit loses both ends, and "racks: 100000" reads as a smaller count.
-int TMainForm::StatusPanelWidth(int panel, const QString& text) const {
-  if (text.isEmpty()) return kStatusPanelWidth;
-  const QLabel* label = StatusPanels.at(static_cast<std::size_t>(panel));
-  return std::max(kStatusPanelWidth,
-                  label->fontMetrics().horizontalAdvance(text) + StatusPanelMargin(*label));
-}
-
-// Each panel shows its whole text where the four fit beside the size grip.
-// Short of room, a narrowed count takes its tight form ("Tracks: 12/300"),
-// and then the widest panels give way, down to the design width, their text
-// cut with an ellipsis at the end rather than at both; the whole text stays
-// in the tooltip and the name read to assistive tools.
-void TMainForm::LayoutStatusPanels() {
-  const int height = StatusBar->height();
-  const int grip = SizeGrip->sizeHint().width();
-  // The progress bar's left and right margins.
-  const int room = StatusBar->width() - 24;
-  std::array<QString, 4> shown = statusTexts_;
-  std::array<int, 4> needed{};
-  const auto measure = [&] {
-    for (std::size_t i = 0; i < 4; ++i) needed[i] = StatusPanelWidth(static_cast<int>(i), shown[i]);
-    return std::accumulate(needed.begin(), needed.end(), 0);
-  };
-  int cap = std::numeric_limits<int>::max();
-  if (measure() > room) {
-    for (std::size_t i = 0; i < 4; ++i)
-      if (!statusTightTexts_[i].isEmpty()) shown[i] = statusTightTexts_[i];
-    if (measure() > room) cap = WidthCap(needed, room, kStatusPanelWidth);
-  }
-  int left = 0;
-  for (std::size_t i = 0; i < 4; ++i) {
-    QLabel* panel = StatusPanels[i];
-    const int width = statusWidths_[i] = std::min(needed[i], cap);
-    const QString text =
-        width >= needed[i]
-            ? shown[i]
-            : panel->fontMetrics().elidedText(shown[i], Qt::ElideRight, width - StatusPanelMargin(*panel));
-    panel->setText(text);
-    const bool whole = text == statusTexts_[i];
-    panel->setToolTip(whole ? QString() : statusTexts_[i]);
-    panel->setAccessibleName(whole ? QString() : statusTexts_[i]);
-    panel->setGeometry(left, 2, width - 2, height - 2);
-    left += width;
-  }
-  StatusPanels[4]->setGeometry(left, 2, std::max(50, StatusBar->width() - left - grip), height - 2);
-  SizeGrip->setGeometry(StatusBar->width() - grip, height - std::min(height, SizeGrip->sizeHint().height()),
-                        grip, std::min(height, SizeGrip->sizeHint().height()));
 }
 
 }  // namespace quenlor::app

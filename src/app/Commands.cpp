@@ -1,0 +1,117 @@
+#include "app/Commands.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QWidget>
+
+#include "app/Main.h"
+
+namespace quenlor::app {
+
+namespace {
+
+constexpr QKeyCombination kNoKey = QKeyCombination::fromCombined(0);
+constexpr QKeySequence::StandardKey kNoStandardKey = QKeySequence::UnknownKey;
+
+// The usual desktop keys: Ctrl+O open, Ctrl+E export (with Shift for the
+// other format), Ctrl+, preferences, Ctrl+I information, Ctrl+Q quit. None
+// is a key the tables use. Help takes Shift+F1: F1 itself does nothing in
+// the main window, where no control has a help context (the Info dialog
+// has).
+constexpr CommandInfo kCommands[] = {
+    {Command::Open, "LoadSB", "Open", "Opens an NJB cache file and shows its tracks", Qt::CTRL | Qt::Key_O,
+     kNoStandardKey, KeyScope::Window, &TMainForm::LoadSBClick},
+    {Command::ExportText, "ExportSB", "Export to TXT", "Saves the table of this page as tab-separated text",
+     Qt::CTRL | Qt::Key_E, kNoStandardKey, KeyScope::Window, &TMainForm::ExportSBClick},
+    {Command::ExportHtml, "HTMLSB", "Export to HTML", "Saves the table of this page as an HTML table",
+     Qt::CTRL | Qt::SHIFT | Qt::Key_E, kNoStandardKey, KeyScope::Window, &TMainForm::HTMLSBClick},
+    {Command::Settings, "SettingsSB", "Settings", "Shows the settings page", Qt::CTRL | Qt::Key_Comma,
+     kNoStandardKey, KeyScope::Window, &TMainForm::SettingsSBClick},
+    {Command::Info, "InfoSB", "Info", "Shows the program's version and maker", Qt::CTRL | Qt::Key_I,
+     kNoStandardKey, KeyScope::Window, &TMainForm::InfoSBClick},
+    {Command::Help, "HelpSB", "Help", "Opens the help file", Qt::SHIFT | Qt::Key_F1, kNoStandardKey,
+     KeyScope::Window, &TMainForm::HelpSBClick},
+    {Command::Exit, "ExitSB", "Exit Program", "Closes Quenlor", Qt::CTRL | Qt::Key_Q, kNoStandardKey,
+     KeyScope::Window, &TMainForm::ExitSBClick},
+    {Command::Find, "FindEdit", "Find",
+     "Shows only the rows of this page's table that contain every word typed", Qt::CTRL | Qt::Key_F,
+     kNoStandardKey, KeyScope::Window, &TMainForm::FocusFind},
+    {Command::CopyRow, "CopyRow", "Copy row", "Copies the selected row to the clipboard", kNoKey,
+     QKeySequence::Copy, KeyScope::Table, &TMainForm::CopyCurrentRow},
+    {Command::CopyTable, "CopyTable", "Copy table", "Copies the whole table to the clipboard",
+     Qt::CTRL | Qt::SHIFT | Qt::Key_C, kNoStandardKey, KeyScope::Table, &TMainForm::CopyCurrentTable},
+    {Command::SortMenu, "SortMenu", "Sort", "The Menu key or Shift+F10 sorts a column",
+     Qt::SHIFT | Qt::Key_F10, kNoStandardKey, KeyScope::Table, nullptr},
+    {Command::HelpFromInfo, "HelpFromInfo", "Help", "Opens the help file", QKeyCombination(Qt::Key_F1),
+     kNoStandardKey, KeyScope::Info, nullptr},
+};
+
+// The table is in the order of Command, so a command is found by its index.
+constexpr bool InCommandOrder() {
+  for (std::size_t i = 0; i < std::size(kCommands); ++i)
+    if (kCommands[i].command != static_cast<Command>(i)) return false;
+  return true;
+}
+static_assert(InCommandOrder());
+static_assert(std::size(kCommands) == static_cast<std::size_t>(Command::HelpFromInfo) + 1);
+
+}  // namespace
+
+std::span<const CommandInfo> Commands() {
+  return kCommands;
+}
+
+const CommandInfo& CommandOf(Command command) {
+  return kCommands[static_cast<std::size_t>(command)];
+}
+
+QList<QKeySequence> KeysOf(const CommandInfo& command) {
+  if (command.standardKey != kNoStandardKey) return QKeySequence::keyBindings(command.standardKey);
+  if (command.key.toCombined() == 0) return {};
+  return {QKeySequence(command.key)};
+}
+
+QKeySequence KeyOf(Command command) {
+  const QList<QKeySequence> keys = KeysOf(CommandOf(command));
+  return keys.isEmpty() ? QKeySequence() : keys.first();
+}
+
+bool IsKeyOf(const QKeyEvent& event, Command command) {
+  const CommandInfo& info = CommandOf(command);
+  if (info.standardKey != kNoStandardKey) return event.matches(info.standardKey);
+  return info.key.toCombined() != 0 && event.keyCombination() == info.key;
+}
+
+QString KeyText(Command command) {
+  return KeyOf(command).toString(QKeySequence::PortableText);
+}
+
+namespace {
+
+class WindowKeysThrough : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::ShortcutOverride) return QObject::eventFilter(watched, event);
+    const auto& key = static_cast<const QKeyEvent&>(*event);
+    for (const CommandInfo& command : Commands()) {
+      if (command.scope != KeyScope::Window || !IsKeyOf(key, command.command)) continue;
+      // Left unaccepted, the key goes to the window's shortcut instead of
+      // the edit.
+      event->ignore();
+      return true;
+    }
+    return false;
+  }
+};
+
+}  // namespace
+
+void LetWindowKeysThrough(QWidget* edit, QObject* owner) {
+  edit->installEventFilter(new WindowKeysThrough(owner));
+}
+
+}  // namespace quenlor::app

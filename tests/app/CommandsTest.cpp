@@ -1,0 +1,284 @@
+// The command table: each window key runs its command wherever the focus is
+// (the find field and a table included), the table keys stay the table's,
+// and the key lists of the help and the README agree with the table.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <set>
+#include <string>
+
+#include "AppTestSupport.h"
+#include "app/Commands.h"
+#include "app/Info.h"
+
+namespace quenlor::app {
+namespace {
+
+using testing::Key;
+using testing::WindowUnderTest;
+
+void PressKeyOf(TMainForm& f, Command command) {
+  const QKeyCombination key = KeyOf(command)[0];
+  Key(f, key.key(), key.keyboardModifiers());
+}
+
+// Where the focus is when a command's key is pressed.
+enum class FocusPlace { FindField, Table };
+
+class CommandKeyTest : public ::testing::TestWithParam<FocusPlace> {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w_.form.get()));
+    w_.Open(w_.folder.Write("three.njb", testing::ThreeTrackFile()));
+    ASSERT_EQ(w_.form->Tracks().RowCount(), 3u);
+    w_.form->FindEdit->setText(QStringLiteral("a"));
+    w_.form->FindEdit->deselect();
+  }
+  void PutFocus() {
+    QWidget* target = GetParam() == FocusPlace::FindField ? static_cast<QWidget*>(w_.form->FindEdit)
+                                                          : w_.form->TrackListView;
+    target->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return target->hasFocus(); }, 2000));
+  }
+  // Presses the command's key and waits for what the command does.
+  void RunByKey(Command command) {
+    TMainForm& f = *w_.form;
+    PutFocus();
+    const std::string name = CommandOf(command).name;
+    switch (command) {
+      case Command::Open: {
+        const std::size_t before = w_.dialogs.openSetups.size();
+        w_.dialogs.openAnswers.push_back(std::nullopt);
+        PressKeyOf(f, command);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return w_.dialogs.openSetups.size() == before + 1; }, 2000))
+            << name;
+        return;
+      }
+      case Command::ExportText:
+      case Command::ExportHtml: {
+        const std::size_t before = w_.dialogs.saveSetups.size();
+        w_.dialogs.saveAnswers.push_back(std::nullopt);
+        PressKeyOf(f, command);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w_.dialogs.saveSetups.size() == before + 1; }, 2000))
+            << name;
+        EXPECT_EQ(w_.dialogs.saveSetups.back().defaultExtension,
+                  command == Command::ExportText ? QStringLiteral("txt") : QStringLiteral("htm"));
+        return;
+      }
+      case Command::Settings:
+        PressKeyOf(f, command);
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return f.PageControl->currentWidget() == f.SettingsTabSheet; }, 2000));
+        f.AbortHBitBtnClick();
+        EXPECT_EQ(f.PageControl->currentWidget(), f.TrackTabSheet);
+        return;
+      case Command::Info: {
+        TInfoForm info(w_.dialogs, &f);
+        f.SetInfoForm(&info);
+        bool shown = false;
+        QTimer::singleShot(5000, &info, [&] { info.reject(); });
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+          if (QApplication::activeModalWidget() != &info) return;
+          poll.stop();
+          shown = true;
+          info.accept();
+        });
+        poll.start();
+        PressKeyOf(f, command);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return shown && !info.isVisible(); }, 3000));
+        f.SetInfoForm(nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        return;
+      }
+      case Command::Help: {
+        // No help beside the test's program: the viewer says so.
+        const std::size_t before = w_.dialogs.errors.size();
+        PressKeyOf(f, command);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w_.dialogs.errors.size() == before + 1; }, 2000));
+        EXPECT_NE(w_.dialogs.errors.back().indexOf("QUENLOR.HLP"), -1);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        return;
+      }
+      case Command::Exit:
+        PressKeyOf(f, command);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !f.isVisible(); }, 2000));
+        return;
+      case Command::Find:
+        PressKeyOf(f, command);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return f.FindEdit->hasFocus(); }, 2000));
+        // Selected for overtyping: not the field's own Ctrl+F, which moves
+        // the cursor on.
+        EXPECT_EQ(f.FindEdit->selectedText(), QStringLiteral("a"));
+        return;
+      case Command::CopyRow:
+      case Command::CopyTable:
+      case Command::SortMenu:
+      case Command::HelpFromInfo:
+        break;
+    }
+    ADD_FAILURE() << name << " has no window key";
+  }
+
+  WindowUnderTest w_;
+};
+
+TEST_P(CommandKeyTest, EveryWindowKeyRunsItsCommand) {
+  // Exit last: it closes the window.
+  std::vector<Command> commands;
+  for (const CommandInfo& info : Commands())
+    if (info.scope == KeyScope::Window && info.command != Command::Exit) commands.push_back(info.command);
+  ASSERT_EQ(CommandOf(Command::Exit).scope, KeyScope::Window);
+  commands.push_back(Command::Exit);
+  for (Command command : commands) {
+    SCOPED_TRACE(CommandOf(command).name);
+    RunByKey(command);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Focus, CommandKeyTest, ::testing::Values(FocusPlace::FindField, FocusPlace::Table),
+                         [](const auto& info) {
+                           return std::string(info.param == FocusPlace::FindField ? "FindField" : "Table");
+                         });
+
+// The copy keys are the table's: on a table they copy its rows, in the find
+// field the field's own text.
+TEST(CommandTableKeys, CopyKeysCopyRowsOnATableAndTextInTheFindField) {
+  WindowUnderTest w;
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w.form.get()));
+  TMainForm& f = *w.form;
+  w.Open(w.folder.Write("three.njb", testing::ThreeTrackFile()));
+  f.TrackListView->setFocus();
+  f.TrackListView->selectRow(1);
+  QClipboard& clipboard = *QGuiApplication::clipboard();
+
+  clipboard.clear();
+  PressKeyOf(f, Command::CopyRow);
+  EXPECT_EQ(clipboard.text().count(QLatin1Char('\n')), 2);
+  EXPECT_NE(clipboard.text().indexOf(QStringLiteral("\tBeta\t")), -1) << clipboard.text().toStdString();
+
+  clipboard.clear();
+  PressKeyOf(f, Command::CopyTable);
+  EXPECT_EQ(clipboard.text().count(QLatin1Char('\n')), 4);
+
+  f.FindEdit->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return f.FindEdit->hasFocus(); }, 2000));
+  f.FindEdit->setText(QStringLiteral("Zed"));
+  f.FindEdit->selectAll();
+  clipboard.clear();
+  PressKeyOf(f, Command::CopyRow);
+  EXPECT_EQ(clipboard.text(), QStringLiteral("Zed"));
+}
+
+TEST(CommandTable, NamesTextsAndKeysAreEachUsedOnce) {
+  quenlor::testing::EnsureApplication();  // the standard keys come from the platform
+  std::set<std::string> names;
+  std::set<std::pair<QString, int>> keys;  // a key may come back in another scope only
+  for (const CommandInfo& info : Commands()) {
+    SCOPED_TRACE(info.name);
+    EXPECT_TRUE(names.insert(info.name).second);
+    EXPECT_NE(std::string(info.text), "");
+    EXPECT_NE(std::string(info.description), "");
+    ASSERT_FALSE(KeyOf(info.command).isEmpty());
+    for (const QKeySequence& key : KeysOf(info))
+      EXPECT_TRUE(
+          keys.insert({key.toString(QKeySequence::PortableText), static_cast<int>(info.scope)}).second)
+          << key.toString().toStdString();
+    EXPECT_EQ(info.run != nullptr,
+              info.command != Command::SortMenu && info.command != Command::HelpFromInfo);
+  }
+}
+
+// The toolbar buttons show what the table says.
+TEST(CommandTable, ToolbarButtonsTakeTextKeyAndDescriptionFromTheTable) {
+  WindowUnderTest w({}, false);
+  int buttons = 0;
+  for (const CommandInfo& info : Commands()) {
+    auto* button = w.form->findChild<QToolButton*>(QString::fromLatin1(info.name));
+    if (!button) continue;
+    ++buttons;
+    SCOPED_TRACE(info.name);
+    EXPECT_EQ(button->accessibleName(), QString::fromLatin1(info.text));
+    EXPECT_EQ(button->accessibleDescription(), QString::fromLatin1(info.description));
+    EXPECT_EQ(button->shortcut(), KeyOf(info.command));
+    EXPECT_EQ(button->toolTip(), QString::fromLatin1(info.text) + QStringLiteral(" (") +
+                                     KeyOf(info.command).toString(QKeySequence::NativeText) +
+                                     QStringLiteral(")"));
+  }
+  EXPECT_EQ(buttons, 7);
+  EXPECT_EQ(w.form->FindEdit->accessibleDescription(),
+            QString::fromLatin1(CommandOf(Command::Find).description));
+}
+
+QString ReadSource(const char* relative) {
+  QFile file(QStringLiteral(QUENLOR_SOURCE_DIR "/") + QString::fromLatin1(relative));
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return QString::fromUtf8(file.readAll());
+}
+
+// The keys a text names: "Ctrl+O", "Ctrl+Shift+E", "Ctrl+,".
+std::set<QString> KeysNamedIn(const QString& text) {
+  std::set<QString> keys;
+  static const QRegularExpression key(QStringLiteral("(?:(?:Ctrl|Shift|Alt)\\+)+(?:,|[A-Za-z0-9]+)"));
+  for (const QRegularExpressionMatch& m : key.globalMatch(text)) keys.insert(m.captured());
+  return keys;
+}
+
+std::set<QString> KeyTexts(bool handlersOnly) {
+  std::set<QString> keys;
+  for (const CommandInfo& info : Commands())
+    if (info.scope != KeyScope::Info && (!handlersOnly || info.run)) keys.insert(KeyText(info.command));
+  return keys;
+}
+
+// The help's key table lists every command the window runs, each with its
+// key, and nothing else; its text names the table's menu key.
+TEST(CommandTable, TheHelpsKeyTableListsEveryCommandWithItsKey) {
+  quenlor::testing::EnsureApplication();
+  const QString help = ReadSource("doc/help/index.html");
+  const qsizetype start = help.indexOf(QStringLiteral("id=\"window-keys\""));
+  ASSERT_NE(start, -1);
+  const qsizetype end = help.indexOf(QStringLiteral("<h2"), start);
+  const QString section = help.mid(start, end - start);
+  static const QRegularExpression row(
+      QStringLiteral("<tr><td>([^<]*)</td><td>[^<]*</td><td>([^<]*)</td></tr>"));
+  std::set<QString> rowKeys;
+  for (const QRegularExpressionMatch& m : row.globalMatch(section)) {
+    const QString key = m.captured(2);
+    EXPECT_TRUE(rowKeys.insert(key).second) << key.toStdString();
+    const CommandInfo* command = nullptr;
+    for (const CommandInfo& info : Commands())
+      if (info.run && KeyText(info.command) == key) command = &info;
+    ASSERT_NE(command, nullptr) << "the help names " << key.toStdString() << " for no command";
+    // The row names the command by the first word of its text.
+    const QString firstWord = QString::fromLatin1(command->text).section(QLatin1Char(' '), 0, 0);
+    EXPECT_NE(m.captured(1).indexOf(firstWord), -1) << m.captured(1).toStdString();
+  }
+  EXPECT_EQ(rowKeys, KeyTexts(true));
+  EXPECT_TRUE(KeysNamedIn(section).contains(KeyText(Command::SortMenu)));
+}
+
+// The README's key sentence names every key of the window and its tables,
+// and no key the program does not have (the tab widget's own page keys
+// apart).
+TEST(CommandTable, TheReadmesKeysAreTheTablesKeys) {
+  quenlor::testing::EnsureApplication();
+  const QString readme = ReadSource("README.md");
+  ASSERT_FALSE(readme.isEmpty());
+  std::set<QString> named = KeysNamedIn(readme);
+  for (const char* pageKey : {"Ctrl+Tab", "Ctrl+Shift+Tab"}) named.erase(QString::fromLatin1(pageKey));
+  EXPECT_EQ(named, KeyTexts(false));
+}
+
+}  // namespace
+}  // namespace quenlor::app
