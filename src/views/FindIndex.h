@@ -63,6 +63,13 @@ class FindIndex {
   // for the empty query.
   ShownRows Search(const FindQuery& query);
 
+  // The rows, in the table's present order, with a cell that holds
+  // `folded` (already folded, not empty, no line break): any cell when
+  // `column` is negative, else only that column (0 the caption, c >= 1 cell
+  // c - 1). Unlike Search, `folded` may hold blanks, and nothing is
+  // remembered.
+  std::vector<std::uint32_t> RowsHolding(std::string_view folded, int column = -1) const;
+
   // Bytes held by the folded texts and the row arrays (not the remembered
   // results).
   std::size_t MemoryUsed() const;
