@@ -472,6 +472,36 @@ DuplicateFigures TrackFilter::DuplicateFiguresOf(const TrackTable& tracks, const
   return figures;
 }
 
+std::vector<std::uint32_t> TrackFilter::ShownOrder(const TrackTable& tracks, const TrackQuery& query,
+                                                   const KeptTracks& kept) {
+  Ids order;
+  const std::size_t n = kept.Count(count_);
+  order.reserve(n);
+  for (std::size_t i = 0; i < n; ++i) order.push_back(kept.Row(i));
+  const bool together = std::any_of(query.Terms().begin(), query.Terms().end(), [](const QueryTerm& t) {
+    return t.field == QueryField::Duplicate && !t.exclude;
+  });
+  if (!together) return order;
+  Duplicates(tracks);
+  // Each set's place is that of its first kept track; a track outside every
+  // set keeps its own.
+  std::vector<std::uint32_t> placeOfSet(dups_->sets, 0xFFFFFFFF);
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> keyed;  // (place, id)
+  keyed.reserve(n);
+  for (std::uint32_t i = 0; i < n; ++i) {
+    const std::uint32_t set = dups_->setOf[order[i]];
+    std::uint32_t place = i;
+    if (set != Dups::kNoSet) {
+      if (placeOfSet[set] == 0xFFFFFFFF) placeOfSet[set] = i;
+      place = placeOfSet[set];
+    }
+    keyed.push_back({place, order[i]});
+  }
+  std::sort(keyed.begin(), keyed.end());
+  for (std::uint32_t i = 0; i < n; ++i) order[i] = keyed[i].second;
+  return order;
+}
+
 std::size_t TrackFilter::MemoryUsed() const {
   std::size_t bytes = words_.MemoryUsed();
   for (const auto* column : {album_.get(), artist_.get(), genre_.get(), codec_.get()})

@@ -99,6 +99,13 @@ class TrackFilter {
   // them (per set of copies, every kept member but the first kept one).
   DuplicateFigures DuplicateFiguresOf(const TrackTable& tracks, const KeptTracks& kept);
 
+  // The kept tracks in the order the track page shows them: catalogue order,
+  // except that when `query` asks for duplicates (is:dup, not excluded) the
+  // copies of each set stand together, the sets in the order of their first
+  // kept track.
+  std::vector<std::uint32_t> ShownOrder(const TrackTable& tracks, const TrackQuery& query,
+                                        const KeptTracks& kept);
+
   // Bytes held for the filter, the FindIndex included.
   std::size_t MemoryUsed() const;
 

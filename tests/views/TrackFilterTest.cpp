@@ -604,6 +604,31 @@ TEST(TrackFilterDuplicates, AChainIsOneSetOfCopies) {
   EXPECT_EQ(AllIds(filter.Keep(t, TrackQuery::Parse("is:dup")), t.RowCount()), (Ids{0, 1, 2}));
 }
 
+TEST(TrackFilterDuplicates, CopiesStandTogetherWhenTheQueryAsksForThem) {
+  const TrackTable t = DupTable({{"A", "T", "00:03:00"},
+                                 {"B", "U", "00:01:00"},
+                                 {"C", "V", "00:02:00"},
+                                 {"B", "U", "00:01:01"},
+                                 {"A", "T", "00:03:01"},
+                                 {"C", "V", "00:09:00"}});
+  TrackFilter filter(t);
+  for (const auto& [typed, expected] :
+       std::vector<std::pair<std::string, Ids>>{{"is:dup", {0, 4, 1, 3}},
+                                                {"is:dup -artist:B", {0, 4}},
+                                                {"-is:dup", {2, 5}},
+                                                {"title:t", {0, 4}},  // no is:dup: catalogue order
+                                                {"title:u artist:b", {1, 3}}}) {
+    const TrackQuery q = TrackQuery::Parse(typed);
+    EXPECT_EQ(filter.ShownOrder(t, q, filter.Keep(t, q)), expected) << typed;
+  }
+  // The summaries of is:dup stay in catalogue order, as for any filter.
+  SummaryTable albums;
+  filter.BuildSummaryOf(t, filter.Keep(t, TrackQuery::Parse("is:dup")), Page::Artists, albums);
+  ASSERT_EQ(albums.RowCount(), 2u);
+  EXPECT_EQ(albums.Caption(0), "A");
+  EXPECT_EQ(albums.Caption(1), "B");
+}
+
 TEST(TrackFilterDuplicates, MatchEveryPairComparedOnRandomCatalogues) {
   const std::vector<std::string> artists = {"Abba", "ABBA",
                                             "\xC0"
