@@ -12,6 +12,7 @@
 #include "TrackFixtures.h"
 #include "catalogue/CacheScanner.h"
 #include "support/CacheRecords.h"
+#include "support/ReferenceQuery.h"
 #include "support/TempFolder.h"
 #include "views/CellValues.h"
 #include "views/FindQuery.h"
@@ -25,98 +26,10 @@ namespace {
 
 using Ids = std::vector<std::uint32_t>;
 
-// ---- A plain reading of the query rules, one track and one term at a time.
-
-bool Holds(std::string_view cell, const std::string& folded) {
-  return Folded(cell).find(folded) != std::string::npos;
-}
-
-// The number a cell gives, or none (a placeholder, 0).
-std::optional<std::int64_t> CellNumber(const TrackTable& t, std::size_t row, QueryField field) {
-  if (field == QueryField::Length) {
-    std::int64_t s = 0;
-    if (!ParseDurationText(t.Cell(row, kLengthCell), s) || s == 0) return std::nullopt;
-    return s;
-  }
-  const int cell = field == QueryField::Year      ? kYearCell
-                   : field == QueryField::Track   ? kTrackCell
-                   : field == QueryField::Bitrate ? kBitrateCell
-                                                  : kFilesizeCell;
-  const std::int64_t v = ParseIntegerCell(t.Cell(row, cell));
-  if (v == 0) return std::nullopt;
-  return v;
-}
-
-std::optional<std::int64_t> KnownLength(const TrackTable& t, std::size_t row) {
-  return CellNumber(t, row, QueryField::Length);
-}
-
-// Every pair of tracks compared: O(n^2).
-std::vector<bool> BruteDuplicates(const TrackTable& t) {
-  const std::size_t n = t.RowCount();
-  std::vector<std::string> artist(n), title(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    artist[i] = Folded(t.Cell(i, kArtistCell));
-    title[i] = Folded(t.Cell(i, kTitleCell));
-  }
-  std::vector<bool> dup(n, false);
-  for (std::size_t i = 0; i < n; ++i)
-    for (std::size_t j = 0; j < n; ++j) {
-      if (i == j) continue;
-      const auto li = KnownLength(t, i), lj = KnownLength(t, j);
-      if (!li || !lj || std::llabs(*li - *lj) > 2) continue;
-      if (artist[i] == artist[j] && title[i] == title[j]) dup[i] = true;
-    }
-  return dup;
-}
-
-bool TermKeeps(const TrackTable& t, std::size_t row, const QueryTerm& term, const std::vector<bool>& dup) {
-  bool keeps = false;
-  switch (term.field) {
-    case QueryField::Any:
-      for (int c = 0; c < t.ColumnCount(); ++c) keeps = keeps || Holds(t.Text(row, c), term.text);
-      break;
-    case QueryField::Album:
-      keeps = Holds(t.Caption(row), term.text);
-      break;
-    case QueryField::Title:
-      keeps = Holds(t.Cell(row, kTitleCell), term.text);
-      break;
-    case QueryField::Artist:
-      keeps = Holds(t.Cell(row, kArtistCell), term.text);
-      break;
-    case QueryField::Genre:
-      keeps = Holds(t.Cell(row, kGenreCell), term.text);
-      break;
-    case QueryField::Codec:
-      keeps = Holds(t.Cell(row, kCodecCell), term.text);
-      break;
-    case QueryField::File:
-      keeps = Holds(t.Cell(row, kFilenameCell), term.text);
-      break;
-    case QueryField::Duplicate:
-      keeps = dup[row];
-      break;
-    default: {
-      const auto v = CellNumber(t, row, term.field);
-      keeps = v && term.range.Holds(*v);
-    }
-  }
-  return keeps != term.exclude;
-}
-
 Ids ReferenceKeep(const TrackTable& t, const std::string& typed) {
   const TrackQuery q = TrackQuery::Parse(typed);
   EXPECT_FALSE(q.Error().has_value()) << typed;
-  const bool asksDup = std::any_of(q.Terms().begin(), q.Terms().end(),
-                                   [](const QueryTerm& term) { return term.field == QueryField::Duplicate; });
-  const std::vector<bool> dup = asksDup ? BruteDuplicates(t) : std::vector<bool>(t.RowCount(), false);
-  Ids kept;
-  for (std::uint32_t row = 0; row < t.RowCount(); ++row)
-    if (std::all_of(q.Terms().begin(), q.Terms().end(),
-                    [&](const QueryTerm& term) { return TermKeeps(t, row, term, dup); }))
-      kept.push_back(row);
-  return kept;
+  return quenlor::testing::ReferenceKeep(t, q);
 }
 
 Ids AllIds(const KeptTracks& kept, std::size_t n) {
