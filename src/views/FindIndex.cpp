@@ -202,7 +202,15 @@ std::vector<std::uint32_t> FindIndex::RowsHolding(std::string_view folded, int c
         ++q;
       }
       if (cell < column) {
-        p = hit + 1;
+        // Go on at the start of the column's cell: hits in the cells before
+        // it (a common letter finds many) are not looked at one by one.
+        const char* rowEnd = base + start_[row + 1];
+        const char* q = hit;
+        for (; cell < column && q; ++cell) {
+          q = static_cast<const char*>(std::memchr(q, kCellEnd, static_cast<std::size_t>(rowEnd - q)));
+          if (q) ++q;
+        }
+        p = q ? q : rowEnd;
         continue;
       }
       if (cell > column) {
