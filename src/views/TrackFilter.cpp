@@ -95,7 +95,7 @@ struct TrackFilter::Dups {
   static constexpr std::uint32_t kNoSet = 0xFFFFFFFF;
 };
 
-TrackFilter::TrackFilter() = default;
+TrackFilter::TrackFilter() : TrackFilter(TrackTable()) {}
 TrackFilter::TrackFilter(TrackFilter&&) noexcept = default;
 TrackFilter& TrackFilter::operator=(TrackFilter&&) noexcept = default;
 TrackFilter::~TrackFilter() = default;

@@ -208,6 +208,24 @@ TEST(TrackFilter, KeepsWhatAPlainReadingOfTheRulesKeeps) {
   }
 }
 
+TEST(TrackFilter, AnEmptyCatalogueKeepsNothingAndSumsNothing) {
+  const TrackTable none;
+  std::vector<TrackFilter> filters;
+  filters.emplace_back();
+  filters.emplace_back(none);
+  for (TrackFilter& filter : filters) {
+    for (const std::string& typed : Queries()) {
+      const KeptTracks kept = filter.Keep(none, TrackQuery::Parse(typed));
+      EXPECT_EQ(kept.Count(0), 0u) << typed;
+      SummaryTable out;
+      filter.BuildSummaryOf(none, kept, Page::Albums, out);
+      EXPECT_EQ(out.RowCount(), 0u);
+      EXPECT_EQ(StatisticsTextsOf(filter.StatisticsOf(none, kept)), StatisticsTexts{});
+    }
+    EXPECT_TRUE(filter.Duplicates(none).empty());
+  }
+}
+
 TEST(TrackFilter, EmptyOrUnreadableQueryKeepsEveryTrack) {
   const TrackTable tracks = AwkwardTracks();
   TrackFilter filter(tracks);
