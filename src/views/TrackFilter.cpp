@@ -390,9 +390,28 @@ const std::vector<std::uint32_t>& TrackFilter::Duplicates(const TrackTable& trac
     std::int32_t seconds;
     std::uint32_t id;
   };
+  // Only a track whose key another track shares can be a duplicate. Two bit
+  // sets over the low bits of the keys find them without sorting every
+  // track: a bit in `twice` is set when two tracks fall on it.
+  std::size_t buckets = 1 << 16;
+  while (buckets < 64 * count_ && buckets < (std::size_t{1} << 30)) buckets *= 2;
+  const std::uint32_t mask = static_cast<std::uint32_t>(buckets - 1);
+  std::vector<std::uint64_t> once(buckets / 64), twice(buckets / 64);
+  for (std::uint32_t id = 0; id < count_; ++id) {
+    if (!(numberKnown_[id] & kLengthKnown)) continue;
+    const std::uint32_t b = titleKey_[id] & mask;
+    const std::uint64_t bit = std::uint64_t{1} << (b % 64);
+    if (once[b / 64] & bit)
+      twice[b / 64] |= bit;
+    else
+      once[b / 64] |= bit;
+  }
   std::vector<Item> items;
-  for (std::uint32_t id = 0; id < count_; ++id)
-    if (numberKnown_[id] & kLengthKnown) items.push_back({titleKey_[id], seconds_[id], id});
+  for (std::uint32_t id = 0; id < count_; ++id) {
+    if (!(numberKnown_[id] & kLengthKnown)) continue;
+    const std::uint32_t b = titleKey_[id] & mask;
+    if (twice[b / 64] >> (b % 64) & 1) items.push_back({titleKey_[id], seconds_[id], id});
+  }
   auto byKeyThenLength = [](const Item& a, const Item& b) {
     if (a.key != b.key) return a.key < b.key;
     if (a.seconds != b.seconds) return a.seconds < b.seconds;
