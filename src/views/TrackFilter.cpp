@@ -394,7 +394,7 @@ const std::vector<std::uint32_t>& TrackFilter::Duplicates(const TrackTable& trac
   // sets over the low bits of the keys find them without sorting every
   // track: a bit in `twice` is set when two tracks fall on it.
   std::size_t buckets = 1 << 16;
-  while (buckets < 64 * count_ && buckets < (std::size_t{1} << 30)) buckets *= 2;
+  while (buckets < 16 * count_ && buckets < (std::size_t{1} << 30)) buckets *= 2;
   const std::uint32_t mask = static_cast<std::uint32_t>(buckets - 1);
   std::vector<std::uint64_t> once(buckets / 64), twice(buckets / 64);
   for (std::uint32_t id = 0; id < count_; ++id) {
