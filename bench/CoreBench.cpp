@@ -159,27 +159,31 @@ BENCHMARK(BM_Baseline_CopyFileOfExportSize)->Unit(benchmark::kMillisecond)->UseR
 // ---- One filter over the tracks: queries, and the pages of the found tracks.
 
 TrackFilter& Filter() {
-  static TrackFilter filter(Loaded());
+  static TrackFilter filter = [] {
+    TrackFilter f(Loaded());
+    // The folded texts for words are made here, not inside a timing.
+    f.Keep(Loaded(), TrackQuery::Parse("qqqzzz"));
+    return f;
+  }();
   return filter;
 }
 
 void BM_FilterBuild(benchmark::State& state) {
-  std::size_t bytes = 0, withoutWords = 0;
+  std::unique_ptr<TrackFilter> filter;
   for (auto _ : state) {
-    TrackFilter filter(Loaded());
-    bytes = filter.MemoryUsed();
-    withoutWords = bytes - FindIndex(TrackTable()).MemoryUsed();
-    benchmark::DoNotOptimize(filter.TrackCount());
+    state.PauseTiming();
+    filter.reset();
+    state.ResumeTiming();
+    filter = std::make_unique<TrackFilter>(Loaded());
   }
   const double file = static_cast<double>(std::filesystem::file_size(File()));
-  state.counters["filter_MB"] = static_cast<double>(bytes) / 1e6;
-  state.counters["of_file"] = static_cast<double>(bytes) / file;
-  // What the filter holds beside the folded text that find as you type
-  // keeps anyway.
-  state.counters["beside_find_MB"] =
-      static_cast<double>(bytes - FindIndex(Loaded()).MemoryUsed() + FindIndex(TrackTable()).MemoryUsed()) /
-      1e6;
-  benchmark::DoNotOptimize(withoutWords);
+  const auto bytes = static_cast<double>(filter->MemoryUsed());
+  state.counters["filter_MB"] = bytes / 1e6;
+  state.counters["of_file"] = bytes / file;
+  // The folded texts for words, made by the first query that has one.
+  filter->Keep(Loaded(), TrackQuery::Parse("e"));
+  state.counters["with_words_MB"] = static_cast<double>(filter->MemoryUsed()) / 1e6;
+  state.counters["with_words_of_file"] = static_cast<double>(filter->MemoryUsed()) / file;
 }
 BENCHMARK(BM_FilterBuild)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 

@@ -297,12 +297,16 @@ int Run(const Options& o) {
   SummaryTable summaryTable;
   const bool summary = page->summary != nullptr;
   TrackTable found;  // the kept tracks in catalogue order, for the track page
+  const bool filtered = filter.has_value();
   if (summary && filter)
     filter->BuildSummaryOf(tracks, kept, page->page, summaryTable);
   else if (summary && tracks.RowCount() > 0)
     BuildSummary(tracks, page->page, summaryTable);
   if (!summary && filter) {
     const std::vector<std::uint32_t> shown = filter->ShownOrder(tracks, query, kept);
+    // The filter is done with: its memory goes before the copy is made.
+    filter.reset();
+    kept = {};
     found.Reserve(shown.size());
     std::array<std::string_view, kTrackCellCount + 1> texts;
     for (std::uint32_t id : shown) {
@@ -310,7 +314,7 @@ int Run(const Options& o) {
       found.AppendRow(texts);
     }
   }
-  TextTable& table = summary ? static_cast<TextTable&>(summaryTable) : filter ? found : tracks;
+  TextTable& table = summary ? static_cast<TextTable&>(summaryTable) : filtered ? found : tracks;
   const auto columns = page->columns;
   for (int code : sortCodes) SortTable(table, columns, code);
 

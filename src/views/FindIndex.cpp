@@ -60,12 +60,17 @@ FindIndex::FindIndex() : start_(1) {
   start_[0] = 0;
 }
 
-FindIndex::FindIndex(const TextTable& table) : rowCount_(table.RowCount()), start_(table.RowCount() + 1) {
+FindIndex::FindIndex(const TextTable& table) : FindIndex(table, {}) {}
+
+FindIndex::FindIndex(const TextTable& table, std::span<const std::uint32_t> order)
+    : rowCount_(table.RowCount()), start_(table.RowCount() + 1) {
+  if (!order.empty() && order.size() != rowCount_) throw std::invalid_argument("FindIndex: bad order");
   if (rowCount_ >= UINT32_MAX) throw std::length_error("FindIndex: too many rows");
   const auto columns = static_cast<std::size_t>(table.ColumnCount());
   // The texts of row r, caption first; they lie back to back.
   std::array<std::string_view, TextTable::kMaxColumns> cells;
-  auto rowCells = [&](std::size_t r) {
+  auto rowCells = [&](std::size_t i) {
+    const std::size_t r = order.empty() ? i : order[i];
     const char* p = table.Text(r, 0).data();
     std::size_t bytes = 0;
     for (std::size_t c = 0; c < columns; ++c) {

@@ -48,6 +48,10 @@ class FindIndex {
   // the table; it must be rebuilt when the table's rows change, and told
   // about every reorder.
   explicit FindIndex(const TextTable& table);
+  // The same with the index's rows in another order: index row i holds the
+  // texts of table row order[i] (a permutation of the table's rows), and
+  // searches give index rows.
+  FindIndex(const TextTable& table, std::span<const std::uint32_t> order);
   FindIndex(FindIndex&&) noexcept = default;
   FindIndex& operator=(FindIndex&&) noexcept = default;
 

@@ -102,7 +102,6 @@ TrackFilter::~TrackFilter() = default;
 
 TrackFilter::TrackFilter(const TrackTable& tracks)
     : count_(tracks.RowCount()),
-      words_(tracks),
       album_(std::make_unique<Column>(tracks, 0)),
       artist_(std::make_unique<Column>(tracks, kArtistCell + 1)),
       genre_(std::make_unique<Column>(tracks, kGenreCell + 1)),
@@ -171,6 +170,21 @@ void TrackFilter::Reordered(std::span<const std::uint32_t> order) {
   }
 }
 
+FindIndex& TrackFilter::Words(const TrackTable& tracks) {
+  if (!words_) {
+    if (inOrder_) {
+      words_ = std::make_unique<FindIndex>(tracks);
+    } else {
+      // The table was sorted since: its rows in catalogue order.
+      LargeVector<std::uint32_t> order(count_);
+      for (std::uint32_t id = 0; id < count_; ++id) order[id] = rowOf_[id];
+      words_ =
+          std::make_unique<FindIndex>(tracks, std::span<const std::uint32_t>(order.data(), order.size()));
+    }
+  }
+  return *words_;
+}
+
 const TrackFilter::Column& TrackFilter::ColumnOf(Page page) const {
   switch (page) {
     case Page::Albums:
@@ -198,11 +212,11 @@ Ids TrackFilter::Matching(const TrackTable& tracks, const QueryTerm& term, const
   };
   switch (term.field) {
     case QueryField::Any:
-      return within(words_.RowsHolding(term.text));
+      return within(Words(tracks).RowsHolding(term.text));
     case QueryField::Title:
-      return within(words_.RowsHolding(term.text, kTitleCell + 1));
+      return within(Words(tracks).RowsHolding(term.text, kTitleCell + 1));
     case QueryField::File:
-      return within(words_.RowsHolding(term.text, kFilenameCell + 1));
+      return within(Words(tracks).RowsHolding(term.text, kFilenameCell + 1));
     case QueryField::Album:
       return byColumn(*album_);
     case QueryField::Artist:
@@ -240,7 +254,7 @@ KeptTracks TrackFilter::Keep(const TrackTable& tracks, const TrackQuery& query) 
   bool all = true;
   Ids kept;
   if (!words.empty()) {
-    kept = words_.Search(FindQuery(words)).rows;
+    kept = Words(tracks).Search(FindQuery(words)).rows;
     all = false;
   }
   for (const QueryTerm& term : query.Terms()) {
@@ -522,7 +536,7 @@ std::vector<std::uint32_t> TrackFilter::ShownOrder(const TrackTable& tracks, con
 }
 
 std::size_t TrackFilter::MemoryUsed() const {
-  std::size_t bytes = words_.MemoryUsed();
+  std::size_t bytes = words_ ? words_->MemoryUsed() : 0;
   for (const auto* column : {album_.get(), artist_.get(), genre_.get(), codec_.get()})
     if (column) bytes += column->MemoryUsed();
   bytes += count_ * (sizeof(std::int32_t) + 4 * sizeof(std::int64_t) + sizeof(std::uint8_t) +

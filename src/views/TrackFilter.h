@@ -120,7 +120,10 @@ class TrackFilter {
   const Column& ColumnOf(Page page) const;
 
   std::size_t count_ = 0;
-  FindIndex words_;
+  // The folded texts for words, made on first use (the find field's first
+  // word, or an exporter's query that has one).
+  FindIndex& Words(const TrackTable& tracks);
+  std::unique_ptr<FindIndex> words_;
   std::unique_ptr<Column> album_, artist_, genre_, codec_;
   LargeArray<std::int32_t> seconds_;    // the Length cell's seconds, 0 when none
   LargeArray<std::int64_t> kilobytes_;  // the Filesize cell's number

@@ -355,7 +355,8 @@ TEST(TrackFilter, NothingKeptGivesEmptySummariesAndNoStatistics) {
 TEST(TrackFilter, FollowsSortsOfTheTable) {
   Generated g(500, 5);
   TrackFilter filter(g.tracks);
-  const std::vector<std::string> probes = {"e", "year:1990..1999", "is:dup", "-artist:a"};
+  const std::vector<std::string> probes = {"e",         "year:1990..1999", "is:dup",
+                                           "-artist:a", "title:e -\"a \"", "file:mp3 love"};
   std::vector<Ids> before;
   std::vector<std::array<std::vector<std::vector<std::string>>, 3>> summaries;
   for (const std::string& typed : probes) {
@@ -371,12 +372,21 @@ TEST(TrackFilter, FollowsSortsOfTheTable) {
   }
   // The texts of each track before the sorts, by catalogue number.
   std::vector<std::vector<std::string>> texts = Rows(g.tracks);
-  for (int code : {2, 100 + 9, 5}) filter.Reordered(SortTable(g.tracks, Columns(Page::Tracks), code));
+  // A filter first asked after the sorts makes its folded texts from the
+  // sorted table.
+  TrackFilter late(g.tracks);
+  for (int code : {2, 100 + 9, 5}) {
+    const std::vector<std::uint32_t> order = SortTable(g.tracks, Columns(Page::Tracks), code);
+    filter.Reordered(order);
+    late.Reordered(order);
+  }
   for (std::uint32_t id = 0; id < g.tracks.RowCount(); ++id)
     ASSERT_EQ(RowTexts(g.tracks, filter.RowOf(id)), texts[id]);
   for (std::size_t i = 0; i < probes.size(); ++i) {
     const KeptTracks kept = filter.Keep(g.tracks, TrackQuery::Parse(probes[i]));
     EXPECT_EQ(AllIds(kept, g.tracks.RowCount()), before[i]) << probes[i];
+    EXPECT_EQ(AllIds(late.Keep(g.tracks, TrackQuery::Parse(probes[i])), g.tracks.RowCount()), before[i])
+        << probes[i];
     for (int p = 0; p < 3; ++p) {
       SummaryTable t;
       filter.BuildSummaryOf(g.tracks, kept, static_cast<Page>(p + 1), t);
