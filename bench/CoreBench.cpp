@@ -12,9 +12,11 @@
 #include "BenchData.h"
 #include "catalogue/CacheScanner.h"
 #include "export/Writers.h"
+#include "views/CellValues.h"
 #include "views/Sorting.h"
 #include "views/Statistics.h"
 #include "views/Summaries.h"
+#include "views/TrackFilter.h"
 
 namespace quenlor::bench {
 namespace {
@@ -153,6 +155,154 @@ void BM_Baseline_CopyFileOfExportSize(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * std::filesystem::file_size(source)));
 }
 BENCHMARK(BM_Baseline_CopyFileOfExportSize)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// ---- One filter over the tracks: queries, and the pages of the found tracks.
+
+TrackFilter& Filter() {
+  static TrackFilter filter = [] {
+    TrackFilter f(Loaded());
+    // The folded texts for words are made here, not inside a timing.
+    f.Keep(Loaded(), TrackQuery::Parse("qqqzzz"));
+    return f;
+  }();
+  return filter;
+}
+
+void BM_FilterBuild(benchmark::State& state) {
+  std::unique_ptr<TrackFilter> filter;
+  for (auto _ : state) {
+    state.PauseTiming();
+    filter.reset();
+    state.ResumeTiming();
+    filter = std::make_unique<TrackFilter>(Loaded());
+  }
+  const double file = static_cast<double>(std::filesystem::file_size(File()));
+  const auto bytes = static_cast<double>(filter->MemoryUsed());
+  state.counters["filter_MB"] = bytes / 1e6;
+  state.counters["of_file"] = bytes / file;
+  // The folded texts for words, made by the first query that has one.
+  filter->Keep(Loaded(), TrackQuery::Parse("e"));
+  state.counters["with_words_MB"] = static_cast<double>(filter->MemoryUsed()) / 1e6;
+  state.counters["with_words_of_file"] = static_cast<double>(filter->MemoryUsed()) / file;
+}
+BENCHMARK(BM_FilterBuild)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+const char* const kFilterQueries[] = {
+    "e",                // broad: nearly every track
+    "love",             // a word
+    "-e",               // the opposite of a broad word
+    "artist:e",         // a field over few distinct texts
+    "title:e",          // a field over a text per track
+    "year:1990..1999",  // a range
+    "length:3:00..4:00 bitrate:>128",
+    "codec:mp3 year:>1995 -genre:rock",
+    "\"of the\"",  // a phrase
+    "is:dup",      // duplicates, once worked out
+};
+
+// A query typed after a different one: nothing remembered helps it.
+void BM_FilterKeep(benchmark::State& state) {
+  const TrackQuery query = TrackQuery::Parse(kFilterQueries[state.range(0)]);
+  const TrackQuery other = TrackQuery::Parse("qqqzzz");
+  TrackFilter& filter = Filter();
+  filter.Duplicates(Loaded());
+  std::size_t kept = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    filter.Keep(Loaded(), other);
+    state.ResumeTiming();
+    kept = filter.Keep(Loaded(), query).Count(kTracks);
+  }
+  state.SetLabel(kFilterQueries[state.range(0)]);
+  state.counters["kept"] = static_cast<double>(kept);
+}
+BENCHMARK(BM_FilterKeep)->DenseRange(0, 9)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// From a keystroke to the counts of all four table pages: the kept tracks
+// and the three summaries of them.
+void BM_FilterKeystrokeToAllPages(benchmark::State& state) {
+  const TrackQuery query = TrackQuery::Parse(kFilterQueries[state.range(0)]);
+  const TrackQuery other = TrackQuery::Parse("qqqzzz");
+  TrackFilter& filter = Filter();
+  for (auto _ : state) {
+    state.PauseTiming();
+    filter.Keep(Loaded(), other);
+    state.ResumeTiming();
+    const KeptTracks kept = filter.Keep(Loaded(), query);
+    for (Page page : {Page::Albums, Page::Artists, Page::Genres}) {
+      SummaryTable out;
+      filter.BuildSummaryOf(Loaded(), kept, page, out);
+      benchmark::DoNotOptimize(out.RowCount());
+    }
+  }
+  state.SetLabel(kFilterQueries[state.range(0)]);
+}
+BENCHMARK(BM_FilterKeystrokeToAllPages)->Arg(0)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_FilterSummaryOfFound(benchmark::State& state) {
+  const KeptTracks kept = Filter().Keep(Loaded(), TrackQuery::Parse("e"));
+  const Page page = static_cast<Page>(state.range(0) + 1);
+  for (auto _ : state) {
+    SummaryTable out;
+    Filter().BuildSummaryOf(Loaded(), kept, page, out);
+    benchmark::DoNotOptimize(out.RowCount());
+  }
+  state.counters["kept"] = static_cast<double>(kept.Count(kTracks));
+}
+BENCHMARK(BM_FilterSummaryOfFound)
+    ->ArgName("albums0_artists1_genres2")
+    ->DenseRange(0, 2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+void BM_FilterStatisticsOfFound(benchmark::State& state) {
+  const KeptTracks kept = Filter().Keep(Loaded(), TrackQuery::Parse(kFilterQueries[state.range(0)]));
+  for (auto _ : state) benchmark::DoNotOptimize(StatisticsTextsOf(Filter().StatisticsOf(Loaded(), kept)));
+  state.SetLabel(kFilterQueries[state.range(0)]);
+  state.counters["kept"] = static_cast<double>(kept.Count(kTracks));
+}
+BENCHMARK(BM_FilterStatisticsOfFound)->Arg(0)->Arg(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The tracks of the album with the most tracks, among all and among those
+// a broad query keeps.
+void BM_FilterDrillDown(benchmark::State& state) {
+  const KeptTracks within =
+      state.range(0) == 0 ? KeptTracks{} : Filter().Keep(Loaded(), TrackQuery::Parse("e"));
+  SummaryTable albums;
+  Filter().BuildSummaryOf(Loaded(), within, Page::Albums, albums);
+  std::size_t biggest = 0;
+  for (std::size_t r = 1; r < albums.RowCount(); ++r)
+    if (ParseIntegerCell(albums.Cell(r, 2)) > ParseIntegerCell(albums.Cell(biggest, 2))) biggest = r;
+  const std::string key(albums.Caption(biggest));
+  std::size_t count = 0;
+  for (auto _ : state) count = Filter().GroupTracks(Page::Albums, key, within).rows.size();
+  state.counters["tracks"] = static_cast<double>(count);
+}
+BENCHMARK(BM_FilterDrillDown)
+    ->ArgName("within_e")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The first is:dup of a catalogue: the sets of copies are worked out.
+void BM_FilterDuplicatesFirstUse(benchmark::State& state) {
+  std::size_t found = 0;
+  DuplicateFigures figures;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto filter = std::make_unique<TrackFilter>(Loaded());
+    state.ResumeTiming();
+    found = filter->Keep(Loaded(), TrackQuery::Parse("is:dup")).Count(kTracks);
+    figures = filter->DuplicateFiguresOf(Loaded(), {});
+    state.PauseTiming();
+    filter.reset();
+    state.ResumeTiming();
+  }
+  state.counters["duplicates"] = static_cast<double>(found);
+  state.counters["extra_copies"] = static_cast<double>(figures.extraCopies);
+}
+BENCHMARK(BM_FilterDuplicatesFirstUse)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace
 }  // namespace quenlor::bench

@@ -246,6 +246,7 @@ void MakeTrackRow(const char* w, int n, int a, const TagPositions& tags, TrackTa
   cell(kBitrateCell) = Decimal(bitrateText, (hasSize ? size : 0) / (divisor * 125));
 
   table.AppendRow(texts);
+  table.Amounts.push_back({hasLength ? length : 0, hasSize ? size : 0, hasLength, hasSize});
 }
 
 }  // namespace
@@ -322,6 +323,7 @@ Status ScanCacheFile(const InputFile& file, std::int64_t size, TrackTable& table
 Status LoadCacheFile(const std::string& path, TrackTable& table, const ProgressFn& progress,
                      const std::function<void()>& opened) {
   table.Clear();
+  table.Amounts.clear();
   InputFile file;
   if (Status s = file.Open(path); !s) return s;
   std::int64_t size = 0;

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "catalogue/TextTable.h"
+#include "platform/LargeArray.h"
 
 namespace quenlor {
 
@@ -30,14 +31,32 @@ inline constexpr std::string_view kNone = "(none)";
 inline constexpr std::string_view kUnknown = "<Unknown>";
 inline constexpr std::string_view kVarious = "<Various>";
 
+// The length and size a track's record gave as numbers, before they became
+// cell texts: the cells drop whole days and round bytes to kB, and figures of
+// a part of the catalogue must add up exactly as the totals of a load do.
+struct TrackAmounts {
+  std::int32_t seconds = 0;
+  std::int32_t bytes = 0;
+  bool hasSeconds = false;
+  bool hasBytes = false;
+};
+
 class TrackTable : public TextTable {
  public:
   TrackTable() : TextTable(kTrackCellCount + 1) {}
 
   std::int64_t TotalSeconds = 0;
   std::int64_t TotalBytes = 0;
+  // One per track in the order the tracks were read (the totals are their
+  // sums). Sorting reorders the rows, never these. Only the reader fills
+  // them: a table whose count of amounts differs from its rows has none.
+  LargeVector<TrackAmounts> Amounts;
 
-  void ResetTotals() { TotalSeconds = TotalBytes = 0; }
+  void ResetTotals() {
+    TotalSeconds = TotalBytes = 0;
+    Amounts.clear();
+  }
+  bool HasAmounts() const { return Amounts.size() == RowCount(); }
 };
 
 // "HH:mm:ss" of a number of seconds taken as a time of day: whole days are

@@ -52,6 +52,8 @@ bool ParseOptions(std::span<const std::string> args, Options& o, std::string& er
     } else if (arg == "--locate") {
       o.locate = true;  // the rest does not matter
       return true;
+    } else if (arg == "--find") {
+      if (!value(o.find, "a query", false)) return false;
     } else if (arg == "--bom") {
       o.bom = true;
     } else if (arg == "--sort") {

@@ -18,6 +18,7 @@ struct Options {
   std::string settings;
   bool settingsGiven = false;
   std::vector<SortStep> sorts;
+  std::string find;  // --find: the query that filters the tracks; empty keeps them all
   bool bom = false;
   bool help = false;
   bool version = false;

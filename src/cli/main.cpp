@@ -2,6 +2,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -26,6 +27,8 @@
 #include "views/Sorting.h"
 #include "views/Statistics.h"
 #include "views/Summaries.h"
+#include "views/TrackFilter.h"
+#include "views/TrackQuery.h"
 
 namespace {
 
@@ -68,6 +71,10 @@ std::string Usage() {
       "  --sort COLUMN[:asc|:desc]      sort the table by a zero-based column index or a\n"
       "                                 column caption; may repeat, applied in order, each\n"
       "                                 sort stable\n"
+      "  --find QUERY                   keep only the tracks QUERY finds before any page is\n"
+      "                                 built, as the window's find does: words, field:word,\n"
+      "                                 field:\"a phrase\", year:1990..1999, length:>5:00,\n"
+      "                                 -term to exclude, is:dup (see the help's Find)\n"
       "  --settings FILE                a Quenlor.ini whose [HTML] section gives the tags;\n"
       "                                 without it the default tags, never the window's\n"
       "  --bom                          start csv output with a UTF-8 byte-order mark\n"
@@ -237,6 +244,12 @@ int Run(const Options& o) {
       sortCodes.push_back(*column + (s.descending ? kDescending : 0));
     }
   }
+  // A query that cannot be read is a usage error, found before the long read.
+  const TrackQuery query = TrackQuery::Parse(o.find);
+  if (const auto& error = query.Error())
+    return Fail("bad --find query at " + QuotedName(o.find.substr(error->begin, error->end - error->begin)) +
+                    ": " + error->message,
+                2);
   if (auto same = OutputOverAnInput(o)) return Fail(*same, 2);
   // A pipe without a reader would hold the program for ever; it and the
   // other outputs that cannot be written are refused before the long read.
@@ -261,10 +274,23 @@ int Run(const Options& o) {
   ProgressLine::Clear();
   if (!loaded) return Fail(loaded.Message());
 
+  // The tracks the query keeps; without a query every page is built from
+  // the whole table, exactly as before there were queries.
+  std::optional<TrackFilter> filter;
+  KeptTracks kept;
+  if (!query.Empty()) {
+    activity = "finding the tracks";
+    filter.emplace(tracks);
+    kept = filter->Keep(tracks, query);
+  }
+
   activity = "writing the export";
   if (!page) {
     StatisticsTexts texts;
-    if (tracks.RowCount() > 0) texts = BuildStatisticsTexts(tracks);
+    if (filter)
+      texts = StatisticsTextsOf(filter->StatisticsOf(tracks, kept));
+    else if (tracks.RowCount() > 0)
+      texts = BuildStatisticsTexts(tracks);
     Status s = WriteExport(o.output, format->writeStatistics, texts);
     return s ? 0 : Fail(s.Message());
   }
@@ -272,8 +298,25 @@ int Run(const Options& o) {
   activity = "building and sorting the table";
   SummaryTable summaryTable;
   const bool summary = page->summary != nullptr;
-  if (summary && tracks.RowCount() > 0) BuildSummary(tracks, page->page, summaryTable);
-  TextTable& table = summary ? static_cast<TextTable&>(summaryTable) : tracks;
+  TrackTable found;  // the kept tracks in catalogue order, for the track page
+  const bool filtered = filter.has_value();
+  if (summary && filter)
+    filter->BuildSummaryOf(tracks, kept, page->page, summaryTable);
+  else if (summary && tracks.RowCount() > 0)
+    BuildSummary(tracks, page->page, summaryTable);
+  if (!summary && filter) {
+    const std::vector<std::uint32_t> shown = filter->ShownOrder(tracks, query, kept);
+    // The filter is done with: its memory goes before the copy is made.
+    filter.reset();
+    kept = {};
+    found.Reserve(shown.size());
+    std::array<std::string_view, kTrackCellCount + 1> texts;
+    for (std::uint32_t id : shown) {
+      for (int c = 0; c <= kTrackCellCount; ++c) texts[c] = tracks.Text(id, c);
+      found.AppendRow(texts);
+    }
+  }
+  TextTable& table = summary ? static_cast<TextTable&>(summaryTable) : filtered ? found : tracks;
   const auto columns = page->columns;
   for (int code : sortCodes) SortTable(table, columns, code);
 

@@ -60,12 +60,17 @@ FindIndex::FindIndex() : start_(1) {
   start_[0] = 0;
 }
 
-FindIndex::FindIndex(const TextTable& table) : rowCount_(table.RowCount()), start_(table.RowCount() + 1) {
+FindIndex::FindIndex(const TextTable& table) : FindIndex(table, {}) {}
+
+FindIndex::FindIndex(const TextTable& table, std::span<const std::uint32_t> order)
+    : rowCount_(table.RowCount()), start_(table.RowCount() + 1) {
+  if (!order.empty() && order.size() != rowCount_) throw std::invalid_argument("FindIndex: bad order");
   if (rowCount_ >= UINT32_MAX) throw std::length_error("FindIndex: too many rows");
   const auto columns = static_cast<std::size_t>(table.ColumnCount());
   // The texts of row r, caption first; they lie back to back.
   std::array<std::string_view, TextTable::kMaxColumns> cells;
-  auto rowCells = [&](std::size_t r) {
+  auto rowCells = [&](std::size_t i) {
+    const std::size_t r = order.empty() ? i : order[i];
     const char* p = table.Text(r, 0).data();
     std::size_t bytes = 0;
     for (std::size_t c = 0; c < columns; ++c) {
@@ -170,6 +175,60 @@ FindIndex::Rows FindIndex::Narrow(const Rows* candidates, std::string_view word)
     i = j;
   }
   return out;
+}
+
+std::vector<std::uint32_t> FindIndex::RowsHolding(std::string_view folded, int column) const {
+  Rows rows;
+  if (folded.empty() || rowCount_ == 0) return rows;
+  const char* base = text_.data();
+  const char* stop = base + start_[rowCount_];
+  const char* p = base;
+  std::uint32_t row = 0;
+  while (const char* hit = FindWord(p, stop, folded)) {
+    const std::uint64_t at = static_cast<std::uint64_t>(hit - base);
+    // The row holding the hit, galloping forward from the last one.
+    if (start_[row + 1] <= at) {
+      std::uint32_t low = row + 1, high = row + 2, step = 1;
+      const auto end = static_cast<std::uint32_t>(rowCount_);
+      while (high < end && start_[high] <= at) {
+        low = high;
+        step *= 2;
+        high = static_cast<std::uint32_t>(std::min<std::uint64_t>(std::uint64_t{low} + step, end));
+      }
+      const std::uint64_t* upper = std::upper_bound(&start_[low], &start_[high] + 1, at);
+      row = static_cast<std::uint32_t>(upper - &start_[0]) - 1;
+    }
+    if (column >= 0) {
+      // The cell of the hit: the cell ends before it.
+      int cell = 0;
+      for (const char* q = base + start_[row]; q < hit; ++cell) {
+        q = static_cast<const char*>(std::memchr(q, kCellEnd, static_cast<std::size_t>(hit - q)));
+        if (!q) break;
+        ++q;
+      }
+      if (cell < column) {
+        // Go on at the start of the column's cell: hits in the cells before
+        // it (a common letter finds many) are not looked at one by one.
+        const char* rowEnd = base + start_[row + 1];
+        const char* q = hit;
+        for (; cell < column && q; ++cell) {
+          q = static_cast<const char*>(std::memchr(q, kCellEnd, static_cast<std::size_t>(rowEnd - q)));
+          if (q) ++q;
+        }
+        p = q ? q : rowEnd;
+        continue;
+      }
+      if (cell > column) {
+        if (++row == rowCount_) break;
+        p = base + start_[row];
+        continue;
+      }
+    }
+    rows.push_back(row);
+    if (++row == rowCount_) break;
+    p = base + start_[row];
+  }
+  return ToTableRows(rows);
 }
 
 FindIndex::Rows FindIndex::ToTableRows(const Rows& rows) const {

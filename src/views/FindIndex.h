@@ -48,6 +48,10 @@ class FindIndex {
   // the table; it must be rebuilt when the table's rows change, and told
   // about every reorder.
   explicit FindIndex(const TextTable& table);
+  // The same with the index's rows in another order: index row i holds the
+  // texts of table row order[i] (a permutation of the table's rows), and
+  // searches give index rows.
+  FindIndex(const TextTable& table, std::span<const std::uint32_t> order);
   FindIndex(FindIndex&&) noexcept = default;
   FindIndex& operator=(FindIndex&&) noexcept = default;
 
@@ -62,6 +66,13 @@ class FindIndex {
   // in any cell, caption included), in the table's present order; all rows
   // for the empty query.
   ShownRows Search(const FindQuery& query);
+
+  // The rows, in the table's present order, with a cell that holds
+  // `folded` (already folded, not empty, no line break): any cell when
+  // `column` is negative, else only that column (0 the caption, c >= 1 cell
+  // c - 1). Unlike Search, `folded` may hold blanks, and nothing is
+  // remembered.
+  std::vector<std::uint32_t> RowsHolding(std::string_view folded, int column = -1) const;
 
   // Bytes held by the folded texts and the row arrays (not the remembered
   // results).

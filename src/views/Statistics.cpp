@@ -103,26 +103,42 @@ std::optional<std::int64_t> PlainDecimal(std::string_view text) {
 }
 
 std::vector<YearCount> SortedYears(const std::unordered_map<std::string_view, std::size_t>& counts) {
-  struct Keyed {
-    std::optional<std::int64_t> number;
-    std::string_view text;
-    std::size_t tracks;
-  };
-  std::vector<Keyed> keyed;
-  keyed.reserve(counts.size());
-  for (const auto& [text, tracks] : counts) keyed.push_back({PlainDecimal(text), text, tracks});
-  std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
-    if (a.number.has_value() != b.number.has_value()) return a.number.has_value();
-    if (a.number && *a.number != *b.number) return *a.number < *b.number;
-    return a.text < b.text;
-  });
   std::vector<YearCount> years;
-  years.reserve(keyed.size());
-  for (const Keyed& k : keyed) years.push_back({std::string(k.text), k.tracks});
+  years.reserve(counts.size());
+  for (const auto& [text, tracks] : counts) years.push_back({std::string(text), tracks});
+  SortYearCounts(years);
   return years;
 }
 
 }  // namespace
+
+void SortYearCounts(std::vector<YearCount>& years) {
+  struct Keyed {
+    std::optional<std::int64_t> number;
+    std::size_t at;
+  };
+  std::vector<Keyed> keyed;
+  keyed.reserve(years.size());
+  for (std::size_t i = 0; i < years.size(); ++i) keyed.push_back({PlainDecimal(years[i].year), i});
+  std::sort(keyed.begin(), keyed.end(), [&years](const Keyed& a, const Keyed& b) {
+    if (a.number.has_value() != b.number.has_value()) return a.number.has_value();
+    if (a.number && *a.number != *b.number) return *a.number < *b.number;
+    return years[a.at].year < years[b.at].year;
+  });
+  std::vector<YearCount> sorted;
+  sorted.reserve(years.size());
+  for (const Keyed& k : keyed) sorted.push_back(std::move(years[k.at]));
+  years = std::move(sorted);
+}
+
+RowStatistics StatisticsOfRow(const TrackTable& tracks, std::size_t row) {
+  RowStatistics out;
+  for (int t = 0; t < kTagCount; ++t)
+    if (!IsUnknown(tracks.Text(row, kTestedColumns[t].column), kTestedColumns[t].extraUnknown))
+      out.known = static_cast<std::uint16_t>(out.known | 1u << t);
+  out.codec = ClassOfCodec(tracks.Cell(row, kCodecCell));
+  return out;
+}
 
 std::string ShareText(std::size_t k, std::size_t n) {
   return FixedText(RoundedQuotient(static_cast<Wide>(k) * 10000, static_cast<Wide>(n)), 2);

@@ -71,6 +71,17 @@ struct StatisticsFigures {
 // ("3.13" for 1 of 32); n != 0.
 std::string ShareText(std::size_t k, std::size_t n);
 
+// What the statistics count of one row: bit t of `known` set when the row's
+// tag t (TagKind) is known, and its codec class.
+struct RowStatistics {
+  std::uint16_t known = 0;
+  CodecClass codec = kOtherClass;
+};
+RowStatistics StatisticsOfRow(const TrackTable& tracks, std::size_t row);
+
+// Puts year counts in the order of StatisticsFigures::years.
+void SortYearCounts(std::vector<YearCount>& years);
+
 // One pass over the table. A table without rows gives zero counts.
 StatisticsFigures CountStatistics(const TrackTable& tracks);
 

@@ -40,6 +40,30 @@ TEST(CacheScanner, DecodesEveryFieldOfACompleteRecord) {
   EXPECT_EQ(r.table.TotalBytes, 3200000);
 }
 
+TEST(CacheScanner, KeepsEachRecordsLengthAndSizeBesideTheTotals) {
+  // The cells drop whole days and round to kB; the amounts keep what the
+  // record gave, one per row, and add up to the totals.
+  TrackRecord longOne = CompleteTrack(), noSize = CompleteTrack(), noLength = CompleteTrack();
+  longOne.length = 90061;
+  longOne.size = 1536;
+  noSize.size.reset();
+  noLength.length.reset();
+  ScanResult r = ScanBytes(Record(longOne) + Record(noSize) + Record(noLength));
+  ASSERT_EQ(r.table.RowCount(), 3u);
+  ASSERT_TRUE(r.table.HasAmounts());
+  const auto& a = r.table.Amounts;
+  EXPECT_TRUE(a[0].hasSeconds && a[0].hasBytes);
+  EXPECT_EQ(a[0].seconds, 90061);
+  EXPECT_EQ(a[0].bytes, 1536);
+  EXPECT_EQ(r.table.Cell(0, kLengthCell), "01:01:01");
+  EXPECT_FALSE(a[1].hasBytes);
+  EXPECT_TRUE(a[1].hasSeconds);
+  EXPECT_FALSE(a[2].hasSeconds);
+  EXPECT_EQ(a[2].bytes, 3200000);
+  EXPECT_EQ(r.table.TotalSeconds, 90061 + 200);
+  EXPECT_EQ(r.table.TotalBytes, 1536 + 3200000);
+}
+
 TEST(CacheScanner, TenByteFileGivesOneRowOfPlaceholders) {
   ScanResult r = ScanBytes("CODEC\0mp3\0"s);
   ASSERT_EQ(r.table.RowCount(), 1u);

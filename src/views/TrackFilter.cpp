@@ -1,0 +1,551 @@
+#include "views/TrackFilter.h"
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+#include "catalogue/Pages.h"
+#include "views/CellValues.h"
+#include "views/FindQuery.h"
+
+namespace quenlor {
+
+namespace {
+
+using Ids = std::vector<std::uint32_t>;
+
+// Bits of numberKnown_, one per number field.
+constexpr std::uint8_t kYearKnown = 1, kTrackKnown = 2, kBitrateKnown = 4, kSizeKnown = 8, kLengthKnown = 16;
+constexpr int kCodecShift = 12;  // statistics_: known tags below, the codec class from here
+
+Ids Intersect(const Ids& a, const Ids& b) {
+  Ids out;
+  out.reserve(std::min(a.size(), b.size()));
+  std::set_intersection(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(out));
+  return out;
+}
+
+// The tracks of `candidates` (all `count` when null) for which keep(id) holds.
+template <typename Keep>
+Ids Select(const Ids* candidates, std::size_t count, Keep keep) {
+  Ids out;
+  if (candidates) {
+    for (std::uint32_t id : *candidates)
+      if (keep(id)) out.push_back(id);
+  } else {
+    for (std::uint32_t id = 0; id < count; ++id)
+      if (keep(id)) out.push_back(id);
+  }
+  return out;
+}
+
+std::int64_t TrackBytes(const TrackAmounts* amounts, std::int64_t kilobytes, std::uint32_t id) {
+  if (amounts) return amounts[id].hasBytes ? amounts[id].bytes : 0;
+  return kilobytes * 1024;
+}
+
+}  // namespace
+
+// The distinct texts of one column, byte-exact as the summaries group them,
+// each numbered in first-occurrence order; and the same texts folded, back to
+// back, each followed by a line feed, for the field queries.
+struct TrackFilter::Column {
+  TextIndex index;
+  LargeArray<std::uint32_t> ids;  // per track
+  std::string folded;
+  std::vector<std::size_t> starts;  // distinct + 1 offsets into folded
+
+  Column(const TrackTable& tracks, int column)
+      : index(tracks.RowCount() < 1024 ? tracks.RowCount() : tracks.RowCount() / 8, tracks.RowCount()),
+        ids(tracks.RowCount()) {
+    for (std::size_t r = 0; r < tracks.RowCount(); ++r) ids[r] = index.Insert(tracks.Text(r, column)).id;
+    for (std::uint32_t id = 0; id < index.Size(); ++id) {
+      starts.push_back(folded.size());
+      AppendFolded(folded, index.Text(id));
+      folded += '\n';
+    }
+    starts.push_back(folded.size());
+  }
+
+  // Per distinct text: whether its folded form holds `word` (folded).
+  std::vector<char> Holding(std::string_view word) const {
+    std::vector<char> holds(index.Size(), 0);
+    const std::string_view all(folded);
+    for (std::size_t at = all.find(word); at != std::string_view::npos;) {
+      const auto id =
+          static_cast<std::size_t>(std::upper_bound(starts.begin(), starts.end(), at) - starts.begin()) - 1;
+      holds[id] = 1;
+      at = all.find(word, starts[id + 1]);
+    }
+    return holds;
+  }
+
+  std::size_t MemoryUsed() const {
+    return ids.size() * sizeof(std::uint32_t) + folded.capacity() + starts.capacity() * sizeof(std::size_t) +
+           index.Size() * (sizeof(std::string_view) + 16);
+  }
+};
+
+// The sets of copies, worked out on first use.
+struct TrackFilter::Dups {
+  Ids tracks;                       // ascending
+  LargeArray<std::uint32_t> setOf;  // per track; kNoSet for a track that is not a duplicate
+  std::size_t sets = 0;
+  static constexpr std::uint32_t kNoSet = 0xFFFFFFFF;
+};
+
+TrackFilter::TrackFilter() : TrackFilter(TrackTable()) {}
+TrackFilter::TrackFilter(TrackFilter&&) noexcept = default;
+TrackFilter& TrackFilter::operator=(TrackFilter&&) noexcept = default;
+TrackFilter::~TrackFilter() = default;
+
+TrackFilter::TrackFilter(const TrackTable& tracks)
+    : count_(tracks.RowCount()),
+      album_(std::make_unique<Column>(tracks, 0)),
+      artist_(std::make_unique<Column>(tracks, kArtistCell + 1)),
+      genre_(std::make_unique<Column>(tracks, kGenreCell + 1)),
+      codec_(std::make_unique<Column>(tracks, kCodecCell + 1)),
+      seconds_(count_),
+      kilobytes_(count_),
+      year_(count_),
+      track_(count_),
+      bitrate_(count_),
+      numberKnown_(count_),
+      statistics_(count_),
+      yearText_(count_),
+      yearTexts_(64, count_),
+      titleKey_(0),
+      totalSeconds_(tracks.TotalSeconds),
+      totalBytes_(tracks.TotalBytes) {
+  if (tracks.HasAmounts() && count_ > 0) {
+    amounts_.Resize(count_);
+    std::memcpy(amounts_.data(), tracks.Amounts.data(), count_ * sizeof(TrackAmounts));
+  }
+  for (std::size_t r = 0; r < count_; ++r) {
+    std::int64_t seconds = 0;
+    if (!ParseDurationText(tracks.Cell(r, kLengthCell), seconds)) seconds = 0;
+    seconds_[r] = static_cast<std::int32_t>(seconds);
+    kilobytes_[r] = ParseIntegerCell(tracks.Cell(r, kFilesizeCell));
+    year_[r] = ParseIntegerCell(tracks.Cell(r, kYearCell));
+    track_[r] = ParseIntegerCell(tracks.Cell(r, kTrackCell));
+    bitrate_[r] = ParseIntegerCell(tracks.Cell(r, kBitrateCell));
+    // A number field gives no number when its cell shows none or shows 0,
+    // the forms the Statistics page counts as unknown.
+    numberKnown_[r] =
+        static_cast<std::uint8_t>((year_[r] != 0 ? kYearKnown : 0) | (track_[r] != 0 ? kTrackKnown : 0) |
+                                  (bitrate_[r] != 0 ? kBitrateKnown : 0) |
+                                  (kilobytes_[r] != 0 ? kSizeKnown : 0) | (seconds != 0 ? kLengthKnown : 0));
+    const RowStatistics row = StatisticsOfRow(tracks, r);
+    statistics_[r] = static_cast<std::uint16_t>(row.known | row.codec << kCodecShift);
+    yearText_[r] = yearTexts_.Insert(tracks.Cell(r, kYearCell)).id;
+  }
+  // Folded artist and title, numbered by a hash: only tracks whose numbers
+  // agree are compared as texts, when the duplicates are first asked for.
+  titleKey_.Resize(count_);
+  std::string key;
+  for (std::size_t r = 0; r < count_; ++r) {
+    key.clear();
+    AppendFolded(key, tracks.Cell(r, kArtistCell));
+    key += '\0';
+    AppendFolded(key, tracks.Cell(r, kTitleCell));
+    titleKey_[r] = static_cast<std::uint32_t>(TextIndex::Hash(key));
+  }
+}
+
+void TrackFilter::Reordered(std::span<const std::uint32_t> order) {
+  if (order.empty()) return;
+  if (order.size() != count_) throw std::invalid_argument("TrackFilter: bad order");
+  // The row that stood at order[i] now stands at i.
+  LargeArray<std::uint32_t> newRow(count_);
+  for (std::uint32_t row = 0; row < count_; ++row) {
+    if (order[row] >= count_) throw std::invalid_argument("TrackFilter: bad order");
+    newRow[order[row]] = row;
+  }
+  if (inOrder_) {
+    rowOf_ = std::move(newRow);
+    inOrder_ = false;
+  } else {
+    for (std::uint32_t& row : rowOf_) row = newRow[row];
+  }
+}
+
+FindIndex& TrackFilter::Words(const TrackTable& tracks) {
+  if (!words_) {
+    if (inOrder_) {
+      words_ = std::make_unique<FindIndex>(tracks);
+    } else {
+      // The table was sorted since: its rows in catalogue order.
+      LargeVector<std::uint32_t> order(count_);
+      for (std::uint32_t id = 0; id < count_; ++id) order[id] = rowOf_[id];
+      words_ =
+          std::make_unique<FindIndex>(tracks, std::span<const std::uint32_t>(order.data(), order.size()));
+    }
+  }
+  return *words_;
+}
+
+const TrackFilter::Column& TrackFilter::ColumnOf(Page page) const {
+  switch (page) {
+    case Page::Albums:
+      return *album_;
+    case Page::Artists:
+      return *artist_;
+    case Page::Genres:
+      return *genre_;
+    case Page::Tracks:
+      break;
+  }
+  throw std::invalid_argument("TrackFilter: the page has no groups");
+}
+
+Ids TrackFilter::Matching(const TrackTable& tracks, const QueryTerm& term, const Ids* candidates) {
+  auto within = [&](Ids found) { return candidates ? Intersect(found, *candidates) : found; };
+  auto byColumn = [&](const Column& column) {
+    const std::vector<char> holds = column.Holding(term.text);
+    return Select(candidates, count_, [&](std::uint32_t id) { return holds[column.ids[id]] != 0; });
+  };
+  auto byNumber = [&](const auto& values, std::uint8_t known) {
+    return Select(candidates, count_, [&](std::uint32_t id) {
+      return (numberKnown_[id] & known) != 0 && term.range.Holds(values[id]);
+    });
+  };
+  switch (term.field) {
+    case QueryField::Any:
+      return within(Words(tracks).RowsHolding(term.text));
+    case QueryField::Title:
+      return within(Words(tracks).RowsHolding(term.text, kTitleCell + 1));
+    case QueryField::File:
+      return within(Words(tracks).RowsHolding(term.text, kFilenameCell + 1));
+    case QueryField::Album:
+      return byColumn(*album_);
+    case QueryField::Artist:
+      return byColumn(*artist_);
+    case QueryField::Genre:
+      return byColumn(*genre_);
+    case QueryField::Codec:
+      return byColumn(*codec_);
+    case QueryField::Year:
+      return byNumber(year_, kYearKnown);
+    case QueryField::Track:
+      return byNumber(track_, kTrackKnown);
+    case QueryField::Bitrate:
+      return byNumber(bitrate_, kBitrateKnown);
+    case QueryField::Size:
+      return byNumber(kilobytes_, kSizeKnown);
+    case QueryField::Length:
+      return byNumber(seconds_, kLengthKnown);
+    case QueryField::Duplicate:
+      return within(Duplicates(tracks));
+  }
+  return {};
+}
+
+KeptTracks TrackFilter::Keep(const TrackTable& tracks, const TrackQuery& query) {
+  if (query.Empty()) return {};
+  // Plain words go together through the index's find, which remembers the
+  // results of the queries typed one after the other.
+  std::string words;
+  for (const QueryTerm& term : query.Terms())
+    if (term.field == QueryField::Any && !term.exclude &&
+        std::none_of(term.text.begin(), term.text.end(),
+                     [](char c) { return IsFindBlank(static_cast<unsigned char>(c)); }))
+      words += term.text + ' ';
+  bool all = true;
+  Ids kept;
+  if (!words.empty()) {
+    kept = Words(tracks).Search(FindQuery(words)).rows;
+    all = false;
+  }
+  for (const QueryTerm& term : query.Terms()) {
+    if (!all && kept.empty()) break;
+    if (term.field == QueryField::Any && !term.exclude &&
+        std::none_of(term.text.begin(), term.text.end(),
+                     [](char c) { return IsFindBlank(static_cast<unsigned char>(c)); }))
+      continue;
+    Ids found = Matching(tracks, term, all ? nullptr : &kept);
+    if (term.exclude) {
+      Ids rest;
+      auto skip = found.begin();
+      auto keepUnlessFound = [&](std::uint32_t id) {
+        while (skip != found.end() && *skip < id) ++skip;
+        if (skip == found.end() || *skip != id) rest.push_back(id);
+      };
+      if (all)
+        for (std::uint32_t id = 0; id < count_; ++id) keepUnlessFound(id);
+      else
+        for (std::uint32_t id : kept) keepUnlessFound(id);
+      found = std::move(rest);
+    }
+    kept = std::move(found);
+    all = false;
+  }
+  if (all) return {};
+  return {false, std::move(kept)};
+}
+
+KeptTracks TrackFilter::GroupTracks(Page page, std::string_view key, const KeptTracks& within) const {
+  const Column& column = ColumnOf(page);
+  std::uint32_t group = 0;
+  while (group < column.index.Size() && column.index.Text(group) != key) ++group;
+  if (group == column.index.Size()) return {false, {}};
+  Ids out;
+  const std::size_t n = within.Count(count_);
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::uint32_t id = within.Row(i);
+    if (column.ids[id] == group) out.push_back(id);
+  }
+  return {false, std::move(out)};
+}
+
+void TrackFilter::BuildSummaryOf(const TrackTable& tracks, const KeptTracks& kept, Page page,
+                                 SummaryTable& out) const {
+  const SummaryRule* rule = PageInfoOf(page).summary;
+  if (!rule) throw std::invalid_argument("TrackFilter: the page has no summary");
+  auto columnAt = [this](int column) -> const Column& {
+    return column == 0 ? *album_ : column == kArtistCell + 1 ? *artist_ : *genre_;
+  };
+  const Column& key = columnAt(rule->keyColumn);
+  const Column& other0 = columnAt(rule->otherColumn0);
+  const Column& other1 = columnAt(rule->otherColumn1);
+
+  struct Group {
+    std::uint32_t firstTrack, other0, other1;
+    bool various0, various1;
+    std::uint64_t tracks;
+    std::int64_t seconds;
+    std::uint64_t kilobytes;  // wraps as the summary's own sum does
+  };
+  std::vector<Group> groups;
+  std::vector<std::uint32_t> groupOf(key.index.Size(), 0xFFFFFFFF);
+  const std::size_t n = kept.Count(count_);
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::uint32_t id = kept.Row(i);
+    std::uint32_t& slot = groupOf[key.ids[id]];
+    if (slot == 0xFFFFFFFF) {
+      slot = static_cast<std::uint32_t>(groups.size());
+      groups.push_back({id, other0.ids[id], other1.ids[id], false, false, 1, seconds_[id],
+                        static_cast<std::uint64_t>(kilobytes_[id])});
+      continue;
+    }
+    Group& g = groups[slot];
+    g.various0 = g.various0 || g.other0 != other0.ids[id];
+    g.various1 = g.various1 || g.other1 != other1.ids[id];
+    ++g.tracks;
+    g.seconds += seconds_[id];
+    g.kilobytes += static_cast<std::uint64_t>(kilobytes_[id]);
+  }
+
+  out.Clear();
+  out.Reserve(groups.size());
+  std::string tracksText, lengthText, sizeText;
+  for (const Group& g : groups) {
+    tracksText.clear();
+    AppendDecimal(tracksText, static_cast<std::int64_t>(g.tracks));
+    std::array<std::string_view, 6> row{key.index.Text(key.ids[g.firstTrack]),
+                                        g.various0 ? kVarious : other0.index.Text(g.other0),
+                                        g.various1 ? kVarious : other1.index.Text(g.other1),
+                                        tracksText,
+                                        {},
+                                        {}};
+    if (g.tracks == 1) {
+      // A group of one track shows that track's own texts, placeholder and all.
+      row[4] = tracks.Cell(RowOf(g.firstTrack), kLengthCell);
+      row[5] = tracks.Cell(RowOf(g.firstTrack), kFilesizeCell);
+    } else {
+      lengthText = DurationSumText(g.seconds);
+      sizeText.clear();
+      AppendDecimal(sizeText, static_cast<std::int64_t>(g.kilobytes));
+      row[4] = lengthText;
+      row[5] = sizeText;
+    }
+    out.AppendRow(row);
+  }
+}
+
+StatisticsFigures TrackFilter::StatisticsOf(const TrackTable& tracks, const KeptTracks& kept) const {
+  if (kept.all) return CountStatistics(tracks);
+  StatisticsFigures figures;
+  const std::size_t n = kept.rows.size();
+  figures.tracks = n;
+  std::array<std::size_t, kTagCount> known{};
+  std::vector<std::size_t> yearCounts(yearTexts_.Size(), 0);
+  const TrackAmounts* amounts = amounts_.size() == count_ ? amounts_.data() : nullptr;
+  for (std::uint32_t id : kept.rows) {
+    const std::uint16_t bits = statistics_[id];
+    for (int t = 0; t < kTagCount; ++t) known[t] += bits >> t & 1;
+    ++figures.codecs[bits >> kCodecShift];
+    if (bits >> kYearTag & 1) ++yearCounts[yearText_[id]];
+    if (amounts) {
+      if (amounts[id].hasSeconds) figures.totalSeconds += amounts[id].seconds;
+      if (amounts[id].hasBytes) figures.totalBytes += amounts[id].bytes;
+    } else {
+      // Without the records' amounts, what the cells show.
+      figures.totalSeconds += seconds_[id];
+      figures.totalBytes += kilobytes_[id] * 1024;
+    }
+  }
+  figures.known = known;
+  for (std::uint32_t y = 0; y < yearCounts.size(); ++y)
+    if (yearCounts[y] > 0) figures.years.push_back({std::string(yearTexts_.Text(y)), yearCounts[y]});
+  SortYearCounts(figures.years);
+  return figures;
+}
+
+const std::vector<std::uint32_t>& TrackFilter::Duplicates(const TrackTable& tracks) {
+  if (dups_) return dups_->tracks;
+  auto dups = std::make_unique<Dups>();
+  dups->setOf.Resize(count_);
+  std::fill(dups->setOf.begin(), dups->setOf.end(), Dups::kNoSet);
+
+  // Tracks with a length, ordered by key number, then length.
+  struct Item {
+    std::uint32_t key;
+    std::int32_t seconds;
+    std::uint32_t id;
+  };
+  // Only a track whose key another track shares can be a duplicate. Two bit
+  // sets over the low bits of the keys find them without sorting every
+  // track: a bit in `twice` is set when two tracks fall on it.
+  std::size_t buckets = 1 << 16;
+  while (buckets < 16 * count_ && buckets < (std::size_t{1} << 30)) buckets *= 2;
+  const std::uint32_t mask = static_cast<std::uint32_t>(buckets - 1);
+  std::vector<std::uint64_t> once(buckets / 64), twice(buckets / 64);
+  for (std::uint32_t id = 0; id < count_; ++id) {
+    if (!(numberKnown_[id] & kLengthKnown)) continue;
+    const std::uint32_t b = titleKey_[id] & mask;
+    const std::uint64_t bit = std::uint64_t{1} << (b % 64);
+    if (once[b / 64] & bit)
+      twice[b / 64] |= bit;
+    else
+      once[b / 64] |= bit;
+  }
+  std::vector<Item> items;
+  for (std::uint32_t id = 0; id < count_; ++id) {
+    if (!(numberKnown_[id] & kLengthKnown)) continue;
+    const std::uint32_t b = titleKey_[id] & mask;
+    if (twice[b / 64] >> (b % 64) & 1) items.push_back({titleKey_[id], seconds_[id], id});
+  }
+  auto byKeyThenLength = [](const Item& a, const Item& b) {
+    if (a.key != b.key) return a.key < b.key;
+    if (a.seconds != b.seconds) return a.seconds < b.seconds;
+    return a.id < b.id;
+  };
+  std::sort(items.begin(), items.end(), byKeyThenLength);
+
+  std::string folded;
+  auto foldedKey = [&](std::uint32_t id) {
+    folded.clear();
+    const std::uint32_t row = RowOf(id);
+    AppendFolded(folded, tracks.Cell(row, kArtistCell));
+    folded += '\0';
+    AppendFolded(folded, tracks.Cell(row, kTitleCell));
+    return folded;
+  };
+  // Marks each chain of `run` (one artist and title, by length) of two or
+  // more tracks as a set of copies.
+  auto markChains = [&](std::span<const Item> run) {
+    for (std::size_t i = 0; i < run.size();) {
+      std::size_t j = i + 1;
+      while (j < run.size() && static_cast<std::int64_t>(run[j].seconds) - run[j - 1].seconds <= 2) ++j;
+      if (j - i >= 2) {
+        for (std::size_t k = i; k < j; ++k) dups->setOf[run[k].id] = static_cast<std::uint32_t>(dups->sets);
+        ++dups->sets;
+      }
+      i = j;
+    }
+  };
+  std::vector<std::pair<std::string, Item>> texts;
+  std::vector<Item> same;
+  for (std::size_t i = 0; i < items.size();) {
+    std::size_t j = i + 1;
+    while (j < items.size() && items[j].key == items[i].key) ++j;
+    if (j - i >= 2) {
+      // Equal numbers: group by the texts themselves, which rarely differ.
+      texts.clear();
+      for (std::size_t k = i; k < j; ++k) texts.emplace_back(foldedKey(items[k].id), items[k]);
+      std::stable_sort(texts.begin(), texts.end(),
+                       [](const auto& a, const auto& b) { return a.first < b.first; });
+      for (std::size_t a = 0; a < texts.size();) {
+        std::size_t b = a + 1;
+        while (b < texts.size() && texts[b].first == texts[a].first) ++b;
+        same.clear();
+        for (std::size_t k = a; k < b; ++k) same.push_back(texts[k].second);
+        markChains(same);
+        a = b;
+      }
+    }
+    i = j;
+  }
+  for (std::uint32_t id = 0; id < count_; ++id)
+    if (dups->setOf[id] != Dups::kNoSet) dups->tracks.push_back(id);
+  dups_ = std::move(dups);
+  return dups_->tracks;
+}
+
+DuplicateFigures TrackFilter::DuplicateFiguresOf(const TrackTable& tracks, const KeptTracks& kept) {
+  Duplicates(tracks);
+  DuplicateFigures figures;
+  std::vector<char> originalSeen(dups_->sets, 0);
+  const TrackAmounts* amounts = amounts_.size() == count_ ? amounts_.data() : nullptr;
+  const std::size_t n = kept.Count(count_);
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::uint32_t id = kept.Row(i);
+    const std::uint32_t set = dups_->setOf[id];
+    if (set == Dups::kNoSet) continue;
+    ++figures.duplicates;
+    // Kept tracks come in catalogue order: the first of a set is its original.
+    if (!originalSeen[set]) {
+      originalSeen[set] = 1;
+      continue;
+    }
+    ++figures.extraCopies;
+    figures.extraBytes += TrackBytes(amounts, kilobytes_[id], id);
+  }
+  return figures;
+}
+
+std::vector<std::uint32_t> TrackFilter::ShownOrder(const TrackTable& tracks, const TrackQuery& query,
+                                                   const KeptTracks& kept) {
+  Ids order;
+  const std::size_t n = kept.Count(count_);
+  order.reserve(n);
+  for (std::size_t i = 0; i < n; ++i) order.push_back(kept.Row(i));
+  const bool together = std::any_of(query.Terms().begin(), query.Terms().end(), [](const QueryTerm& t) {
+    return t.field == QueryField::Duplicate && !t.exclude;
+  });
+  if (!together) return order;
+  Duplicates(tracks);
+  // Each set's place is that of its first kept track; a track outside every
+  // set keeps its own.
+  std::vector<std::uint32_t> placeOfSet(dups_->sets, 0xFFFFFFFF);
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> keyed;  // (place, id)
+  keyed.reserve(n);
+  for (std::uint32_t i = 0; i < n; ++i) {
+    const std::uint32_t set = dups_->setOf[order[i]];
+    std::uint32_t place = i;
+    if (set != Dups::kNoSet) {
+      if (placeOfSet[set] == 0xFFFFFFFF) placeOfSet[set] = i;
+      place = placeOfSet[set];
+    }
+    keyed.push_back({place, order[i]});
+  }
+  std::sort(keyed.begin(), keyed.end());
+  for (std::uint32_t i = 0; i < n; ++i) order[i] = keyed[i].second;
+  return order;
+}
+
+std::size_t TrackFilter::MemoryUsed() const {
+  std::size_t bytes = words_ ? words_->MemoryUsed() : 0;
+  for (const auto* column : {album_.get(), artist_.get(), genre_.get(), codec_.get()})
+    if (column) bytes += column->MemoryUsed();
+  bytes += count_ * (sizeof(std::int32_t) + 4 * sizeof(std::int64_t) + sizeof(std::uint8_t) +
+                     sizeof(std::uint16_t) + 2 * sizeof(std::uint32_t));
+  bytes += amounts_.size() * sizeof(TrackAmounts);
+  if (!inOrder_) bytes += rowOf_.size() * sizeof(std::uint32_t);
+  if (dups_)
+    bytes += dups_->tracks.capacity() * sizeof(std::uint32_t) + dups_->setOf.size() * sizeof(std::uint32_t);
+  return bytes;
+}
+
+}  // namespace quenlor
