@@ -106,7 +106,7 @@ class CommandKeyTest : public ::testing::TestWithParam<FocusPlace> {
         const std::size_t before = w_.dialogs.errors.size();
         PressKeyOf(f, command);
         ASSERT_TRUE(QTest::qWaitFor([&] { return w_.dialogs.errors.size() == before + 1; }, 2000));
-        EXPECT_NE(w_.dialogs.errors.back().indexOf("QUENLOR.HLP"), -1);
+        EXPECT_NE(w_.dialogs.errors.back().indexOf("\"index.html\""), -1);
         ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
         return;
       }
