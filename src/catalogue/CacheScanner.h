@@ -41,8 +41,10 @@ struct ScanOptions {
   // Where the parts after the first start, in place of the windows before
   // the "CODEC"s nearest their shares (tests put them anywhere).
   std::vector<std::int64_t> starts;
-  // Whether the file may be mapped instead of read.
-  bool map = true;
+  // Whether the file is mapped instead of read. Off by default: on the
+  // virtual machines measured, the page faults of a mapping cost more than
+  // the copy a read makes (see bench/README.md).
+  bool map = false;
   // When given, counts what the join met (tests look at it).
   ScanSeams* seams = nullptr;
 };
