@@ -413,7 +413,9 @@ struct Part {
     std::int64_t seconds, bytes;
   };
   std::vector<Mark> marks;
-  std::atomic<std::int64_t> done{0};  // bytes of its share behind it
+  // Bytes of its share behind it, on a cache line of its own: the part
+  // writes it while the first part's thread reads it.
+  alignas(64) std::atomic<std::int64_t> done{0};
 };
 constexpr int kMarkEvery = 64;
 
@@ -426,16 +428,18 @@ void ScanPart(Bytes& bytes, std::int64_t size, Part& part, const FileMapping* ma
   part.P = part.start;
   part.marks.push_back({part.P, 0, 0, 0});
   part.stop = RunWindows(bytes, size, part.P, part.bound, part.table, part.error, [&](std::int64_t at) {
-    part.done.store(std::min(at - part.start, share), std::memory_order_relaxed);
     if (++windows == kMarkEvery) {
+      // A percent of a large file is thousands of windows: telling the
+      // progress now and then is enough.
       windows = 0;
       part.marks.push_back({at, part.table.RowCount(), part.table.TotalSeconds, part.table.TotalBytes});
+      part.done.store(std::min(at - part.start, share), std::memory_order_relaxed);
+      if (report) report(0);
     }
     if (mapping && at - released >= kReleaseEvery) {
       mapping->Release(released, at);
       released = at;
     }
-    if (report) report(0);
     return true;
   });
   part.marks.push_back({part.P, part.table.RowCount(), part.table.TotalSeconds, part.table.TotalBytes});

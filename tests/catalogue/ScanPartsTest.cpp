@@ -93,6 +93,8 @@ TEST(ScanParts, AWellFormedCatalogueIsCutBeforeRecordsAndJoinsAtEverySeam) {
       EXPECT_EQ(seams.held, parts - 1) << what;
       EXPECT_EQ(seams.repaired + seams.dropped, 0) << what;
       ExpectGrowingTo100(got.progress, what);
+      // The bar moves during the scan, not only at its end.
+      EXPECT_GT(got.progress.size(), 2u) << what;
     }
   }
 }
