@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/Cores.h"
 #include "platform/Mapping.h"
 
 #if defined(__SSE2__)
@@ -606,7 +607,7 @@ Status ScanCacheFile(const InputFile& file, std::int64_t size, TrackTable& table
     if (progress) progress(0);
     return Status::Ok();
   }
-  int parts = options.parts > 0 ? options.parts : static_cast<int>(std::thread::hardware_concurrency());
+  int parts = options.parts > 0 ? options.parts : UsableCores();
   parts = std::clamp(parts, 1, kMaxScanParts);
   if (options.starts.empty())
     parts = static_cast<int>(

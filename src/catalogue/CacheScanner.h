@@ -34,7 +34,8 @@ struct ScanSeams {
 // trunc(bytes behind all parts / size * 100) whenever that grows, and 100 at
 // the end.
 struct ScanOptions {
-  // Parts scanned at once, on threads of their own; 0: one per core.
+  // Parts scanned at once, on threads of their own; 0: one per core the
+  // program may use.
   int parts = 0;
   // A file is cut into parts of at least this many bytes.
   std::int64_t minPartBytes = std::int64_t{4} << 20;

@@ -2,7 +2,11 @@
 // file is mapped or read, the rows, totals and outcome are those of the scan
 // in one, and its progress only grows and ends at 100.
 #include <gtest/gtest.h>
+
+#if defined(__linux__)
+#include <sched.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cstdint>
@@ -10,6 +14,7 @@
 #include <vector>
 
 #include "ScanFixtures.h"
+#include "platform/Cores.h"
 #include "support/ReferenceScan.h"
 
 namespace quenlor::testing {
@@ -201,6 +206,52 @@ TEST(ScanParts, RowsAddToThoseAlreadyInTheTable) {
 // Large enough to be cut by default and to span many mapped pages.
 constexpr std::uint64_t kManyTracks = 30000;
 
+#if defined(__linux__)
+// Restricts the calling thread to its first usable processor while alive.
+class PinnedToOneCore {
+ public:
+  PinnedToOneCore() {
+    ::sched_getaffinity(0, sizeof before_, &before_);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+      if (CPU_ISSET(cpu, &before_)) {
+        CPU_SET(cpu, &one);
+        break;
+      }
+    ::sched_setaffinity(0, sizeof one, &one);
+  }
+  ~PinnedToOneCore() { ::sched_setaffinity(0, sizeof before_, &before_); }
+
+ private:
+  cpu_set_t before_;
+};
+
+TEST(ScanParts, ALargeFileIsCutOnlyWhereThereIsMoreThanOneCore) {
+  TempFolder dir;
+  const std::string path = dir.File("large.njb");
+  ASSERT_TRUE(gencache::WriteFile(path, {.seed = 5, .tracks = 2 * kManyTracks}));
+  const Outcome one = Load(path, InParts(1));
+  ASSERT_TRUE(one.status.IsOk());
+  {
+    PinnedToOneCore pinned;
+    ASSERT_EQ(UsableCores(), 1);
+    // Scanned in one: every window's report, as the scan in one makes them.
+    const Outcome got = Load(path, ScanOptions{});
+    ASSERT_TRUE(got.status.IsOk());
+    EXPECT_EQ(got.progress, one.progress);
+    EXPECT_EQ(got.table.RowCount(), one.table.RowCount());
+  }
+  if (UsableCores() < 2) GTEST_SKIP() << "one core: the cut file cannot be seen here";
+  const Outcome got = Load(path, ScanOptions{});
+  ASSERT_EQ(got.table.RowCount(), one.table.RowCount());
+  for (std::size_t r = 0; r < one.table.RowCount(); r += 997)
+    ASSERT_EQ(RowTexts(got.table, r), RowTexts(one.table, r));
+  EXPECT_EQ(got.table.TotalBytes, one.table.TotalBytes);
+  ExpectGrowingTo100(got.progress, "cut by default");
+  EXPECT_LT(got.progress.size(), one.progress.size());
+}
+
 TEST(ScanParts, AFileThatShrinksWhileMappedKeepsTheRowsBeforeAndSaysSo) {
   TempFolder dir;
   const std::string path = dir.File("shrinks.njb");
@@ -233,6 +284,8 @@ TEST(ScanParts, AFileThatShrinksWhileMappedKeepsTheRowsBeforeAndSaysSo) {
     EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end())) << "the bar went back";
   }
 }
+
+#endif
 
 }  // namespace
 }  // namespace quenlor::testing
