@@ -491,14 +491,18 @@ Status ScanInParts(Bytes& bytes, std::int64_t size, TrackTable& table, const Pro
 
   // The first part is scanned on this thread, into `table` itself, and
   // reports the progress of all: trunc(bytes behind all parts / size * 100),
-  // only when it grows.
+  // only when it grows. While this thread waits for the processor the
+  // others may move on by more than a percent: the bar is still taken
+  // through every percentage in turn, as the scan in one does.
   int reported = -1;
+  auto reportUpTo = [&](int percent) {
+    while (reported < percent) progress(++reported);
+  };
   auto report = [&](int) {
     if (!progress) return;
     std::int64_t done = 0;
     for (const auto& part : parts) done += part->done.load(std::memory_order_relaxed);
-    const int percent = PercentOf(done, size);
-    if (percent > reported) progress(reported = percent);
+    reportUpTo(PercentOf(done, size));
   };
 
   std::mutex finishing;
@@ -595,7 +599,7 @@ Status ScanInParts(Bytes& bytes, std::int64_t size, TrackTable& table, const Pro
     error = std::move(part.error);
   }
   if (seams) seams->dropped += static_cast<int>(parts.size() - std::min(joined, parts.size()));
-  if (stop != Stop::Failed && progress && reported < 100) progress(100);
+  if (stop != Stop::Failed && progress) reportUpTo(100);
   return error;
 }
 

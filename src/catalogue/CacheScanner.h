@@ -31,8 +31,8 @@ struct ScanSeams {
 // How a scan is carried out; the rows, totals and outcome are the same
 // whatever is chosen. Progress: a scan in one part reports after every
 // window, trunc(P / size * 100); a scan in parts reports
-// trunc(bytes behind all parts / size * 100) whenever that grows, and 100 at
-// the end.
+// trunc(bytes behind all parts / size * 100) whenever that grows, each
+// percentage in turn, and 100 at the end.
 struct ScanOptions {
   // Parts scanned at once, on threads of their own; 0: one per core the
   // program may use.

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -98,8 +99,10 @@ TEST(ScanParts, AWellFormedCatalogueIsCutBeforeRecordsAndJoinsAtEverySeam) {
       EXPECT_EQ(seams.held, parts - 1) << what;
       EXPECT_EQ(seams.repaired + seams.dropped, 0) << what;
       ExpectGrowingTo100(got.progress, what);
-      // The bar moves during the scan, not only at its end.
-      EXPECT_GT(got.progress.size(), 2u) << what;
+      // The bar moves during the scan through every percentage in turn.
+      std::vector<int> everyPercent(101);
+      std::iota(everyPercent.begin(), everyPercent.end(), 0);
+      EXPECT_EQ(got.progress, everyPercent) << what;
     }
   }
 }
