@@ -77,6 +77,33 @@ void BM_ScanCacheFile(benchmark::State& state) {
 }
 BENCHMARK(BM_ScanCacheFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The scan cut into a given number of parts, each on a thread of its own
+// (1: the scan in one, on one core), beside BM_Baseline_ReadAndCountCodec;
+// `mapped` 1 maps the file instead of reading it. The CPU column is the
+// whole process's, both threads included.
+void BM_ScanInParts(benchmark::State& state) {
+  ScanOptions options;
+  options.parts = static_cast<int>(state.range(0));
+  options.map = state.range(1) != 0;
+  for (auto _ : state) {
+    TrackTable table;
+    Status s = LoadCacheFile(
+        File(), table, [](int) {}, {}, options);
+    if (!s || table.RowCount() != kTracks) state.SkipWithError("scan failed");
+    benchmark::DoNotOptimize(table.TotalBytes);
+  }
+  SetBytes(state);
+}
+BENCHMARK(BM_ScanInParts)
+    ->ArgNames({"threads", "mapped"})
+    ->Args({1, 1})
+    ->Args({2, 1})
+    ->Args({1, 0})
+    ->Args({2, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+
 void BM_Summary(benchmark::State& state) {
   constexpr Page kSummaryPages[] = {Page::Albums, Page::Artists, Page::Genres};
   const Page page = kSummaryPages[state.range(0)];

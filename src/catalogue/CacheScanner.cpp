@@ -2,10 +2,22 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <charconv>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <exception>
+#include <limits>
 #include <memory>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "platform/Cores.h"
+#include "platform/Mapping.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -249,37 +261,68 @@ void MakeTrackRow(const char* w, int n, int a, const TagPositions& tags, TrackTa
   table.Amounts.push_back({hasLength ? length : 0, hasSize ? size : 0, hasLength, hasSize});
 }
 
-}  // namespace
-
-Status ScanCacheFile(const InputFile& file, std::int64_t size, TrackTable& table,
-                     const ProgressFn& progress) {
-  auto report = [&](std::int64_t position) {
-    if (progress) progress(PercentOf(position, size));
-  };
-  if (size <= 0) {
-    report(0);
-    return Status::Ok();
+// The window of the file at P, n bytes long, or nullptr with `error` set.
+// The mapped file is served in place; a file that cannot be mapped is read
+// in blocks of kReadBlock, the windows served from the block in memory.
+class MappedBytes {
+ public:
+  explicit MappedBytes(const FileMapping& mapping) : mapping_(mapping) {}
+  const char* Window(std::int64_t P, int, Status&) const {
+    // Pages past a shortened file's end read as zeros; what is made from
+    // them is thrown away, so stop at once.
+    return mapping_.Damaged() ? nullptr : mapping_.Data() + P;
   }
 
-  // Accepted records are at least 50 bytes apart, which bounds the number of
-  // rows: reserving that much address space up front spares the row index
-  // its copies as it grows (untouched pages cost no memory).
-  table.Reserve(table.RowCount() + static_cast<std::size_t>(std::min<std::int64_t>(size / 50 + 2, 1 << 22)));
+ private:
+  const FileMapping& mapping_;
+};
 
-  const std::int64_t blockSize = std::min<std::int64_t>(kReadBlock, size);
-  auto block = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(blockSize));
-  std::int64_t blockStart = 0, blockLength = 0;
-
-  std::int64_t P = 0;
-  for (;;) {
-    const int n = static_cast<int>(std::min<std::int64_t>(kScanWindow, size - P));
-    if (P < blockStart || P + n > blockStart + blockLength) {
-      blockStart = P;
-      blockLength = std::min(blockSize, size - P);
-      if (Status s = file.ReadAt(blockStart, block.get(), static_cast<std::size_t>(blockLength)); !s)
-        return s;
+class ReadBytes {
+ public:
+  ReadBytes(const InputFile& file, std::int64_t size, std::int64_t block = kReadBlock)
+      : file_(file),
+        size_(size),
+        blockSize_(std::min<std::int64_t>(block, size)),
+        block_(std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(blockSize_))) {}
+  const char* Window(std::int64_t P, int n, Status& error) {
+    if (P < blockStart_ || P + n > blockStart_ + blockLength_) {
+      blockStart_ = P;
+      blockLength_ = std::min(blockSize_, size_ - P);
+      if (Status s = file_.ReadAt(blockStart_, block_.get(), static_cast<std::size_t>(blockLength_)); !s) {
+        blockLength_ = 0;
+        error = std::move(s);
+        return nullptr;
+      }
     }
-    const char* w = block.get() + (P - blockStart);
+    return block_.get() + (P - blockStart_);
+  }
+
+ private:
+  const InputFile& file_;
+  std::int64_t size_, blockSize_;
+  std::unique_ptr<char[]> block_;
+  std::int64_t blockStart_ = 0, blockLength_ = 0;
+};
+
+// How a run of windows stopped.
+enum class Stop {
+  End,      // the scan is over
+  Reached,  // the next window would start at or past the run's bound
+  Held,     // the caller's hook asked to stop
+  Failed,   // a window could not be had
+};
+
+// The scan from the window at P on, while P < bound. Its only state is P:
+// two runs that meet the same P go on identically from there, which is what
+// lets parts of the file be scanned apart and joined. `after(P)` runs after
+// every window with the new P and returns false to stop.
+template <typename Bytes, typename After>
+Stop RunWindows(Bytes& bytes, std::int64_t size, std::int64_t& P, std::int64_t bound, TrackTable& table,
+                Status& error, After&& after) {
+  while (P < bound) {
+    const int n = static_cast<int>(std::min<std::int64_t>(kScanWindow, size - P));
+    const char* w = bytes.Window(P, n, error);
+    if (w == nullptr) return Stop::Failed;
     const bool lastWindow = P + n == size;
 
     const int a = Find(w, 0, n, kCodec);
@@ -287,11 +330,11 @@ Status ScanCacheFile(const InputFile& file, std::int64_t size, TrackTable& table
       // No record here. A full window with more file after it moves on,
       // keeping four bytes so that a "CODEC" across its end is found next.
       if (lastWindow) {
-        report(P);
-        return Status::Ok();
+        after(P);
+        return Stop::End;
       }
       P += n - 4;
-      report(P);
+      if (!after(P)) return Stop::Held;
       continue;
     }
 
@@ -311,17 +354,328 @@ Status ScanCacheFile(const InputFile& file, std::int64_t size, TrackTable& table
       // window, or one whose successor starts in the window's last bytes,
       // the scan goes on so that no later track is lost.
       P += b >= 0 ? e : n - 4;
-      report(P);
+      if (!after(P)) return Stop::Held;
       continue;
     }
     P += e;
-    report(P);
-    if (n - e < 10) return Status::Ok();
+    const bool more = n - e >= 10;
+    if (!after(P) && more) return Stop::Held;
+    if (!more) return Stop::End;
   }
+  return Stop::Reached;
+}
+
+constexpr std::int64_t kNoBound = std::numeric_limits<std::int64_t>::max();
+
+// Accepted records are at least 50 bytes apart, which bounds the number of
+// rows in `bytes` of file: reserving that much address space up front spares
+// the row index its copies as it grows (untouched pages cost no memory).
+void ReserveRows(TrackTable& table, std::int64_t bytes) {
+  table.Reserve(table.RowCount() + static_cast<std::size_t>(std::min<std::int64_t>(bytes / 50 + 2, 1 << 22)));
+}
+
+// The mapped pages a scan has gone past are given back as it goes, so that
+// the mapped file does not add to the program's peak memory.
+constexpr std::int64_t kReleaseEvery = 8 << 20;
+
+// The plain scan of the whole file on this thread, reporting after every
+// window.
+template <typename Bytes>
+Status ScanInOne(Bytes& bytes, std::int64_t size, TrackTable& table, const ProgressFn& progress,
+                 const FileMapping* mapping) {
+  ReserveRows(table, size);
+  Status error;
+  std::int64_t P = 0, released = 0;
+  RunWindows(bytes, size, P, kNoBound, table, error, [&](std::int64_t at) {
+    if (mapping && at - released >= kReleaseEvery) {
+      mapping->Release(released, at);
+      released = at;
+    }
+    if (progress) progress(PercentOf(at, size));
+    return true;
+  });
+  return error;
+}
+
+// One part of a parallel scan: its windows start at `start` and it stops
+// once P reaches `bound` (the next part's start).
+struct Part {
+  std::int64_t start = 0, bound = kNoBound;
+  TrackTable table;
+  std::int64_t P = 0;
+  Stop stop = Stop::Reached;
+  Status error;
+  std::exception_ptr thrown;
+  // Window starts the part passed through, with what it had made before
+  // them: a sequential scan that lands on one takes the part's rows from
+  // there. One every kMarkEvery windows keeps them few.
+  struct Mark {
+    std::int64_t P;
+    std::size_t rows;
+    std::int64_t seconds, bytes;
+  };
+  std::vector<Mark> marks;
+  // Bytes of its share behind it, on a cache line of its own: the part
+  // writes it while the first part's thread reads it.
+  alignas(64) std::atomic<std::int64_t> done{0};
+};
+constexpr int kMarkEvery = 64;
+
+template <typename Bytes>
+void ScanPart(Bytes& bytes, std::int64_t size, Part& part, const FileMapping* mapping,
+              const ProgressFn& report) {
+  const std::int64_t share = std::min(part.bound, size) - part.start;
+  std::int64_t released = part.start;
+  int windows = 0;
+  part.P = part.start;
+  part.marks.push_back({part.P, 0, 0, 0});
+  part.stop = RunWindows(bytes, size, part.P, part.bound, part.table, part.error, [&](std::int64_t at) {
+    if (++windows == kMarkEvery) {
+      // A percent of a large file is thousands of windows: telling the
+      // progress now and then is enough.
+      windows = 0;
+      part.marks.push_back({at, part.table.RowCount(), part.table.TotalSeconds, part.table.TotalBytes});
+      part.done.store(std::min(at - part.start, share), std::memory_order_relaxed);
+      if (report) report(0);
+    }
+    if (mapping && at - released >= kReleaseEvery) {
+      mapping->Release(released, at);
+      released = at;
+    }
+    return true;
+  });
+  part.marks.push_back({part.P, part.table.RowCount(), part.table.TotalSeconds, part.table.TotalBytes});
+  part.done.store(share, std::memory_order_relaxed);
+}
+
+// Window starts for the parts after the first: the window before the first
+// "CODEC" at or after each part's share of the file, as a sequential scan
+// reaches it after every well-formed record. Starts that coincide are
+// dropped.
+template <typename Bytes>
+std::vector<std::int64_t> SplitStarts(Bytes& bytes, std::int64_t size, int parts) {
+  std::vector<std::int64_t> starts;
+  Status ignored;
+  for (int k = 1; k < parts; ++k) {
+    std::int64_t from = size / parts * k;
+    std::int64_t found = -1;
+    // Looked for a window at a time; the windows overlap by four bytes.
+    while (found < 0 && from < size) {
+      const int n = static_cast<int>(std::min<std::int64_t>(kScanWindow, size - from));
+      const char* w = bytes.Window(from, n, ignored);
+      if (w == nullptr) break;
+      const int at = Find(w, 0, n, kCodec);
+      if (at >= 0) found = from + at;
+      if (from + n == size) break;
+      from += n - 4;
+    }
+    if (found < 1) break;
+    if (starts.empty() || found - 1 > starts.back()) starts.push_back(found - 1);
+  }
+  return starts;
+}
+
+template <typename Bytes>
+Status ScanInParts(Bytes& bytes, std::int64_t size, TrackTable& table, const ProgressFn& progress,
+                   std::vector<std::int64_t> starts, const FileMapping* mapping,
+                   const std::function<Bytes()>& newBytes, ScanSeams* seams) {
+  std::vector<std::unique_ptr<Part>> parts;
+  parts.push_back(std::make_unique<Part>());
+  for (std::int64_t start : starts) {
+    parts.back()->bound = start;
+    parts.push_back(std::make_unique<Part>());
+    parts.back()->start = start;
+  }
+  for (std::size_t k = 1; k < parts.size(); ++k)
+    ReserveRows(parts[k]->table, std::min(parts[k]->bound, size) - parts[k]->start);
+  ReserveRows(table, size);
+
+  // The first part is scanned on this thread, into `table` itself, and
+  // reports the progress of all: trunc(bytes behind all parts / size * 100),
+  // only when it grows. While this thread waits for the processor the
+  // others may move on by more than a percent: the bar is still taken
+  // through every percentage in turn, as the scan in one does.
+  int reported = -1;
+  auto reportUpTo = [&](int percent) {
+    while (reported < percent) progress(++reported);
+  };
+  auto report = [&](int) {
+    if (!progress) return;
+    std::int64_t done = 0;
+    for (const auto& part : parts) done += part->done.load(std::memory_order_relaxed);
+    reportUpTo(PercentOf(done, size));
+  };
+
+  std::mutex finishing;
+  std::condition_variable finished;
+  std::size_t finishedParts = 0;
+  std::vector<std::thread> threads;
+  std::vector<Bytes> partBytes;
+  partBytes.reserve(parts.size());
+  for (std::size_t k = 1; k < parts.size(); ++k) partBytes.push_back(newBytes());
+  auto joinAll = [&] {
+    for (std::thread& t : threads) t.join();
+  };
+  try {
+    for (std::size_t k = 1; k < parts.size(); ++k) {
+      threads.emplace_back([&, k] {
+        Part& part = *parts[k];
+        try {
+          ScanPart(partBytes[k - 1], size, part, mapping, {});
+        } catch (...) {
+          part.thrown = std::current_exception();
+          part.stop = Stop::Failed;
+        }
+        std::lock_guard lock(finishing);
+        ++finishedParts;
+        finished.notify_one();
+      });
+    }
+  } catch (...) {
+    joinAll();
+    throw;
+  }
+
+  Part& first = *parts[0];
+  // The first part's rows go straight into `table`: its marks are not used.
+  std::swap(first.table, table);
+  try {
+    ScanPart(bytes, size, first, mapping, report);
+  } catch (...) {
+    std::swap(first.table, table);
+    joinAll();
+    throw;
+  }
+  std::swap(first.table, table);
+  // Keep the bar moving while the other parts finish.
+  {
+    std::unique_lock lock(finishing);
+    while (finishedParts < parts.size() - 1) {
+      finished.wait_for(lock, std::chrono::milliseconds(5));
+      lock.unlock();
+      report(0);
+      lock.lock();
+    }
+  }
+  joinAll();
+  for (const auto& part : parts)
+    if (part->thrown) std::rethrow_exception(part->thrown);
+
+  // The join. The sequential scan is where the part before ended; when it
+  // stands on the next part's start (as it does after every well-formed
+  // record), that part's rows follow on. Otherwise the scan goes on from
+  // there, window by window, until it lands on a window start the part
+  // passed through and takes the part's rows from that one on.
+  std::int64_t P = first.P;
+  Stop stop = first.stop;
+  Status error = std::move(first.error);
+  std::size_t joined = 1;  // parts the join looked at
+  for (std::size_t k = 1; k < parts.size() && stop != Stop::End && stop != Stop::Failed; ++k) {
+    Part& part = *parts[k];
+    joined = k + 1;
+    std::size_t m = 0;
+    auto landed = [&](std::int64_t at) {
+      while (m < part.marks.size() && part.marks[m].P < at) ++m;
+      return m < part.marks.size() && part.marks[m].P == at;
+    };
+    if (landed(P)) {
+      if (seams) ++seams->held;
+    } else {
+      const std::int64_t bound = k + 1 < parts.size() ? parts[k + 1]->start : kNoBound;
+      stop = RunWindows(bytes, size, P, kNoBound, table, error,
+                        [&](std::int64_t at) { return !landed(at) && at < bound; });
+      const bool joins = stop == Stop::Held && landed(P);
+      if (seams) ++(joins ? seams->repaired : seams->dropped);
+      if (!joins) {
+        if (stop == Stop::End || stop == Stop::Failed) break;
+        continue;  // past the part: the next one is tried
+      }
+    }
+    const Part::Mark& mark = part.marks[m];
+    table.TotalSeconds += part.table.TotalSeconds - mark.seconds;
+    table.TotalBytes += part.table.TotalBytes - mark.bytes;
+    // Each track's amounts go with its row.
+    const auto& amounts = part.table.Amounts;
+    if (mark.rows < amounts.size())
+      table.Amounts.insert(table.Amounts.end(), amounts.begin() + static_cast<std::ptrdiff_t>(mark.rows),
+                           amounts.end());
+    table.AppendRowsOf(std::move(part.table), mark.rows);
+    P = part.P;
+    stop = part.stop;
+    error = std::move(part.error);
+  }
+  if (seams) seams->dropped += static_cast<int>(parts.size() - std::min(joined, parts.size()));
+  if (stop != Stop::Failed && progress) reportUpTo(100);
+  return error;
+}
+
+}  // namespace
+
+Status ScanCacheFile(const InputFile& file, std::int64_t size, TrackTable& table, const ProgressFn& progress,
+                     const ScanOptions& options) {
+  if (size <= 0) {
+    if (progress) progress(0);
+    return Status::Ok();
+  }
+  int parts = options.parts > 0 ? options.parts : UsableCores();
+  parts = std::clamp(parts, 1, kMaxScanParts);
+  if (options.starts.empty())
+    parts = static_cast<int>(
+        std::min<std::int64_t>(parts, std::max<std::int64_t>(size / options.minPartBytes, 1)));
+
+  FileMapping mapping;
+  if (options.map && mapping.Map(file, size)) {
+    MappedBytes bytes(mapping);
+    std::vector<std::int64_t> starts;
+    if (!options.starts.empty()) {
+      for (std::int64_t s : options.starts)
+        if (s > (starts.empty() ? 0 : starts.back()) && s < size) starts.push_back(s);
+    } else if (parts > 1) {
+      starts = SplitStarts(bytes, size, parts);
+    }
+    const std::size_t rowsBefore = table.RowCount();
+    const std::int64_t secondsBefore = table.TotalSeconds, bytesBefore = table.TotalBytes;
+    int reported = -1;
+    const ProgressFn noted = [&](int p) {
+      reported = p;
+      if (progress) progress(p);
+    };
+    Status scanned = starts.empty() ? ScanInOne(bytes, size, table, noted, &mapping)
+                                    : ScanInParts<MappedBytes>(
+                                          bytes, size, table, noted, starts, &mapping,
+                                          [&] { return MappedBytes(mapping); }, options.seams);
+    if (!mapping.Damaged()) return scanned;
+    // The file became shorter while it was scanned: what was made from the
+    // pages past its end is thrown away, and the file is read again a window
+    // at a time, which keeps the row of every window still wholly in the
+    // file and says what happened at the first that is not. The bar does not
+    // go back meanwhile.
+    table.Truncate(rowsBefore);
+    if (table.Amounts.size() > rowsBefore) table.Amounts.resize(rowsBefore);
+    table.TotalSeconds = secondsBefore;
+    table.TotalBytes = bytesBefore;
+    ReadBytes again(file, size, kScanWindow);
+    return ScanInOne(
+        again, size, table,
+        [&](int p) {
+          if (p > reported && progress) progress(reported = p);
+        },
+        nullptr);
+  }
+
+  ReadBytes bytes(file, size);
+  std::vector<std::int64_t> starts = options.starts;
+  if (options.starts.empty() && parts > 1) starts = SplitStarts(bytes, size, parts);
+  std::erase_if(starts, [&](std::int64_t s) { return s <= 0 || s >= size; });
+  std::sort(starts.begin(), starts.end());
+  starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+  if (starts.empty()) return ScanInOne(bytes, size, table, progress, nullptr);
+  return ScanInParts<ReadBytes>(
+      bytes, size, table, progress, starts, nullptr, [&] { return ReadBytes(file, size); }, options.seams);
 }
 
 Status LoadCacheFile(const std::string& path, TrackTable& table, const ProgressFn& progress,
-                     const std::function<void()>& opened) {
+                     const std::function<void()>& opened, const ScanOptions& options) {
   table.Clear();
   table.Amounts.clear();
   InputFile file;
@@ -330,7 +684,7 @@ Status LoadCacheFile(const std::string& path, TrackTable& table, const ProgressF
   if (Status s = file.Size(size); !s) return s;
   table.ResetTotals();
   if (opened) opened();
-  Status scanned = ScanCacheFile(file, size, table, progress);
+  Status scanned = ScanCacheFile(file, size, table, progress, options);
   Status closed = file.Close();
   return scanned ? closed : scanned;
 }

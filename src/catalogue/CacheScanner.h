@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "catalogue/Progress.h"
 #include "catalogue/TrackTable.h"
@@ -17,11 +18,44 @@ namespace quenlor {
 // The window of the scan: at most this many bytes are looked at together.
 inline constexpr int kScanWindow = 1024;
 
+// At most this many parts of a file are scanned at once.
+inline constexpr int kMaxScanParts = 8;
+
+// What the join of a scan in parts met at each part's start.
+struct ScanSeams {
+  int held = 0;      // the scan before stood exactly on the part's start
+  int repaired = 0;  // it did not; it went on until it landed on the part's way
+  int dropped = 0;   // it went past the part without landing on its way
+};
+
+// How a scan is carried out; the rows, totals and outcome are the same
+// whatever is chosen. Progress: a scan in one part reports after every
+// window, trunc(P / size * 100); a scan in parts reports
+// trunc(bytes behind all parts / size * 100) whenever that grows, each
+// percentage in turn, and 100 at the end.
+struct ScanOptions {
+  // Parts scanned at once, on threads of their own; 0: one per core the
+  // program may use.
+  int parts = 0;
+  // A file is cut into parts of at least this many bytes.
+  std::int64_t minPartBytes = std::int64_t{4} << 20;
+  // Where the parts after the first start, in place of the windows before
+  // the "CODEC"s nearest their shares (tests put them anywhere).
+  std::vector<std::int64_t> starts;
+  // Whether the file is mapped instead of read. Off by default: on the
+  // virtual machines measured, the page faults of a mapping cost more than
+  // the copy a read makes (see bench/README.md).
+  bool map = false;
+  // When given, counts what the join met (tests look at it).
+  ScanSeams* seams = nullptr;
+};
+
 // Scans an open file of `size` bytes, appending one row per record to `table`
 // and growing its totals (neither is reset here). Calls `progress` after every
 // window. A read failure ends the scan with its error; rows made until then
 // stay in the table.
-Status ScanCacheFile(const InputFile& file, std::int64_t size, TrackTable& table, const ProgressFn& progress);
+Status ScanCacheFile(const InputFile& file, std::int64_t size, TrackTable& table, const ProgressFn& progress,
+                     const ScanOptions& options = {});
 
 // Empties `table`, opens `path`, zeroes the totals, scans and closes: what the
 // Open command does with a chosen file. The file is closed on every path.
@@ -29,6 +63,6 @@ Status ScanCacheFile(const InputFile& file, std::int64_t size, TrackTable& table
 // before the scan; a file that cannot be opened never reaches it (the window
 // clears its sort marks there, and keeps them when the open fails).
 Status LoadCacheFile(const std::string& path, TrackTable& table, const ProgressFn& progress,
-                     const std::function<void()>& opened = {});
+                     const std::function<void()>& opened = {}, const ScanOptions& options = {});
 
 }  // namespace quenlor

@@ -1,5 +1,6 @@
 #include "catalogue/TextTable.h"
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -12,6 +13,7 @@ namespace {
 // large table then costs one page fault per chunk instead of 512, which on
 // a virtual machine is most of the cost of storing the rows.
 constexpr std::size_t kChunkBytes = kHugePage;
+constexpr std::size_t kFirstChunkBytes = std::size_t{64} << 10;
 }  // namespace
 
 TextTable::Chunk TextTable::NewChunk(std::size_t bytes) {
@@ -29,7 +31,10 @@ TextTable::TextTable(int columnCount) : columnCount_(columnCount) {
 
 char* TextTable::Allocate(std::size_t bytes) {
   if (chunks_.empty() || chunkUsed_ + bytes > chunkSize_) {
-    chunkSize_ = bytes > kChunkBytes ? bytes : kChunkBytes;
+    // Small tables (summaries, the parts of a scan) start small; a large
+    // one soon reaches whole huge pages.
+    const std::size_t next = chunks_.empty() ? kFirstChunkBytes : std::min(2 * chunkSize_, kChunkBytes);
+    chunkSize_ = bytes > next ? bytes : next;
     chunks_.push_back(NewChunk(chunkSize_));
     chunkUsed_ = 0;
   }
@@ -67,6 +72,29 @@ void TextTable::ReserveIndex(std::vector<RowRef>& index, std::size_t rows) {
 
 void TextTable::Reserve(std::size_t rows) {
   if (rows > rows_.capacity()) ReserveIndex(rows_, rows);
+}
+
+void TextTable::AppendRowsOf(TextTable&& other, std::size_t from) {
+  if (other.columnCount_ != columnCount_) throw std::invalid_argument("TextTable: column counts differ");
+  if (from < other.rows_.size()) {
+    Reserve(rows_.size() + (other.rows_.size() - from));
+    rows_.insert(rows_.end(), other.rows_.begin() + static_cast<std::ptrdiff_t>(from), other.rows_.end());
+  }
+  // Later rows of this table go on in the other's last chunk, as they would
+  // have there.
+  if (!other.chunks_.empty()) {
+    for (Chunk& chunk : other.chunks_) chunks_.push_back(std::move(chunk));
+    chunkUsed_ = other.chunkUsed_;
+    chunkSize_ = other.chunkSize_;
+  }
+  textBytes_ += other.textBytes_;
+  other.rows_.clear();
+  other.chunks_.clear();
+  other.chunkUsed_ = other.chunkSize_ = other.textBytes_ = 0;
+}
+
+void TextTable::Truncate(std::size_t rows) {
+  if (rows < rows_.size()) rows_.resize(rows);
 }
 
 void TextTable::Clear() {

@@ -46,6 +46,13 @@ class TextTable {
   // are copied. Throws std::length_error for a text over kMaxCellLength bytes.
   void AppendRow(std::span<const std::string_view> texts);
 
+  // Moves the rows of `other` from row `from` on to the end of this table,
+  // with the storage their texts lie in (no text is copied); `other` is left
+  // empty. Both tables have the same column count.
+  void AppendRowsOf(TextTable&& other, std::size_t from);
+  // Drops the rows from row `rows` on.
+  void Truncate(std::size_t rows);
+
   void Clear();
   // Makes room for `rows` rows without reallocating the row index.
   void Reserve(std::size_t rows);

@@ -36,6 +36,8 @@ class InputFile {
   Status Close();
   bool IsOpen() const { return handle_ != fs::kNoHandle; }
   const std::string& Path() const { return path_; }
+  // The system's handle, for a mapping of the file.
+  fs::Handle NativeHandle() const { return handle_; }
   // Device and inode of the open file.
   fs::FileInfo Info() const;
 

@@ -25,6 +25,12 @@ inline constexpr std::size_t kHugePage = std::size_t{2} << 20;
 // only advice, and harmless on memory already in use.
 void AdviseHugePages(void* data, std::size_t bytes);
 
+// Writes one byte in every page of [data, data + bytes), so that the kernel
+// supplies them now (zeroing each as it comes) and not at their first real
+// use. Meant for memory whose contents do not matter yet, touched on another
+// core while this one does other work.
+void TouchPages(void* data, std::size_t bytes);
+
 // Memory for `bytes`; release it with ReleaseLarge(p, bytes). Throws
 // std::bad_alloc when there is none. A block of a huge page or more is a
 // mapping of its own, 2 MiB-aligned and advised for huge pages: memory

@@ -19,6 +19,12 @@ void AdviseHugePages([[maybe_unused]] void* data, [[maybe_unused]] std::size_t b
 #endif
 }
 
+void TouchPages(void* data, std::size_t bytes) {
+  // volatile: the stores must happen although nothing reads them.
+  volatile char* p = static_cast<char*>(data);
+  for (std::size_t at = 0; at < bytes; at += 4096) p[at] = 0;
+}
+
 void* AllocateLarge(std::size_t bytes) {
 #if defined(__linux__)
   if (bytes >= kHugePage) {

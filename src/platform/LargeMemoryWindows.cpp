@@ -12,6 +12,12 @@ namespace quenlor {
 
 void AdviseHugePages(void*, std::size_t) {}
 
+void TouchPages(void* data, std::size_t bytes) {
+  // volatile: the stores must happen although nothing reads them.
+  volatile char* p = static_cast<char*>(data);
+  for (std::size_t at = 0; at < bytes; at += 4096) p[at] = 0;
+}
+
 void* AllocateLarge(std::size_t bytes) {
   // _aligned_malloc adds the alignment to the size without a check for
   // overflow; no block that large could be had anyway.

@@ -7,9 +7,11 @@
 #include <cstring>
 #include <limits>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include "platform/Ascii.h"
+#include "platform/Cores.h"
 #include "platform/LargeArray.h"
 #include "views/CellValues.h"
 
@@ -214,9 +216,30 @@ std::vector<std::uint32_t> OrderOf(std::span<const Item> items) {
   return order;
 }
 
+// The radix sort's scratch array is first written when the keys are all
+// made. A large one is faulted in on another core meanwhile: the kernel's
+// zeroing of fresh pages is otherwise a good part of a large sort.
+constexpr std::size_t kTouchAheadBytes = 2 * kHugePage;
+
+class TouchedAhead {
+ public:
+  TouchedAhead(void* data, std::size_t bytes) {
+    if (bytes >= kTouchAheadBytes && UsableCores() > 1)
+      thread_ = std::thread([=] { TouchPages(data, bytes); });
+  }
+  ~TouchedAhead() { Wait(); }
+  void Wait() {
+    if (thread_.joinable()) thread_.join();
+  }
+
+ private:
+  std::thread thread_;
+};
+
 std::vector<std::uint32_t> OrderByText(const TextTable& table, int column, bool lower, bool descending) {
   const std::size_t n = table.RowCount();
   LargeArray<TextKeyed> items(n), scratch(n);
+  TouchedAhead touched(scratch.data(), n * sizeof(TextKeyed));
   for (std::size_t row = 0; row < n; ++row) {
     // After an earlier sort the rows no longer lie in the order of their
     // bytes: fetch ahead.
@@ -226,6 +249,7 @@ std::vector<std::uint32_t> OrderByText(const TextTable& table, int column, bool 
     items[row] = {descending ? ~key : key, descending ? ~next : next, static_cast<std::uint32_t>(row),
                   static_cast<std::uint32_t>(text.size())};
   }
+  touched.Wait();
   SortRowsByText(items.Span(), 0, n, 0, true, table, column, lower, descending, scratch.data());
   return OrderOf<TextKeyed>(items.Span());
 }
@@ -233,6 +257,7 @@ std::vector<std::uint32_t> OrderByText(const TextTable& table, int column, bool 
 std::vector<std::uint32_t> OrderByNumber(const TextTable& table, int column, bool descending) {
   const std::size_t n = table.RowCount();
   LargeArray<Keyed> items(n), scratch(n);
+  TouchedAhead touched(scratch.data(), n * sizeof(Keyed));
   for (std::size_t row = 0; row < n; ++row) {
     if (row + kFetchAhead < n) FetchEarly(table, row + kFetchAhead, column);
     // Flipping the sign bit makes unsigned order the signed order;
@@ -241,6 +266,7 @@ std::vector<std::uint32_t> OrderByNumber(const TextTable& table, int column, boo
         static_cast<std::uint64_t>(ParseIntegerCell(table.Text(row, column))) ^ (1ULL << 63);
     items[row] = {descending ? ~key : key, static_cast<std::uint32_t>(row)};
   }
+  touched.Wait();
   StableSortByKey<Keyed>(items.Span(), scratch.data());
   return OrderOf<Keyed>(items.Span());
 }

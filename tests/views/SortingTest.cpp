@@ -135,7 +135,7 @@ TEST(Sorting, TablesWithoutRowsOrColumnsStayAsTheyAre) {
 // Texts that share long beginnings, differ in case only, hold high bytes
 // (some equal to capitals but for the top bit), zero bytes, or are numbers
 // of every form.
-TextTable RandomTable(int columns, std::uint32_t seed) {
+TextTable RandomTable(int columns, std::uint32_t seed, int rows = 3000) {
   std::mt19937 random(seed);
   auto pick = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
   const std::vector<std::string> words = {"",
@@ -179,7 +179,7 @@ TextTable RandomTable(int columns, std::uint32_t seed) {
   const std::vector<std::string> beginnings = {"", "", "", "Long prefix shared ",
                                                "long PREFIX shared by more "};
   TextTable table(columns);
-  for (int r = 0; r < 3000; ++r) {
+  for (int r = 0; r < rows; ++r) {
     std::vector<std::string> texts;
     for (int c = 0; c < columns; ++c) {
       std::string text = beginnings[pick(beginnings.size())] + words[pick(words.size())];
@@ -215,6 +215,33 @@ TEST(Sorting, SortTableMatchesAStableSortWithTheComparer) {
       expected.Reorder(order);
       SortTable(actual, columns, code);
       ASSERT_EQ(AllRows(actual), AllRows(expected)) << "sort code " << code;
+    }
+  }
+}
+
+// Large enough that the sort's scratch memory is faulted in on another core
+// while the keys are made. The result is checked in one pass: every row
+// compares at most equal to the next, equal neighbours keep their earlier
+// order, and the order returned is a permutation that moved the rows.
+TEST(Sorting, ALargeTableSortsAsTheComparerSays) {
+  const auto columns = Columns(Page::Tracks);
+  const int width = static_cast<int>(columns.size());
+  const int rows = 300000;
+  const TextTable original = RandomTable(width, 11, rows);
+  for (int code : {kTitleCell + 1, kFilesizeCell + 1 + kDescending}) {
+    TextTable table = RandomTable(width, 11, rows);
+    const std::vector<std::uint32_t> order = SortTable(table, columns, code);
+    ASSERT_EQ(order.size(), static_cast<std::size_t>(rows));
+    std::vector<bool> seen(rows, false);
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      ASSERT_LT(order[i], static_cast<std::uint32_t>(rows));
+      ASSERT_FALSE(seen[order[i]]) << "row " << order[i] << " twice";
+      seen[order[i]] = true;
+      for (int c = 0; c < width; ++c) ASSERT_EQ(table.Text(i, c), original.Text(order[i], c));
+      if (i == 0) continue;
+      const int compared = CompareTrackRows(table, i - 1, i, code);
+      ASSERT_LE(compared, 0) << "sort code " << code << ", rows " << i - 1 << " and " << i;
+      if (compared == 0) ASSERT_LT(order[i - 1], order[i]) << "sort code " << code << ": equal rows swapped";
     }
   }
 }
