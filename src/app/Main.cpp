@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QPointer>
 #include <QScreen>
 #include <QSizeGrip>
 #include <QTabBar>
@@ -352,6 +353,9 @@ void TMainForm::LoadSBClick() {
 void TMainForm::OpenCacheFile(const QString& path) {
   // Lets the closed dialog leave the screen before the window stops answering.
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  // The tables are hidden during the load and the next control (Find) takes
+  // the focus: it goes back where it was once the load is over.
+  const QPointer<QWidget> focused = focusWidget();
   LongCommand open;
   open.progress = LongCommand::Colours{LookOf(Page::Tracks).color1, LookOf(Page::Tracks).color2};
   open.outOfMemoryText =
@@ -369,8 +373,11 @@ void TMainForm::OpenCacheFile(const QString& path) {
           ToLocal(path), tracks, [this](int percent) { ProgBar->SetPosHi(percent); },
           [this] { TrackModel->ClearHeaderImages(); });
     });
-    if (!status) return status;
+    // Also when the file could not be read: the panel counts the table the
+    // open left, not the one before it.
     SetStatusText(LookOf(Page::Tracks).statusPanel, StatusCountText(Page::Tracks, Tracks().RowCount()));
+    statusNarrowed_[static_cast<std::size_t>(Page::Tracks)] = false;
+    if (!status) return status;
     if (Tracks().RowCount() >= 1) {
       BuildAlbumSummary();
       BuildArtistSummary();
@@ -379,6 +386,7 @@ void TMainForm::OpenCacheFile(const QString& path) {
     }
     return status;
   });
+  if (focused && focused->isVisible() && focused->isEnabled()) focused->setFocus(Qt::OtherFocusReason);
 }
 
 const TrackTable& TMainForm::Tracks() const {
@@ -534,6 +542,7 @@ void TMainForm::ShowSortMenu(int pageIndex, const QPoint& at, bool withCopy) {
     menu.addSeparator();
   }
   const int current = view->currentIndex().isValid() ? view->currentIndex().column() : 0;
+
   QAction* active = nullptr;
   for (int c = 0; c < model->columnCount(); ++c) {
     const QString caption = model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString().trimmed();
@@ -543,6 +552,15 @@ void TMainForm::ShowSortMenu(int pageIndex, const QPoint& at, bool withCopy) {
     if (arrow.isValid()) action->setIcon(QIcon(arrow.value<QPixmap>()));
     if (c == current) active = action;
   }
+  // Sizing columns from the keyboard as a double click on a header's edge
+  // does; below the columns, so Up from the first still reaches the copies.
+  QAction* fitColumn = nullptr;
+  QAction* fitAll = nullptr;
+  if (withCopy) {
+    menu.addSeparator();
+    fitColumn = menu.addAction(QStringLiteral("Fit column width"));
+    fitAll = menu.addAction(QStringLiteral("Fit all columns"));
+  }
   // Qt makes the first entry the active one when a menu opens from the
   // keyboard; the current column's entry takes over once the menu is up.
   QTimer::singleShot(0, &menu, [&menu, active] { menu.setActiveAction(active); });
@@ -550,6 +568,14 @@ void TMainForm::ShowSortMenu(int pageIndex, const QPoint& at, bool withCopy) {
   if (!chosen) return;
   if (chosen == copyRow || chosen == copyTable) {
     CopyRows(pageIndex, chosen == copyTable);
+    return;
+  }
+  if (chosen == fitColumn) {
+    view->resizeColumnToContents(current);
+    return;
+  }
+  if (chosen == fitAll) {
+    view->resizeColumnsToContents();
     return;
   }
   ListViewColumnClick(model->PageOf(), chosen->data().toInt());
@@ -712,7 +738,7 @@ QString TableText(const TableModel& model, std::span<const int> rows) {
   for (const int row : rows) {
     for (int c = 0; c < columns; ++c) {
       if (c > 0) text += QLatin1Char('\t');
-      text += model.data(model.index(row, c), Qt::DisplayRole).toString();
+      text += model.data(model.index(row, c), kWholeTextRole).toString();
     }
     text += QLatin1Char('\n');
   }
@@ -870,8 +896,11 @@ void TMainForm::ShowRowCount(Page page) {
   const TableModel& model = *TablePageOf(page).Model;
   const std::size_t rows = model.Table().RowCount();
   const int panel = LookOf(page).statusPanel;
+  // A panel stays empty until a load writes its count.
+  if (StatusText(panel).isEmpty()) return;
   bool& narrowed = statusNarrowed_[static_cast<std::size_t>(page)];
-  if (model.Narrowed()) {
+  // An empty table has nothing to narrow: "Tracks: 0", not "0 of 0".
+  if (model.Narrowed() && rows > 0) {
     const auto shown = static_cast<std::size_t>(model.rowCount());
     SetStatusText(panel, StatusCountText(page, shown, rows), TightStatusCountText(page, shown, rows));
     narrowed = true;

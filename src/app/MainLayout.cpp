@@ -23,6 +23,7 @@
 #include <numeric>
 #include <tuple>
 
+#include "app/CellDelegate.h"
 #include "app/Commands.h"
 #include "app/Main.h"
 #include "app/Pictures.h"
@@ -204,6 +205,7 @@ void TMainForm::CreateFindField() {
 QTableView* TMainForm::CreateListView(QWidget* page, TableModel* model) {
   auto* view = new QTableView(page);
   view->setModel(model);
+  view->setItemDelegate(new CellDelegate(view));
   view->setShowGrid(true);
   view->setSelectionBehavior(QAbstractItemView::SelectRows);
   view->setSelectionMode(QAbstractItemView::SingleSelection);

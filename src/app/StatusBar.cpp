@@ -3,8 +3,8 @@
 #include <QLabel>
 #include <QSizeGrip>
 #include <algorithm>
-#include <limits>
 #include <numeric>
+#include <optional>
 
 #include "app/TablePage.h"
 #include "controls/ProgBar.h"
@@ -18,27 +18,6 @@ namespace {
 int PanelMargin(const QLabel& label) {
   constexpr int kAir = 4;
   return 2 * label.frameWidth() + 2 * kAir + 2;
-}
-
-// The largest cap for which the panels, none cut below `floor`, fit in
-// `room`; the widest give way first.
-template <std::size_t N>
-int WidthCap(const std::array<int, N>& widths, int room, int floor) {
-  const auto total = [&](int cap) {
-    int sum = 0;
-    for (int w : widths) sum += std::min(w, cap);
-    return sum;
-  };
-  int low = floor;
-  int high = *std::max_element(widths.begin(), widths.end());
-  while (low < high) {
-    const int mid = low + (high - low + 1) / 2;
-    if (total(mid) <= room)
-      low = mid;
-    else
-      high = mid - 1;
-  }
-  return low;
 }
 
 }  // namespace
@@ -117,37 +96,70 @@ void WindowStatusBar::resizeEvent(QResizeEvent* event) {
 }
 
 // 80 pixels, or wider where the text needs it: a centred text that does not
-// fit loses both ends, and "racks: 100000" reads as a smaller count.
-int WindowStatusBar::PanelWidth(std::size_t panel, const QString& text) const {
-  if (text.isEmpty()) return kPanelWidth;
+// fit loses both ends, and "racks: 100000" reads as a smaller count. Without
+// `floor` the panel is only as wide as its text.
+int WindowStatusBar::PanelWidth(std::size_t panel, const QString& text, bool floor) const {
   const QLabel* label = Panels.at(panel);
-  return std::max(kPanelWidth, label->fontMetrics().horizontalAdvance(text) + PanelMargin(*label));
+  const int least = floor ? kPanelWidth : PanelMargin(*label);
+  if (text.isEmpty()) return least;
+  return std::max(least, label->fontMetrics().horizontalAdvance(text) + PanelMargin(*label));
 }
 
+std::array<QString, WindowStatusBar::kForms> WindowStatusBar::Forms(std::size_t panel) const {
+  std::array<QString, kForms> forms;
+  forms[0] = texts_[panel];
+  forms[1] = tightTexts_[panel].isEmpty() ? forms[0] : tightTexts_[panel];
+  // Without the word: "Tracks: 95930/1000000" → "95930/1000000".
+  const qsizetype colon = forms[1].indexOf(QStringLiteral(": "));
+  forms[2] = colon < 0 ? forms[1] : forms[1].mid(colon + 2);
+  // Without the total: the count shown alone, "95930".
+  qsizetype digits = 0;
+  while (digits < forms[2].size() && forms[2][digits].isDigit()) ++digits;
+  forms[3] = digits == 0 ? forms[2] : forms[2].left(digits);
+  return forms;
+}
+
+// Short of room the panels give up words, never digits: first the tight
+// form, then the 80-pixel width of panels whose text is shorter, then the
+// word of the widest panels, then their totals. Each step goes to the panel
+// that needs the most room, so a short count keeps its word longest.
 void WindowStatusBar::LayoutPanels() {
   const int barHeight = height();
   const int grip = SizeGrip->sizeHint().width();
   // The progress bar's left and right margins.
   const int room = width() - 24;
-  std::array<QString, kCountPanels> shown = texts_;
+  std::array<std::array<QString, kForms>, kCountPanels> forms;
+  for (std::size_t i = 0; i < kCountPanels; ++i) forms[i] = Forms(i);
+  std::array<std::size_t, kCountPanels> level{};
+  bool floor = true;
   std::array<int, kCountPanels> needed{};
   const auto measure = [&] {
-    for (std::size_t i = 0; i < kCountPanels; ++i) needed[i] = PanelWidth(i, shown[i]);
+    for (std::size_t i = 0; i < kCountPanels; ++i) needed[i] = PanelWidth(i, forms[i][level[i]], floor);
     return std::accumulate(needed.begin(), needed.end(), 0);
   };
-  int cap = std::numeric_limits<int>::max();
   if (measure() > room) {
-    for (std::size_t i = 0; i < kCountPanels; ++i)
-      if (!tightTexts_[i].isEmpty()) shown[i] = tightTexts_[i];
-    if (measure() > room) cap = WidthCap(needed, room, kPanelWidth);
+    level.fill(1);
+    if (measure() > room) {
+      floor = false;
+      for (std::size_t step = 2; step < kForms && measure() > room; ++step) {
+        while (measure() > room) {
+          std::optional<std::size_t> widest;
+          for (std::size_t i = 0; i < kCountPanels; ++i)
+            if (level[i] < step && forms[i][step] != forms[i][level[i]] &&
+                (!widest || needed[i] > needed[*widest]))
+              widest = i;
+          if (!widest) break;
+          level[*widest] = step;
+        }
+      }
+    }
   }
+  measure();
   int left = 0;
   for (std::size_t i = 0; i < kCountPanels; ++i) {
     QLabel* panel = Panels[i];
-    const int width = widths_[i] = std::min(needed[i], cap);
-    const QString text = width >= needed[i] ? shown[i]
-                                            : panel->fontMetrics().elidedText(shown[i], Qt::ElideRight,
-                                                                              width - PanelMargin(*panel));
+    const int width = widths_[i] = needed[i];
+    const QString& text = forms[i][level[i]];
     panel->setText(text);
     const bool whole = text == texts_[i];
     panel->setToolTip(whole ? QString() : texts_[i]);

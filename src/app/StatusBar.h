@@ -1,8 +1,8 @@
 // The window's status bar: one count panel per table page, a last panel the
 // progress bar lies over, and the size grip. A count panel widens to its
-// text; short of room it shows its tight form, then the widest panels give
-// way with an ellipsis, the whole text kept in the tooltip and the name read
-// to assistive tools.
+// text; short of room it shows its tight form, then the widest panels drop
+// their word and then their total, never a digit; the whole text is kept in
+// the tooltip and the name read to assistive tools.
 #pragma once
 
 #include <QString>
@@ -46,7 +46,11 @@ class WindowStatusBar : public QWidget {
 
  private:
   void LayoutPanels();
-  int PanelWidth(std::size_t panel, const QString& text) const;
+  static constexpr std::size_t kForms = 4;
+  int PanelWidth(std::size_t panel, const QString& text, bool floor) const;
+  // A panel's text from the whole to the shortest: the whole text, its tight
+  // form, that without the word, and the count alone.
+  std::array<QString, kForms> Forms(std::size_t panel) const;
 
   std::array<QString, kCountPanels> texts_;
   std::array<QString, kCountPanels> tightTexts_;

@@ -33,7 +33,18 @@ Qt::Alignment AlignmentOf(const ColumnInfo& column) {
 QVariant TableModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount()) return {};
   switch (role) {
-    case Qt::DisplayRole:
+    case Qt::DisplayRole: {
+      const std::string_view bytes = table_->Text(TableRow(index.row()), index.column());
+      QString text = FromCp1252(bytes);
+      if (bytes.find_first_of("\r\n") != std::string_view::npos) {
+        const QString mark{QChar(kLineBreakMark)};
+        text.replace(QStringLiteral("\r\n"), mark);
+        text.replace(QLatin1Char('\r'), mark);
+        text.replace(QLatin1Char('\n'), mark);
+      }
+      return text;
+    }
+    case kWholeTextRole:
       return FromCp1252(table_->Text(TableRow(index.row()), index.column()));
     case Qt::TextAlignmentRole:
       return QVariant::fromValue(AlignmentOf(columns_[static_cast<std::size_t>(index.column())]));

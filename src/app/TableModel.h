@@ -28,6 +28,12 @@ inline constexpr int kAscendingRunning = 1;
 inline constexpr int kDescendingDone = 2;
 inline constexpr int kDescendingRunning = 3;
 
+// A cell's whole text with its own line breaks, which the shown text marks
+// with a sign instead (a cell is one line high).
+inline constexpr int kWholeTextRole = Qt::UserRole + 1;
+// The sign a line break (CR, LF or CR LF) shows as in a cell.
+inline constexpr char16_t kLineBreakMark = u'\u21B5';
+
 class TableModel : public QAbstractTableModel {
   Q_OBJECT
  public:

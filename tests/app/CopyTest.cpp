@@ -152,9 +152,9 @@ TEST_F(CopyTest, TheRowsMenuCopiesARowOrTheTableAndStillSorts) {
   });
   MenuEvent(view->viewport(), QContextMenuEvent::Mouse,
             view->visualRect(f.ArtistModel->index(1, 0)).center());
-  EXPECT_EQ(entries,
-            (QStringList{"Copy row", "Copy table", "-", "Sort by Artist", "Sort by Album", "Sort by Genre",
-                         "Sort by Tracks", "Sort by Length", "Sort by Filesize [kB]"}));
+  EXPECT_EQ(entries, (QStringList{"Copy row", "Copy table", "-", "Sort by Artist", "Sort by Album",
+                                  "Sort by Genre", "Sort by Tracks", "Sort by Length",
+                                  "Sort by Filesize [kB]", "-", "Fit column width", "Fit all columns"}));
   EXPECT_TRUE(copyRowEnabled);
   EXPECT_EQ(Clipboard(), HeaderAndLine(TextExportOf(f, TabIndexOf(Page::Artists)), 1));
   EXPECT_TRUE(

@@ -86,7 +86,7 @@ TEST(FitTest, AHundredThousandTracksAreReadWholeToo) {
 
 // While a find narrows a million tracks, the four counts "n of m" are wider
 // than the window's default width: the panels take the tight form "n/m",
-// and in a narrower window the widest give way with an ellipsis; the whole
+// and in a narrower window the widest drop their word, then their total; the whole
 // text stays readable in the tooltip and to assistive tools, the panels never
 // overlap and the size grip stays free.
 TEST(FitTest, NarrowedCountsOfAMillionTracksGiveWayInOrderAndStayReadable) {
@@ -99,12 +99,12 @@ TEST(FitTest, NarrowedCountsOfAMillionTracksGiveWayInOrderAndStayReadable) {
                            QStringLiteral("Artists: 130/14785"), QStringLiteral("Genres: 0/33")};
   for (int i = 0; i < 4; ++i) f.SetStatusText(i, whole[i], tight[i]);
 
-  const auto expectSideBySide = [&](const char* what) {
+  const auto expectSideBySide = [&](const char* what, bool designWidth = true) {
     int right = 0;
     for (std::size_t i = 0; i < 4; ++i) {
       const QLabel* panel = f.StatusPanels[i];
       EXPECT_GE(panel->x(), right) << what << " " << i;
-      EXPECT_GE(panel->width(), 78) << what << " " << i;
+      if (designWidth) EXPECT_GE(panel->width(), 78) << what << " " << i;
       right = panel->geometry().right() + 1;
       EXPECT_EQ(f.StatusText(static_cast<int>(i)), whole[i]) << what;
       QAccessibleInterface* a = QAccessible::queryAccessibleInterface(const_cast<QLabel*>(panel));
@@ -139,21 +139,21 @@ TEST(FitTest, NarrowedCountsOfAMillionTracksGiveWayInOrderAndStayReadable) {
   }
   expectSideBySide("wide");
 
-  // The narrowest window: the widest panels are cut at their end, the
-  // counts they still show stand as they were.
+  // The narrowest window: the widest panels drop their word, and then their
+  // total; no count is cut.
   f.resize(f.minimumSize());
   QCoreApplication::processEvents();
-  int cut = 0;
+  int dropped = 0;
   for (std::size_t i = 0; i < 4; ++i) {
     const QString text = f.StatusPanels[i]->text();
-    if (text == tight[i]) continue;
-    ++cut;
-    ASSERT_TRUE(text.endsWith(QChar(0x2026))) << text.toStdString();
-    EXPECT_TRUE(tight[i].startsWith(text.chopped(1))) << text.toStdString();
     ExpectPanelShowsItsText(f.StatusPanels[i]);
+    if (text == tight[i]) continue;
+    ++dropped;
+    const QString noWord = tight[i].mid(tight[i].indexOf(QStringLiteral(": ")) + 2);
+    EXPECT_TRUE(text == noWord || text == noWord.left(noWord.indexOf(QChar('/')))) << text.toStdString();
   }
-  EXPECT_GE(cut, 1);
-  expectSideBySide("narrowest");
+  EXPECT_GE(dropped, 1);
+  expectSideBySide("narrowest", false);
 
   // An ordinary count never takes a tight form.
   f.resize(512, f.height());

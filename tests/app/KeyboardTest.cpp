@@ -279,5 +279,58 @@ TEST_F(KeyboardTest, EverySummaryTableHasTheMenuToo) {
   }
 }
 
+// The tables are hidden while a file loads; the focus must not stay with the
+// control that took it meanwhile (Find), or the next keys narrow the
+// catalogue unseen.
+struct FocusAfterOpenCase {
+  const char* name;
+  bool fromTable;  // otherwise from the Find field
+  bool loads;      // otherwise the second open fails
+};
+
+TEST_F(KeyboardTest, AfterOpenTheFocusIsWhereItWasBefore) {
+  const FocusAfterOpenCase cases[] = {
+      {"table, loads", true, true},
+      {"table, fails", true, false},
+      {"find field, loads", false, true},
+  };
+  for (const FocusAfterOpenCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    WindowUnderTest& w = w_;
+    TMainForm& f = *w.form;
+    const std::string& good = path_;
+    // The key clicks its button a moment later; the open runs whole inside
+    // that click, which takes the dialog's answer.
+    const auto openByKey = [&](const std::string& path) {
+      w.dialogs.openAnswers.push_back(QString::fromStdString(path));
+      Key(f, Qt::Key_O, Qt::ControlModifier);
+      return QTest::qWaitFor([&] { return w.dialogs.openAnswers.empty(); }, 2000);
+    };
+    ASSERT_TRUE(openByKey(good));
+    ASSERT_EQ(f.Tracks().RowCount(), 3u);
+    const std::size_t errorsBefore = w.dialogs.errors.size();
+    QWidget* before = c.fromTable ? static_cast<QWidget*>(f.TrackListView) : f.FindEdit;
+    f.TrackListView->setFocus();
+    f.TrackListView->setCurrentIndex(f.TrackModel->index(0, 0));
+    before->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), before);
+
+    ASSERT_TRUE(openByKey(c.loads ? good : w.folder.File("missing.njb")));
+    ASSERT_EQ(f.Tracks().RowCount(), c.loads ? 3u : 0u);
+    EXPECT_EQ(w.dialogs.errors.size() - errorsBefore, c.loads ? 0u : 1u);
+    EXPECT_EQ(QApplication::focusWidget(), before);
+    if (!c.fromTable) continue;
+
+    if (c.loads) {
+      f.TrackListView->setCurrentIndex(f.TrackModel->index(0, 0));
+      Key(f, Qt::Key_Down);
+      EXPECT_EQ(f.TrackListView->currentIndex().row(), 1);
+    }
+    Key(f, Qt::Key_Q);
+    EXPECT_TRUE(f.FindEdit->text().isEmpty());
+    EXPECT_EQ(f.TrackModel->rowCount(), c.loads ? 3 : 0);
+  }
+}
+
 }  // namespace
 }  // namespace quenlor::app

@@ -205,10 +205,10 @@ TEST_F(RobustnessTest, PathsThatAreNoCacheFileAreRefusedAtOnce) {
     w.dialogs.whileMessage = nullptr;
     ExpectOneError(w.dialogs, errors, c.path, c.reason, c.what);
     EXPECT_TRUE(restBeforeBox) << c.what << ": the box came while the window was still busy";
-    // The table was emptied before the open failed; the status text and the
-    // summaries keep the last load.
+    // The table was emptied before the open failed, and its count says so;
+    // the summaries keep the last load.
     EXPECT_EQ(f.TrackModel->rowCount(), 0) << c.what;
-    EXPECT_EQ(f.StatusText(0), "Tracks: 3") << c.what;
+    EXPECT_EQ(f.StatusText(0), "Tracks: 0") << c.what;
     EXPECT_EQ(f.AlbumModel->rowCount(), 2) << c.what;
     EXPECT_TRUE(f.ExportSB->isEnabled()) << c.what;
     ExpectAtRest(f, before_, c.what);
@@ -247,13 +247,13 @@ TEST_F(RobustnessTest, AFileThatShrinksWhileItIsScannedKeepsTheRowsReadSoFar) {
   ASSERT_TRUE(shrunk);
   ExpectOneError(w.dialogs, 0, path, "shorter", "shrinking file");
   // The rows read before the file shrank stay, exactly as the full load read
-  // them; the status text and the summaries are not updated.
+  // them, and the status text counts them; the summaries are not updated.
   const auto kept = CoreRows(f.Tracks());
   ASSERT_GT(kept.size(), 0u);
   ASSERT_LT(kept.size(), fullRows.size());
   EXPECT_TRUE(std::equal(kept.begin(), kept.end(), fullRows.begin()));
   EXPECT_EQ(f.TrackModel->rowCount(), static_cast<int>(kept.size()));
-  EXPECT_EQ(f.StatusText(0), QStringLiteral("Tracks: %1").arg(kManyTracks));
+  EXPECT_EQ(f.StatusText(0), QStringLiteral("Tracks: %1").arg(kept.size()));
   EXPECT_EQ(f.AlbumModel->rowCount(), albums);
   EXPECT_TRUE(f.ExportSB->isEnabled());
   EXPECT_TRUE(f.HTMLSB->isEnabled());
