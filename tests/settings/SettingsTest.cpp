@@ -330,8 +330,7 @@ TEST(WriteSettingsAtEnd, AUsersFirstFileStartsFromTheSharedSettings) {
 
   // OK on the settings page first: the user's file takes the shared entries
   // the page does not write, and the four tags of the page.
-  ASSERT_TRUE(
-      WriteHtmlSection(user, {"<TABLE class=site>", "<TH>", "<TR>", "<TD class=mine>"}, shared).IsOk());
+  ASSERT_OK(WriteHtmlSection(user, {"<TABLE class=site>", "<TH>", "<TR>", "<TD class=mine>"}, shared));
   EXPECT_EQ(
       ReadBytes(user),
       "[HTML]\nTABLE=<TABLE class=site>\nTD=<TD class=mine>\nTH=<TH>\nTR=<TR>\n\n[Window]\nRemember=0\n");
