@@ -36,13 +36,23 @@ inline std::string Lowered(std::string_view text) {
 }
 
 // The section name of a header line, or false when the line is no header.
+// Read as one pass over the line: a header's first character that is no
+// blank is an opening bracket, and its name runs from there to the last
+// closing bracket of the line, whatever lies between or after.
 inline bool HeaderName(std::string_view text, std::string_view& name) {
-  std::size_t open = 0;
-  while (open < text.size() && IsBlank(text[open])) ++open;
-  if (open == text.size() || text[open] != '[') return false;
-  std::size_t close = text.rfind(']');
-  if (close == std::string_view::npos || close < open) return false;
-  name = text.substr(open + 1, close - open - 1);
+  const char* nameStart = nullptr;
+  const char* lastClose = nullptr;
+  for (const char& c : text) {
+    if (!nameStart) {
+      if (IsBlank(c)) continue;
+      if (c != '[') return false;
+      nameStart = &c + 1;
+    } else if (c == ']') {
+      lastClose = &c;
+    }
+  }
+  if (!lastClose) return false;
+  name = std::string_view(nameStart, static_cast<std::size_t>(lastClose - nameStart));
   return true;
 }
 

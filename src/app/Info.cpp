@@ -15,6 +15,26 @@
 
 namespace quenlor::app {
 
+QString ReleaseMonthText(std::string_view isoDate) {
+  static constexpr const char* kMonths[] = {"January",   "February", "March",    "April",
+                                            "May",       "June",     "July",     "August",
+                                            "September", "October",  "November", "December"};
+  const auto digits = [&](std::size_t from, std::size_t count) {
+    int value = 0;
+    for (std::size_t i = from; i < from + count; ++i) {
+      if (isoDate[i] < '0' || isoDate[i] > '9') return -1;
+      value = value * 10 + (isoDate[i] - '0');
+    }
+    return value;
+  };
+  if (isoDate.size() != 10 || isoDate[4] != '-' || isoDate[7] != '-' || digits(8, 2) < 0) return {};
+  const int year = digits(0, 4);
+  const int month = digits(5, 2);
+  if (year < 0 || month < 1 || month > 12) return {};
+  return QString::fromLatin1(kMonths[month - 1]) + QLatin1Char(' ') +
+         QString::fromLatin1(isoDate.substr(0, 4));
+}
+
 namespace {
 QLabel* SunkenPanel(QWidget* parent, const char* name, QRect geometry) {
   auto* panel = new QLabel(parent);
@@ -71,8 +91,8 @@ TInfoForm::TInfoForm(Dialogs& dialogs, QWidget* parent)
 
 void TInfoForm::FormCreate() {
   setFont(ProgramFont(960 / std::max(1, logicalDpiY())));
-  Panel1->setText(ApplicationTitle() + QStringLiteral("   1.04"));
-  Panel2->setText(QStringLiteral("Quenlor team, December 2026"));
+  Panel1->setText(ApplicationTitle() + QStringLiteral("   " QUENLOR_VERSION));
+  Panel2->setText(QStringLiteral("Quenlor team, ") + ReleaseMonthText(QUENLOR_RELEASE_DATE));
   Panel3->setText(QStringLiteral("quenlor@example.org"));
 }
 

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QDialog>
+#include <QString>
+#include <string_view>
 
 class QFrame;
 class QLabel;
@@ -14,6 +16,11 @@ class THBitBtn;
 namespace quenlor::app {
 
 class Dialogs;
+
+// "December 2026" for the release date "2026-12-15" (YYYY-MM-DD); the month
+// in English whatever the desktop's language, as the rest of the dialog.
+// Empty for a date not in that form.
+QString ReleaseMonthText(std::string_view isoDate);
 
 class TInfoForm : public QDialog {
   Q_OBJECT

@@ -1,5 +1,7 @@
 #include "catalogue/Pages.h"
 
+#include <iterator>
+
 #include "catalogue/TrackTable.h"
 
 namespace quenlor {
@@ -16,6 +18,21 @@ constexpr ColumnInfo kTrackColumns[] = {
     {"Bitrate [kb/s] ", 90, Center, Number}, {"Year", 60, Center, LoweredText},
     {"Filename", 100, Left, LoweredText},
 };
+
+// The track page shows the caption and then every cell of a track in the
+// order of TrackCell; a cell added, dropped or moved on one side only must
+// not build.
+static_assert(std::size(kTrackColumns) == kTrackCellCount + 1,
+              "one track column per cell, after the caption");
+constexpr bool TrackColumnIs(TrackCell cell, std::string_view caption) {
+  return kTrackColumns[cell + 1].caption == caption;
+}
+static_assert(TrackColumnIs(kTitleCell, "Title") && TrackColumnIs(kArtistCell, "Artist") &&
+                  TrackColumnIs(kGenreCell, "Genre") && TrackColumnIs(kTrackCell, "Track") &&
+                  TrackColumnIs(kLengthCell, "Length") && TrackColumnIs(kFilesizeCell, "Filesize [kB]") &&
+                  TrackColumnIs(kCodecCell, "Codec") && TrackColumnIs(kBitrateCell, "Bitrate [kb/s] ") &&
+                  TrackColumnIs(kYearCell, "Year") && TrackColumnIs(kFilenameCell, "Filename"),
+              "each track cell sits under its own column");
 
 constexpr ColumnInfo kAlbumColumns[] = {
     {"Album", 100, Left, Caption},       {"Artist", 100, Left, LoweredText},

@@ -35,6 +35,9 @@ namespace {
 using namespace quenlor;
 using cli::Options;
 
+// The --page value of the statistics, beside the table pages' names.
+constexpr std::string_view kStatisticsPage = "statistics";
+
 // "txt or json": the names of the formats the statistics page is written in.
 std::string StatisticsFormatNames() {
   std::vector<std::string_view> names;
@@ -52,11 +55,15 @@ std::string Usage() {
   const auto formats = ExportFormats();
   std::string names;
   for (const ExportFormat& format : formats) names += (names.empty() ? "" : "|") + std::string(format.name);
+  std::string pages;
+  for (const PageInfo& page : TablePages()) pages += std::string(page.name) + "|";
   std::string usage =
       "usage: quenlor-export [OPTIONS] CACHEFILE\n"
       "Reads an NJB cache file and writes one of its tables or its statistics.\n"
       "\n"
-      "  --page tracks|albums|artists|genres|statistics   the page to write (default tracks)\n";
+      "  --page " +
+      pages + std::string(kStatisticsPage) + "   the page to write (default " +
+      std::string(TablePages()[0].name) + ")\n";
   std::string option = "  --format " + names;
   option.resize(std::max<std::size_t>(option.size() + 1, 33), ' ');
   usage += option + "the format to write (default " + std::string(formats[0].name) + "):\n";
@@ -225,7 +232,7 @@ const char* activity = "starting";
 int Run(const Options& o) {
   // A table page, or none for the statistics.
   const PageInfo* page = nullptr;
-  if (o.page != "statistics") {
+  if (o.page != kStatisticsPage) {
     page = FindPage(o.page);
     if (!page) return Fail("unknown page " + QuotedName(o.page), 2);
   }

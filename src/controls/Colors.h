@@ -5,6 +5,9 @@
 
 #include <cstdint>
 
+class QColor;
+class QPalette;
+
 namespace quenlor {
 
 using TColor = std::uint32_t;
@@ -26,5 +29,11 @@ inline constexpr TColor clBtnFace = kSystemColorFlag | 15u;
 constexpr TColor RGBColor(int red, int green, int blue) {
   return TColor(red & 0xFF) | (TColor(green & 0xFF) << 8) | (TColor(blue & 0xFF) << 16);
 }
+
+// A plain colour as is; a system colour through the palette's nearest role.
+QColor ToQColor(TColor c, const QPalette& palette);
+
+// The reverse for plain colours: a QColor's red, green and blue as a TColor.
+TColor FromQColor(const QColor& color);
 
 }  // namespace quenlor

@@ -4,7 +4,7 @@
 #include <QPushButton>
 #include <functional>
 
-#include "controls/ProgBar.h"
+#include "controls/Colors.h"
 
 namespace quenlor {
 

@@ -13,12 +13,6 @@ class QPainter;
 
 namespace quenlor {
 
-// A plain colour as is; a system colour through the palette's nearest role.
-QColor ToQColor(TColor c, const QPalette& palette);
-
-// The reverse for plain colours: a QColor's red, green and blue as a TColor.
-TColor FromQColor(const QColor& color);
-
 // A progress bar that shows the span PosLo..PosHi of the range Min..Max as a
 // row of blocks blending from Color1 at its start edge to Color2 at its end
 // edge. It is an ordinary (alien) child widget with no native window.

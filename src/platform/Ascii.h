@@ -15,6 +15,9 @@ constexpr char AsciiLower(char c) {
 constexpr unsigned char AsciiLower(unsigned char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : c;
 }
+constexpr char16_t AsciiLower(char16_t c) {
+  return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
+}
 
 inline std::string AsciiLowered(std::string_view text) {
   std::string out(text);

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string_view>
 
+#include "platform/Ascii.h"
 #include "platform/Utf16.h"
 
 namespace quenlor {
@@ -32,10 +33,6 @@ bool IsOctalDigit(char c) {
 std::size_t SkipSpaces(std::string_view line, std::size_t pos) {
   while (pos < line.size() && IsSpace(line[pos])) ++pos;
   return pos;
-}
-
-char16_t AsciiLower(char16_t u) {
-  return u >= 'A' && u <= 'Z' ? static_cast<char16_t>(u + 32) : u;
 }
 
 // Parses text in Wine's escapes from `pos` up to the character `end`, which
@@ -276,23 +273,16 @@ bool ReadLine(std::istream& in, std::string& line) {
   return true;
 }
 
-std::string AsciiLowerBytes(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  return out;
-}
-
 // The entry of `folder` called `name`, or else the first by name that differs
 // from it only in letter case, as Wine finds files; empty when there is none.
 std::string FindEntry(const stdfs::path& folder, const std::string& name) {
   std::error_code error;
   if (stdfs::exists(folder / name, error)) return name;
-  const std::string wanted = AsciiLowerBytes(name);
+  const std::string wanted = AsciiLowered(name);
   std::string best;
   for (stdfs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
     std::string entry = it->path().filename().string();
-    if (AsciiLowerBytes(entry) == wanted && (best.empty() || entry < best)) best = entry;
+    if (AsciiLowered(entry) == wanted && (best.empty() || entry < best)) best = entry;
   }
   return best;
 }
@@ -393,7 +383,7 @@ Status WineRegistry::ReadDefaultValue(const std::string& key, std::string& value
   std::vector<std::string> keys{key};
   // The 32-bit view: programs of 32 bits see Software as Software\Wow6432Node.
   constexpr std::string_view kSoftware = "software\\";
-  if (AsciiLowerBytes(key.substr(0, kSoftware.size())) == kSoftware)
+  if (EqualsIgnoringAsciiCase(key.substr(0, kSoftware.size()), kSoftware))
     keys.push_back(key.substr(0, kSoftware.size()) + "Wow6432Node\\" + key.substr(kSoftware.size()));
   std::ifstream file(stdfs::path(prefix_) / "system.reg", std::ios::binary);
   if (!file) return Status::Ok();

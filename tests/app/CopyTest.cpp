@@ -19,6 +19,7 @@
 #include "app/TableModel.h"
 #include "export/ExportFormats.h"
 #include "export/Writers.h"
+#include "support/StatusChecks.h"
 
 namespace quenlor::app {
 namespace {
@@ -38,7 +39,7 @@ QString TextExportOf(const TMainForm& f, int page) {
   TempFolder scratch;
   const TableModel& model = *f.ModelOfPage(page);
   const Status s = WriteExport(scratch.File("t.txt"), WriteText, {model.Table(), model.PageOf()});
-  EXPECT_TRUE(s.IsOk()) << s.Message();
+  EXPECT_OK(s);
   QString text = FromCp1252(ReadBytes(scratch.File("t.txt")));
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   return text;

@@ -10,6 +10,7 @@
 #include "app/TableModel.h"
 #include "controls/ProgBar.h"
 #include "export/Writers.h"
+#include "support/StatusChecks.h"
 
 namespace quenlor::app {
 namespace {
@@ -25,7 +26,7 @@ std::string WriterOutput(const TMainForm& f, int page, bool html) {
   const TableModel& model = *f.ModelOfPage(page);
   const Status s =
       WriteExport(path, html ? WriteHtml : WriteText, {model.Table(), model.PageOf()}, {f.Tags()});
-  EXPECT_TRUE(s.IsOk()) << s.Message();
+  EXPECT_OK(s);
   return ReadBytes(path);
 }
 

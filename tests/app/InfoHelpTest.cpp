@@ -20,6 +20,24 @@ using testing::ScriptedDialogs;
 using testing::TempFolder;
 using testing::WindowUnderTest;
 
+TEST(InfoTest, ReleaseMonthIsTheDatesMonthInEnglish) {
+  const struct {
+    const char* date;
+    const char* text;
+  } cases[] = {
+      {"2026-12-15", "December 2026"},
+      {"2027-01-01", "January 2027"},
+      {"2030-09-30", "September 2030"},
+      {"2026-13-01", ""},
+      {"2026-00-10", ""},
+      {"2026-1-15", ""},
+      {"20x6-12-15", ""},
+      {"2026-12-1x", ""},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ReleaseMonthText(c.date), QString::fromLatin1(c.text)) << c.date;
+}
+
 TEST(InfoTest, ShowsTitleVersionAndThePlayer) {
   testing::EnsureApplication();
   ScriptedDialogs dialogs;
@@ -28,8 +46,9 @@ TEST(InfoTest, ShowsTitleVersionAndThePlayer) {
   EXPECT_EQ(info.windowTitle(), " Info");
   EXPECT_EQ(info.size(), QSize(348, 145));
   EXPECT_EQ(info.minimumSize(), info.maximumSize());
-  EXPECT_EQ(info.Panel1->text(), "Quenlor   1.04");
-  EXPECT_FALSE(info.Panel2->text().isEmpty());
+  EXPECT_EQ(info.Panel1->text(), "Quenlor   " QUENLOR_TEST_VERSION);
+  EXPECT_EQ(info.Panel2->text(), "Quenlor team, " + ReleaseMonthText(QUENLOR_TEST_RELEASE_DATE));
+  EXPECT_FALSE(ReleaseMonthText(QUENLOR_TEST_RELEASE_DATE).isEmpty());
   EXPECT_FALSE(info.Panel3->text().isEmpty());
   EXPECT_EQ(info.Panel1->geometry(), QRect(114, 12, 220, 25));
   EXPECT_EQ(info.Panel2->geometry(), QRect(114, 44, 220, 25));

@@ -13,6 +13,7 @@
 #include "app/LongCommand.h"
 #include "controls/ProgBar.h"
 #include "support/Application.h"
+#include "support/StatusChecks.h"
 
 namespace quenlor::app {
 namespace {
@@ -88,7 +89,7 @@ TEST_P(LongCommandTest, RunsTheWorkUnderItsCursorAndBarAndReportsAfterwards) {
   EXPECT_EQ(bar.PosLo(), c.progress ? 0 : 10);
   switch (c.outcome) {
     case Outcome::Ok:
-      EXPECT_TRUE(status.IsOk());
+      EXPECT_OK(status);
       EXPECT_EQ(steps, (std::vector<std::string>{"work", "finish"}));
       EXPECT_TRUE(dialogs.errors.empty());
       break;
@@ -130,7 +131,7 @@ TEST(LongCommandNesting, TheInnerCommandRestoresOnlyItsOwnCursor) {
     EXPECT_EQ(OverrideShape(), std::optional(Qt::WaitCursor));
     return Status::Ok();
   });
-  EXPECT_TRUE(outer.IsOk());
+  EXPECT_OK(outer);
   EXPECT_FALSE(OverrideShape().has_value());
   EXPECT_EQ(dialogs.errors.size(), 1u);
 }

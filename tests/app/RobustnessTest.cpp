@@ -28,6 +28,7 @@
 #include "controls/HBitBtn.h"
 #include "controls/ProgBar.h"
 #include "support/HostileFiles.h"
+#include "support/PosixFiles.h"
 #include "support/ReferenceScan.h"
 
 namespace quenlor::app {
@@ -37,6 +38,8 @@ using hostile::ModificationTime;
 using hostile::SameTime;
 using hostile::SetOldModificationTime;
 using hostile::WriteProtection;
+using quenlor::testing::FileSizeLimit;
+using quenlor::testing::InodeOf;
 using testing::ReadBytes;
 using testing::TempFolder;
 using testing::WindowUnderTest;
@@ -443,15 +446,10 @@ TEST_F(RobustnessTest, AnExportThatFailsHalfWayLeavesTheEarlierFile) {
     const auto namesBefore = names();
     const std::size_t errors = w.dialogs.errors.size();
     w.dialogs.confirmAnswers.push_back(true);
-    rlimit old{};
-    ::getrlimit(RLIMIT_FSIZE, &old);
-    rlimit limit = old;
-    limit.rlim_cur = 16 << 10;
-    auto* handler = ::signal(SIGXFSZ, SIG_IGN);
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-    Export(html, path);
-    ::setrlimit(RLIMIT_FSIZE, &old);
-    ::signal(SIGXFSZ, handler);
+    {
+      FileSizeLimit limit(16 << 10);
+      Export(html, path);
+    }
     ExpectOneError(w.dialogs, errors, path, std::strerror(EFBIG), html ? "HTML" : "text");
     EXPECT_EQ(ReadBytes(path), "an earlier export\r\n");
     EXPECT_EQ(names(), namesBefore);
@@ -482,9 +480,7 @@ TEST_F(RobustnessTest, AnExportAnsweredNoNeverTouchesTheExistingFile) {
   const std::string path = w.folder.Write("NJB.txt", std::string("old\0bytes\r\n", 11));
   SetOldModificationTime(path);
   const timespec mtime = ModificationTime(path);
-  struct stat st {};
-  ASSERT_EQ(::stat(path.c_str(), &st), 0);
-  const ino_t inode = st.st_ino;
+  const ino_t inode = InodeOf(path);
   const auto listing = [&] {
     std::vector<std::string> names;
     for (const auto& e : std::filesystem::directory_iterator(w.folder.Folder()))
@@ -504,8 +500,7 @@ TEST_F(RobustnessTest, AnExportAnsweredNoNeverTouchesTheExistingFile) {
   EXPECT_TRUE(w.dialogs.errors.empty());
   EXPECT_EQ(ReadBytes(path), std::string("old\0bytes\r\n", 11));
   EXPECT_TRUE(SameTime(ModificationTime(path), mtime));
-  ASSERT_EQ(::stat(path.c_str(), &st), 0);
-  EXPECT_EQ(st.st_ino, inode);
+  EXPECT_EQ(InodeOf(path), inode);
   EXPECT_EQ(listing(), namesBefore);
 }
 
@@ -689,12 +684,6 @@ TEST(SettingsRobustnessTest, AProgramFolderThatRunsThroughAFileStartsWithDefault
 // Odd but valid: LF line ends, a comment, blanks, a key in another case.
 const std::string kHandMadeSettings =
     "; mine\n[HTML]\nTABLE = <TABLE x> \ntd=<TD y>\n\n[Window]\nRemember=0\n[Path]\nTXT=/somewhere/\n";
-
-ino_t InodeOf(const std::string& path) {
-  struct stat st {};
-  EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
-  return st.st_ino;
-}
 
 TEST(SettingsRobustnessTest, AWriteProtectedSettingsFileStaysByteForByte) {
   TempFolder program;

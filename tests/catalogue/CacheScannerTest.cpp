@@ -11,6 +11,7 @@
 
 #include "ScanFixtures.h"
 #include "support/ReferenceScan.h"
+#include "support/StatusChecks.h"
 
 namespace quenlor::testing {
 namespace {
@@ -32,7 +33,7 @@ std::string Filler(std::size_t length) {
 
 TEST(CacheScanner, DecodesEveryFieldOfACompleteRecord) {
   ScanResult r = ScanBytes(Record(CompleteTrack()));
-  ASSERT_TRUE(r.status.IsOk()) << r.status.Message();
+  ASSERT_OK(r.status);
   ASSERT_EQ(r.table.RowCount(), 1u);
   EXPECT_EQ(RowTexts(r.table, 0), (Row{"Album", "Song", "Band", "Rock", "1", "00:03:20", "3125", "mp3", "128",
                                        "1999", "song.mp3"}));
@@ -162,7 +163,7 @@ TEST(CacheScanner, RecordBoundaries) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ScanResult r = ScanBytes(c.bytes);
-    ASSERT_TRUE(r.status.IsOk());
+    ASSERT_OK(r.status);
     std::vector<std::string> codecs;
     for (std::size_t i = 0; i < r.table.RowCount(); ++i) codecs.emplace_back(r.table.Cell(i, kCodecCell));
     EXPECT_EQ(codecs, c.codecs);
@@ -179,7 +180,7 @@ TEST(CacheScanner, ProgressAfterEveryWindow) {
 
 TEST(CacheScanner, EmptyFileReadsNothing) {
   ScanResult r = ScanBytes("");
-  EXPECT_TRUE(r.status.IsOk());
+  EXPECT_OK(r.status);
   EXPECT_EQ(r.table.RowCount(), 0u);
   EXPECT_EQ(r.progress, (std::vector<int>{0}));
 }
@@ -241,7 +242,7 @@ TEST(CacheScanner, AcceptsLargeFilesThroughManyBlocks) {
   options.tracks = 40000;
   options.seed = 7;
   ScanResult r = ScanBytes(gencache::GenerateBytes(options));
-  ASSERT_TRUE(r.status.IsOk());
+  ASSERT_OK(r.status);
   EXPECT_EQ(r.table.RowCount(), 40000u);
   EXPECT_EQ(r.progress.back(), 100);
   EXPECT_TRUE(std::is_sorted(r.progress.begin(), r.progress.end()));
@@ -292,7 +293,7 @@ TEST(CacheScanner, LoadRunsItsHookBetweenOpenAndScan) {
     events.push_back("opened rows " + std::to_string(table.RowCount()) + " totals " +
                      std::to_string(table.TotalSeconds + table.TotalBytes));
   };
-  ASSERT_TRUE(LoadCacheFile(path, table, progress, opened).IsOk());
+  ASSERT_OK(LoadCacheFile(path, table, progress, opened));
   ASSERT_GE(events.size(), 2u);
   EXPECT_EQ(events.front(), "opened rows 0 totals 0");
   EXPECT_EQ(std::count(events.begin(), events.end(), events.front()), 1);
@@ -316,9 +317,9 @@ TEST(CacheScanner, FileChangingDuringTheScan) {
   // Shrinks after its size was taken: an error, and the rows read so far stay.
   {
     InputFile file;
-    ASSERT_TRUE(file.Open(path).IsOk());
+    ASSERT_OK(file.Open(path));
     std::int64_t size = 0;
-    ASSERT_TRUE(file.Size(size).IsOk());
+    ASSERT_OK(file.Size(size));
     ASSERT_EQ(truncate(path.c_str(), size / 2 + 1000000), 0);
     TrackTable table;
     Status s = ScanCacheFile(file, size, table, {});
@@ -331,12 +332,12 @@ TEST(CacheScanner, FileChangingDuringTheScan) {
   {
     dir.Write("c.njb", bytes);
     InputFile file;
-    ASSERT_TRUE(file.Open(path).IsOk());
+    ASSERT_OK(file.Open(path));
     std::int64_t size = 0;
-    ASSERT_TRUE(file.Size(size).IsOk());
+    ASSERT_OK(file.Size(size));
     std::ofstream(path, std::ios::binary | std::ios::app) << bytes;
     TrackTable table;
-    EXPECT_TRUE(ScanCacheFile(file, size, table, {}).IsOk());
+    EXPECT_OK(ScanCacheFile(file, size, table, {}));
     EXPECT_EQ(table.RowCount(), 40000u);
   }
 }
@@ -376,7 +377,7 @@ TEST(CacheScanner, AgreesWithAPlainReadingOfTheRules) {
     SCOPED_TRACE(round);
     const reference::Rows expected = reference::Scan(bytes);
     ScanResult r = ScanBytes(bytes);
-    ASSERT_TRUE(r.status.IsOk());
+    ASSERT_OK(r.status);
     ASSERT_EQ(r.table.RowCount(), expected.rows.size());
     for (std::size_t i = 0; i < expected.rows.size(); ++i)
       ASSERT_EQ(RowTexts(r.table, i), expected.rows[i]) << i;

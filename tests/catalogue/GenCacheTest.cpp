@@ -4,6 +4,7 @@
 
 #include "GenCache.h"
 #include "ScanFixtures.h"
+#include "support/StatusChecks.h"
 
 namespace quenlor::testing {
 namespace {
@@ -19,7 +20,7 @@ TEST(GenCache, RoundTripThroughTheScan) {
   for (auto shape : {gencache::Shape::Realistic, gencache::Shape::OneAlbum, gencache::Shape::UniqueAlbums}) {
     gencache::Options options{.seed = 11, .tracks = 2000, .shape = shape};
     ScanResult r = ScanBytes(gencache::GenerateBytes(options));
-    ASSERT_TRUE(r.status.IsOk());
+    ASSERT_OK(r.status);
     ASSERT_EQ(r.table.RowCount(), 2000u);
     std::set<std::string> albums;
     bool accents = false;

@@ -22,6 +22,7 @@
 #include "RunExporter.h"
 #include "support/CacheRecords.h"
 #include "support/OrdinaryUser.h"
+#include "support/PosixFiles.h"
 
 namespace quenlor::testing {
 namespace {
@@ -36,12 +37,6 @@ std::vector<std::string> Names(const std::string& folder) {
     names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
-}
-
-ino_t InodeOf(const std::string& path) {
-  struct stat st {};
-  EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
-  return st.st_ino;
 }
 
 int Lines(const std::string& text) {

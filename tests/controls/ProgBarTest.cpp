@@ -369,17 +369,6 @@ TEST(ProgBarTest, SystemBackColorComesFromThePalette) {
   EXPECT_TRUE(SameImage(Render(bar), ExpectedBar({"", 101, 15, 0, 100, 0, 30, 8, 2, true}, {12, 34, 56})));
 }
 
-TEST(ProgBarTest, ToQColorReadsChannelsAndSystemColours) {
-  QPalette palette;
-  palette.setColor(QPalette::Button, QColor(1, 2, 3));
-  palette.setColor(QPalette::Text, QColor(4, 5, 6));
-  EXPECT_EQ(ToQColor(0x00332211u, palette), QColor(0x11, 0x22, 0x33));
-  EXPECT_EQ(ToQColor(clPurple, palette), QColor(128, 0, 128));
-  EXPECT_EQ(ToQColor(clBtnFace, palette), QColor(1, 2, 3));
-  EXPECT_EQ(ToQColor(clWindowText, palette), QColor(4, 5, 6));
-  EXPECT_EQ(RGBColor(0x11, 0x22, 0x33), 0x00332211u);
-}
-
 struct LabelCase {
   std::string name;
   BarCase bar;

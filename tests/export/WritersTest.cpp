@@ -1,8 +1,4 @@
 #include <gtest/gtest.h>
-#include <signal.h>
-#ifndef _WIN32
-#include <sys/resource.h>
-#endif
 #include <unistd.h>
 
 #include <cerrno>
@@ -21,6 +17,9 @@
 #include "support/Files.h"
 #include "support/TempFolder.h"
 #include "views/Summaries.h"
+#ifndef _WIN32
+#include "support/PosixFiles.h"
+#endif
 
 namespace quenlor::testing {
 namespace {
@@ -230,16 +229,12 @@ TEST_F(Writers, AFailedExportLeavesTheEarlierFile) {
     SCOPED_TRACE(html ? "html" : "text");
     const std::string path = PathOf(html ? "NJB.htm" : "NJB.txt");
     std::ofstream(path, std::ios::binary) << earlier;
-    rlimit old{};
-    ::getrlimit(RLIMIT_FSIZE, &old);
-    rlimit limit = old;
-    limit.rlim_cur = 32 << 10;
-    auto* handler = ::signal(SIGXFSZ, SIG_IGN);
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-    const Status s = html ? WriteExport(path, WriteHtml, {tracks, Page::Tracks})
-                          : WriteExport(path, WriteText, {tracks, Page::Tracks});
-    ::setrlimit(RLIMIT_FSIZE, &old);
-    ::signal(SIGXFSZ, handler);
+    Status s;
+    {
+      FileSizeLimit limit(32 << 10);
+      s = html ? WriteExport(path, WriteHtml, {tracks, Page::Tracks})
+               : WriteExport(path, WriteText, {tracks, Page::Tracks});
+    }
     EXPECT_EQ(s.Code(), StatusCode::NoSpace);
     EXPECT_EQ(s.Message(), "Cannot write \"" + path + "\": " + std::strerror(EFBIG));
     EXPECT_EQ(ReadBytes(path), earlier);

@@ -2,9 +2,7 @@
 // short reads, names in messages, and the output file that replaces an old
 // file only with a complete new one.
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <stdlib.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,16 +19,12 @@
 #include "platform/File.h"
 #include "support/Files.h"
 #include "support/OrdinaryUser.h"
+#include "support/PosixFiles.h"
+#include "support/StatusChecks.h"
 #include "support/TempFolder.h"
 
 namespace quenlor::testing {
 namespace {
-
-ino_t Inode(const std::string& path) {
-  struct stat st {};
-  EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
-  return st.st_ino;
-}
 
 TEST(ReadWholeFile, ReadsEveryByte) {
   TempFolder folder;
@@ -38,9 +32,9 @@ TEST(ReadWholeFile, ReadsEveryByte) {
   for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 + i / 251);
   const std::string path = folder.Write("f", bytes);
   std::string read = "old";
-  ASSERT_TRUE(ReadWholeFile(path, read).IsOk());
+  ASSERT_OK(ReadWholeFile(path, read));
   EXPECT_EQ(read, bytes);
-  ASSERT_TRUE(ReadWholeFile(folder.Write("empty", ""), read).IsOk());
+  ASSERT_OK(ReadWholeFile(folder.Write("empty", ""), read));
   EXPECT_EQ(read, "");
 }
 
@@ -49,7 +43,7 @@ TEST(ReadWholeFile, AFileThatAnnouncesNoSizeIsReadToItsEnd) {
   ASSERT_EQ(::stat("/proc/self/status", &st), 0);
   ASSERT_EQ(st.st_size, 0);
   std::string read;
-  ASSERT_TRUE(ReadWholeFile("/proc/self/status", read).IsOk());
+  ASSERT_OK(ReadWholeFile("/proc/self/status", read));
   EXPECT_TRUE(read.starts_with("Name:")) << read;
 }
 
@@ -83,7 +77,7 @@ TEST(InputFile, AShortReadSaysWhetherTheFileShrankOrNeverHeldItsSize) {
   TempFolder folder;
   const std::string path = folder.Write("f", std::string(5000, 'x'));
   InputFile file;
-  ASSERT_TRUE(file.Open(path).IsOk());
+  ASSERT_OK(file.Open(path));
   ASSERT_EQ(::truncate(path.c_str(), 1000), 0);
   std::vector<char> buffer(5000);
   Status s = file.ReadAt(0, buffer.data(), buffer.size());
@@ -94,9 +88,9 @@ TEST(InputFile, AShortReadSaysWhetherTheFileShrankOrNeverHeldItsSize) {
   const std::string sys = "/sys/kernel/mm/transparent_hugepage/enabled";
   if (!std::filesystem::exists(sys)) GTEST_SKIP() << "no " << sys;
   InputFile announced;
-  ASSERT_TRUE(announced.Open(sys).IsOk());
+  ASSERT_OK(announced.Open(sys));
   std::int64_t size = 0;
-  ASSERT_TRUE(announced.Size(size).IsOk());
+  ASSERT_OK(announced.Size(size));
   ASSERT_GT(size, 200);  // the page size, far more than the line it holds
   buffer.resize(static_cast<std::size_t>(size));
   s = announced.ReadAt(0, buffer.data(), buffer.size());
@@ -123,17 +117,17 @@ TEST(OutputFile, ReplacesTheOldFileOnlyWhenCommitted) {
   TempFolder folder;
   const std::string path = folder.Write("out.txt", "old content\r\n");
   ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
-  const ino_t inode = Inode(path);
+  const ino_t inode = InodeOf(path);
   {
     OutputFile out;
-    ASSERT_TRUE(out.Create(path).IsOk());
-    ASSERT_TRUE(out.Write(std::string(600000, 'n')).IsOk());  // more than the buffer
+    ASSERT_OK(out.Create(path));
+    ASSERT_OK(out.Write(std::string(600000, 'n')));  // more than the buffer
     EXPECT_EQ(ReadBytes(path), "old content\r\n");
     EXPECT_EQ(folder.Names().size(), 2u);  // the temporary file beside it
-    ASSERT_TRUE(out.Commit().IsOk());
+    ASSERT_OK(out.Commit());
   }
   EXPECT_EQ(ReadBytes(path), std::string(600000, 'n'));
-  EXPECT_NE(Inode(path), inode);
+  EXPECT_NE(InodeOf(path), inode);
   struct stat st {};
   ASSERT_EQ(::stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
@@ -147,8 +141,8 @@ TEST(OutputFile, AnAbandonedFileLeavesTheOldOneAndNoTemporaryFile) {
     SCOPED_TRACE(how);
     {
       OutputFile out;
-      ASSERT_TRUE(out.Create(path).IsOk());
-      ASSERT_TRUE(out.Write("new").IsOk());
+      ASSERT_OK(out.Create(path));
+      ASSERT_OK(out.Write("new"));
       if (how == 0) out.Abandon();
       if (how == 1) RemoveUnfinishedOutputs();  // as the exporter's signal handler does
       // how == 2: destroyed without a commit
@@ -163,8 +157,8 @@ TEST(OutputFile, AnAbandonedFileLeavesTheOldOneAndNoTemporaryFile) {
   // A new file that is never committed never appears.
   {
     OutputFile out;
-    ASSERT_TRUE(out.Create(folder / "new.txt").IsOk());
-    ASSERT_TRUE(out.Write("x").IsOk());
+    ASSERT_OK(out.Create(folder / "new.txt"));
+    ASSERT_OK(out.Write("x"));
   }
   EXPECT_EQ(folder.Names(), std::vector<std::string>{"out.txt"});
 }
@@ -173,30 +167,10 @@ TEST(OutputFile, ALinkStaysALinkAndItsTargetIsReplaced) {
   TempFolder folder;
   folder.Write("real.txt", "old");
   ASSERT_EQ(::symlink((folder / "real.txt").c_str(), (folder / "link.txt").c_str()), 0);
-  ASSERT_TRUE(ReplaceWholeFile(folder / "link.txt", "new").IsOk());
+  ASSERT_OK(ReplaceWholeFile(folder / "link.txt", "new"));
   EXPECT_EQ(ReadBytes(folder / "real.txt"), "new");
   EXPECT_TRUE(std::filesystem::is_symlink(folder / "link.txt"));
 }
-
-// Writing more than the process may put into a file fails like a full disk.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    ::getrlimit(RLIMIT_FSIZE, &old_);
-    oldHandler_ = ::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = old_;
-    limit.rlim_cur = bytes;
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &old_);
-    ::signal(SIGXFSZ, oldHandler_);
-  }
-
- private:
-  rlimit old_{};
-  void (*oldHandler_)(int) = nullptr;
-};
 
 TEST(OutputFile, AFullDiskLeavesTheOldFileByteForByte) {
   TempFolder folder;
@@ -243,12 +217,12 @@ TEST(OutputFile, RefusesFoldersPipesAndSocketsAndStreamsToDevices) {
   EXPECT_EQ(folder.Names(), (std::vector<std::string>{"dir", "pipe"}));
   // A device is written as a stream.
   OutputFile null;
-  ASSERT_TRUE(null.Create("/dev/null").IsOk());
-  ASSERT_TRUE(null.Write("x").IsOk());
-  EXPECT_TRUE(null.Commit().IsOk());
+  ASSERT_OK(null.Create("/dev/null"));
+  ASSERT_OK(null.Write("x"));
+  EXPECT_OK(null.Commit());
   OutputFile full;
-  ASSERT_TRUE(full.Create("/dev/full").IsOk());
-  ASSERT_TRUE(full.Write("x").IsOk());
+  ASSERT_OK(full.Create("/dev/full"));
+  ASSERT_OK(full.Write("x"));
   const Status s = full.Commit();
   EXPECT_EQ(s.Code(), StatusCode::NoSpace);
   EXPECT_EQ(s.Message(), std::string("Cannot write \"/dev/full\": ") + std::strerror(ENOSPC));
@@ -261,7 +235,7 @@ TEST(AsOrdinaryUser, AWriteProtectedFileIsRefusedAndNeverReplaced) {
   TempFolder folder(OrdinaryUserBase());
   const std::string path = folder.Write("locked.txt", "old");
   ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
-  const ino_t inode = Inode(path);
+  const ino_t inode = InodeOf(path);
   for (OutputWording wording : {OutputWording::Export, OutputWording::Settings}) {
     const Status s = ReplaceWholeFile(path, "new", wording);
     EXPECT_EQ(s.Code(), StatusCode::PermissionDenied);
@@ -270,7 +244,7 @@ TEST(AsOrdinaryUser, AWriteProtectedFileIsRefusedAndNeverReplaced) {
                   "\": " + std::strerror(EACCES));
   }
   EXPECT_EQ(ReadBytes(path), "old");
-  EXPECT_EQ(Inode(path), inode);
+  EXPECT_EQ(InodeOf(path), inode);
   EXPECT_EQ(folder.Names(), std::vector<std::string>{"locked.txt"});
 }
 
@@ -278,13 +252,13 @@ TEST(AsOrdinaryUser, AWritableFileInAFolderThatTakesNoNewFileIsRewrittenInPlace)
   QUENLOR_REQUIRE_ORDINARY_USER();
   TempFolder folder(OrdinaryUserBase());
   const std::string path = folder.Write("out.txt", "a longer old content\n");
-  const ino_t inode = Inode(path);
+  const ino_t inode = InodeOf(path);
   ASSERT_EQ(::chmod(folder.Folder().c_str(), 0555), 0);
-  ASSERT_TRUE(ReplaceWholeFile(path, "shorter\n").IsOk());
+  ASSERT_OK(ReplaceWholeFile(path, "shorter\n"));
   EXPECT_EQ(ReadBytes(path), "shorter\n");
-  ASSERT_TRUE(ReplaceWholeFile(path, std::string(400000, 'L')).IsOk());
+  ASSERT_OK(ReplaceWholeFile(path, std::string(400000, 'L')));
   EXPECT_EQ(ReadBytes(path), std::string(400000, 'L'));
-  EXPECT_EQ(Inode(path), inode);
+  EXPECT_EQ(InodeOf(path), inode);
   EXPECT_EQ(folder.Names(), std::vector<std::string>{"out.txt"});
   // No file can be made there at all.
   const Status s = ReplaceWholeFile(folder / "new.txt", "x");

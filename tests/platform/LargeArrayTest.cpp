@@ -75,6 +75,11 @@ TEST(Ascii, FoldsOnlyTheLettersAToZ) {
   EXPECT_FALSE(EqualsIgnoringAsciiCase("\xC9", "\xE9"));
   EXPECT_FALSE(EqualsIgnoringAsciiCase("abc", "abcd"));
   EXPECT_FALSE(EqualsIgnoringAsciiCase("[", "{"));  // 0x5B and 0x7B differ by 0x20 but are no letters
+  // Registry key names are UTF-16; only their ASCII letters fold.
+  EXPECT_EQ(AsciiLower(u'Q'), u'q');
+  EXPECT_EQ(AsciiLower(u'@'), u'@');
+  EXPECT_EQ(AsciiLower(u'\u00C9'), u'\u00C9');
+  EXPECT_EQ(AsciiLower(u'\u0130'), u'\u0130');
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "platform/CacheFolder.h"
 #include "platform/WineRegistry.h"
 #include "support/Files.h"
+#include "support/StatusChecks.h"
 #include "support/TempFolder.h"
 
 namespace quenlor::testing {
@@ -73,7 +74,7 @@ TEST(RealWineRegistry, LocateCacheFolderInAPrefixWineWrote) {
 
   WineRegistry registry(prefix);
   std::string value;
-  ASSERT_TRUE(registry.ReadDefaultValue(kPlayerAppPathKey, value).IsOk());
+  ASSERT_OK(registry.ReadDefaultValue(kPlayerAppPathKey, value));
   EXPECT_EQ(value, c + "/Player/Ctplay2.exe");
 
   const std::string programFolder = t / "prog/";

@@ -13,6 +13,7 @@
 #include "platform/Utf16.h"
 #include "settings/ProfileFile.h"
 #include "support/Files.h"
+#include "support/StatusChecks.h"
 #include "support/TempFolder.h"
 
 namespace quenlor::testing {
@@ -168,9 +169,9 @@ TEST(WindowsFiles, WideNamesBinaryBytesAndLargeOffsets) {
   // Written as bytes: a line feed stays one byte, a NUL and 0x1A pass.
   const std::string bytes = std::string("a\nb\r\n\0\x1A\xFF", 8);
   OutputFile out;
-  ASSERT_TRUE(out.Create(path).IsOk());
-  ASSERT_TRUE(out.Write(bytes).IsOk());
-  ASSERT_TRUE(out.Commit().IsOk());
+  ASSERT_OK(out.Create(path));
+  ASSERT_OK(out.Write(bytes));
+  ASSERT_OK(out.Commit());
   EXPECT_EQ(ReadBytes(path), bytes);
 
   // A sparse file of 5 GiB with a mark beyond 4 GiB.
@@ -191,15 +192,15 @@ TEST(WindowsFiles, WideNamesBinaryBytesAndLargeOffsets) {
     ::CloseHandle(h);
   }
   InputFile in;
-  ASSERT_TRUE(in.Open(path).IsOk());
+  ASSERT_OK(in.Open(path));
   std::int64_t size = 0;
-  ASSERT_TRUE(in.Size(size).IsOk());
+  ASSERT_OK(in.Size(size));
   EXPECT_EQ(size, std::int64_t{5} << 30);
   char mark[5] = {};
-  ASSERT_TRUE(in.ReadAt(markOffset, mark, 5).IsOk());
+  ASSERT_OK(in.ReadAt(markOffset, mark, 5));
   EXPECT_EQ(std::string(mark, 5), "CODEC");
   char head[3] = {};
-  ASSERT_TRUE(in.ReadAt(0, head, 3).IsOk());
+  ASSERT_OK(in.ReadAt(0, head, 3));
   EXPECT_EQ(std::string(head, 3), "a\nb");
   in.Close();
 
@@ -224,12 +225,12 @@ TEST(WindowsFiles, TheSettingsFileIsReplacedInOneStep) {
   WriteBytes(path, "; mine\r\n[A]\r\nk=1\r\n");
 
   ProfileFile file;
-  ASSERT_TRUE(file.Load(path).IsOk());
+  ASSERT_OK(file.Load(path));
   EXPECT_TRUE(file.Existed());
   file.WriteString("A", "k", "2");
   file.WriteString("B", "\xC3\xA4", "\xE2\x99\xAA");
   Status saved = file.Save();
-  ASSERT_TRUE(saved.IsOk()) << saved.Message();
+  ASSERT_OK(saved);
   const std::string written = "; mine\r\n[A]\r\nk=2\r\n\r\n[B]\r\n\xC3\xA4=\xE2\x99\xAA\r\n";
   EXPECT_EQ(ReadBytes(path), written);
   EXPECT_EQ(names(), std::vector<std::string>{"Quenlor.ini"});  // no temporary file left
@@ -252,7 +253,7 @@ TEST(WindowsFiles, TheSettingsFileIsReplacedInOneStep) {
   EXPECT_FALSE(file.Save().IsOk());
   EXPECT_EQ(ReadBytes(path), written);
   ::SetFileAttributesW(WidePath(path).c_str(), FILE_ATTRIBUTE_NORMAL);
-  ASSERT_TRUE(file.Save().IsOk());
+  ASSERT_OK(file.Save());
   EXPECT_EQ(ReadBytes(path), "; mine\r\n[A]\r\nk=3\r\n\r\n[B]\r\n\xC3\xA4=\xE2\x99\xAA\r\n");
 }
 

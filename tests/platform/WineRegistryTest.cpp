@@ -9,6 +9,7 @@
 #include "platform/Utf16.h"
 #include "platform/WineRegistry.h"
 #include "support/Files.h"
+#include "support/StatusChecks.h"
 #include "support/TempFolder.h"
 
 namespace quenlor::testing {
@@ -275,7 +276,7 @@ TEST(WineRegistry, APrefixWithoutRegistryHasNoKeys) {
   TempFolder t;
   for (std::string prefix : {t / "none", t.Folder(), std::string()}) {
     std::string value = "before";
-    EXPECT_TRUE(WineRegistry(prefix).ReadDefaultValue(kPlayerAppPathKey, value).IsOk());
+    EXPECT_OK(WineRegistry(prefix).ReadDefaultValue(kPlayerAppPathKey, value));
     EXPECT_EQ(value, "");
   }
 }

@@ -1,6 +1,4 @@
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +10,8 @@
 #include "settings/ProfileFile.h"
 #include "support/Files.h"
 #include "support/OrdinaryUser.h"
+#include "support/PosixFiles.h"
+#include "support/StatusChecks.h"
 #include "support/TempFolder.h"
 
 namespace quenlor::testing {
@@ -188,18 +188,18 @@ TEST(ProfileFile, SaveCreatesAndReplacesTheFile) {
   TempFolder folder;
   const std::string path = folder / "Quenlor.ini";
   ProfileFile file;
-  ASSERT_TRUE(file.Load(path).IsOk());
+  ASSERT_OK(file.Load(path));
   EXPECT_FALSE(file.Existed());
   file.WriteString("A", "k", "v");
-  ASSERT_TRUE(file.Save().IsOk());
+  ASSERT_OK(file.Save());
   EXPECT_EQ(ReadBytes(path), "[A]\r\nk=v\r\n");
 
   WriteBytes(path, "; mine\n[A]\nk=1\n");
   ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
-  ASSERT_TRUE(file.Load(path).IsOk());
+  ASSERT_OK(file.Load(path));
   EXPECT_TRUE(file.Existed());
   file.WriteString("A", "k", "2");
-  ASSERT_TRUE(file.Save().IsOk());
+  ASSERT_OK(file.Save());
   EXPECT_EQ(ReadBytes(path), "; mine\n[A]\nk=2\n");
   struct stat st {};
   ASSERT_EQ(::stat(path.c_str(), &st), 0);
@@ -211,7 +211,7 @@ TEST(ProfileFile, SaveThroughALinkReplacesItsTarget) {
   TempFolder folder;
   WriteBytes(folder / "real.ini", "[A]\nk=1\n");
   ASSERT_EQ(::symlink((folder / "real.ini").c_str(), (folder / "Quenlor.ini").c_str()), 0);
-  ASSERT_TRUE(WriteProfileString(folder / "Quenlor.ini", "A", "k", "2").IsOk());
+  ASSERT_OK(WriteProfileString(folder / "Quenlor.ini", "A", "k", "2"));
   EXPECT_EQ(ReadBytes(folder / "real.ini"), "[A]\nk=2\n");
   struct stat st {};
   ASSERT_EQ(::lstat((folder / "Quenlor.ini").c_str(), &st), 0);
@@ -244,33 +244,13 @@ TEST(ProfileFile, UnwritableTargetsReportTheFileAndTheReason) {
   EXPECT_EQ(folder.Names(), (std::vector<std::string>{"Quenlor.ini", "pipe.ini", "plain"}));
 }
 
-// Writing more than the process may put into a file fails like a full disk.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    ::getrlimit(RLIMIT_FSIZE, &old_);
-    oldHandler_ = ::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = old_;
-    limit.rlim_cur = bytes;
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &old_);
-    ::signal(SIGXFSZ, oldHandler_);
-  }
-
- private:
-  rlimit old_{};
-  void (*oldHandler_)(int) = nullptr;
-};
-
 TEST(ProfileFile, AFailedWriteLeavesTheOldFileByteForByte) {
   TempFolder folder;
   const std::string path = folder / "Quenlor.ini";
   const std::string old = "; hand-made\r\n[HTML]\r\nTABLE=<TABLE>\r\n\x01\xFF\r\n";
   WriteBytes(path, old);
   ProfileFile file;
-  ASSERT_TRUE(file.Load(path).IsOk());
+  ASSERT_OK(file.Load(path));
   for (int i = 0; i < 400; ++i) file.WriteString("Big", "K" + std::to_string(i), std::string(40, 'v'));
   ASSERT_GT(file.Text().size(), 8192u);
 
@@ -284,7 +264,7 @@ TEST(ProfileFile, AFailedWriteLeavesTheOldFileByteForByte) {
   EXPECT_EQ(ReadBytes(path), old);
   EXPECT_EQ(folder.Names(), std::vector<std::string>{"Quenlor.ini"});
 
-  ASSERT_TRUE(file.Save().IsOk());  // with room again the same write succeeds
+  ASSERT_OK(file.Save());  // with room again the same write succeeds
   EXPECT_EQ(ReadBytes(path), file.Text());
 }
 
@@ -303,12 +283,6 @@ TEST(ProfileFile, AFileThatCannotBeReadIsNeverReplaced) {
 
 // --- Saving as a user whom permission bits stop ------------------------------------
 
-ino_t InodeOf(const std::string& path) {
-  struct stat st {};
-  EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
-  return st.st_ino;
-}
-
 TEST(AsOrdinaryUser, AWriteProtectedSettingsFileIsNeverReplaced) {
   QUENLOR_REQUIRE_ORDINARY_USER();
   // A folder where the user "nobody" may work when the tests run as root.
@@ -319,7 +293,7 @@ TEST(AsOrdinaryUser, AWriteProtectedSettingsFileIsNeverReplaced) {
   ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
   const ino_t inode = InodeOf(path);
   ProfileFile file;
-  ASSERT_TRUE(file.Load(path).IsOk());
+  ASSERT_OK(file.Load(path));
   EXPECT_EQ(file.ReadString("HTML", "TABLE", ""), "<TABLE x>");
   file.WriteString("HTML", "TABLE", "<TABLE y>");
   const Status status = file.Save();
@@ -341,11 +315,11 @@ TEST(AsOrdinaryUser, ASettingsFileInAReadOnlyFolderIsRewrittenInPlace) {
   ASSERT_EQ(::chmod(folder.Folder().c_str(), 0555), 0);
   // Shorter, then longer than the file it replaces.
   ProfileFile file;
-  ASSERT_TRUE(file.Load(path).IsOk());
+  ASSERT_OK(file.Load(path));
   file.WriteInteger("Window", "Left", 7);
-  ASSERT_TRUE(file.Save().IsOk());
+  ASSERT_OK(file.Save());
   EXPECT_EQ(ReadBytes(path), file.Text());
-  ASSERT_TRUE(WriteProfileString(path, "Path", "TXT", std::string(2000, 'p')).IsOk());
+  ASSERT_OK(WriteProfileString(path, "Path", "TXT", std::string(2000, 'p')));
   EXPECT_EQ(ReadProfileString(path, "Path", "TXT", ""), std::string(2000, 'p'));
   EXPECT_EQ(ReadProfileString(path, "Window", "Left", ""), "7");
   EXPECT_EQ(InodeOf(path), inode);

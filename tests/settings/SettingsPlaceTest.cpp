@@ -10,6 +10,7 @@
 
 #include "settings/SettingsPlace.h"
 #include "support/OrdinaryUser.h"
+#include "support/StatusChecks.h"
 #include "support/TempFolder.h"
 
 namespace quenlor {
@@ -175,11 +176,11 @@ TEST(SettingsPlace, TheUsersFolderIsCreatedForTheFirstWrite) {
   const SettingsPlace place =
       ChooseSettingsPlace(root.File("bin/"), {true, root.File("a/b/Quenlor/"), {}, "/"});
   EXPECT_FALSE(fs::exists(root.File("a")));
-  ASSERT_TRUE(PrepareSettingsFolder(place).IsOk());
+  ASSERT_OK(PrepareSettingsFolder(place));
   EXPECT_TRUE(fs::is_directory(root.File("a/b/Quenlor")));
   // Nothing is made for a file beside the program.
   const SettingsPlace own = ChooseSettingsPlace(root.File("prog/"), {false, root.File("c/"), {}, "/"});
-  EXPECT_TRUE(PrepareSettingsFolder(own).IsOk());
+  EXPECT_OK(PrepareSettingsFolder(own));
   EXPECT_FALSE(fs::exists(root.File("prog")));
   EXPECT_FALSE(fs::exists(root.File("c")));
 }

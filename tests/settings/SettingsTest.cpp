@@ -11,6 +11,7 @@
 #include "settings/ProfileFile.h"
 #include "settings/Settings.h"
 #include "support/Files.h"
+#include "support/StatusChecks.h"
 #include "support/TempFolder.h"
 
 namespace quenlor::testing {
@@ -278,7 +279,7 @@ TEST(WriteSettingsAtEnd, NewFileBytes) {
   host.checks = {true, true, false, true};
   host.left = 12, host.top = -3, host.width = 640, host.height = 480;
   host.widths[Page::Tracks][4] = 0;  // dragged to nothing
-  ASSERT_TRUE(WriteSettingsAtEnd(folder / "Quenlor.ini", host, "/t x/", "/h/").IsOk());
+  ASSERT_OK(WriteSettingsAtEnd(folder / "Quenlor.ini", host, "/t x/", "/h/"));
   EXPECT_EQ(ReadBytes(folder / "Quenlor.ini"),
             "[Window]\r\nRemember=1\r\nLeft=12\r\nTop=-3\r\nWidth=640\r\nHeight=480\r\n"
             "\r\n[Path]\r\nRemember TXT=1\r\nRemember HTML=0\r\nTXT=/t x/\r\nHTML=/h/\r\n"
@@ -297,7 +298,7 @@ TEST(WriteSettingsAtEnd, UpdatesAnExistingFileInPlace) {
   FakeHost host(2, 1);
   host.checks = {true, true, false, true};
   host.left = 12, host.top = -3, host.width = 640, host.height = 480;
-  ASSERT_TRUE(WriteSettingsAtEnd(folder / "Quenlor.ini", host, "/t x/", "/h/").IsOk());
+  ASSERT_OK(WriteSettingsAtEnd(folder / "Quenlor.ini", host, "/t x/", "/h/"));
   EXPECT_EQ(ReadBytes(folder / "Quenlor.ini"),
             "[HTML]\nTABLE=<TABLE Border=5>\n"
             "\n[Window]\nleft=12\nExtra=keep\nRemember=1\nTop=-3\nWidth=640\nHeight=480\n"
@@ -329,13 +330,12 @@ TEST(WriteSettingsAtEnd, AUsersFirstFileStartsFromTheSharedSettings) {
 
   // OK on the settings page first: the user's file takes the shared entries
   // the page does not write, and the four tags of the page.
-  ASSERT_TRUE(
-      WriteHtmlSection(user, {"<TABLE class=site>", "<TH>", "<TR>", "<TD class=mine>"}, shared).IsOk());
+  ASSERT_OK(WriteHtmlSection(user, {"<TABLE class=site>", "<TH>", "<TR>", "<TD class=mine>"}, shared));
   EXPECT_EQ(
       ReadBytes(user),
       "[HTML]\nTABLE=<TABLE class=site>\nTD=<TD class=mine>\nTH=<TH>\nTR=<TR>\n\n[Window]\nRemember=0\n");
   // From then on the user's own file is the one updated.
-  ASSERT_TRUE(WriteSettingsAtEnd(user, host, "/t/", "/h/", shared).IsOk());
+  ASSERT_OK(WriteSettingsAtEnd(user, host, "/t/", "/h/", shared));
   const std::string written = ReadBytes(user);
   EXPECT_TRUE(written.starts_with("[HTML]\nTABLE=<TABLE class=site>\nTD=<TD class=mine>\n")) << written;
   EXPECT_NE(written.find("[Path]\nRemember TXT=1\n"), std::string::npos) << written;
@@ -343,7 +343,7 @@ TEST(WriteSettingsAtEnd, AUsersFirstFileStartsFromTheSharedSettings) {
 
   // The end of a run without OK: the shared HTML section is carried over.
   std::filesystem::remove(user);
-  ASSERT_TRUE(WriteSettingsAtEnd(user, host, "/t/", "/h/", shared).IsOk());
+  ASSERT_OK(WriteSettingsAtEnd(user, host, "/t/", "/h/", shared));
   EXPECT_TRUE(
       ReadBytes(user).starts_with("[HTML]\nTABLE=<TABLE class=site>\nTD=<TD class=c>\n\n[Window]\n"
                                   "Remember=0\nLeft="))
@@ -352,7 +352,7 @@ TEST(WriteSettingsAtEnd, AUsersFirstFileStartsFromTheSharedSettings) {
 
   // A missing shared file changes nothing.
   std::filesystem::remove(user);
-  ASSERT_TRUE(WriteSettingsAtEnd(user, host, "/t/", "/h/", folder / "nowhere.ini").IsOk());
+  ASSERT_OK(WriteSettingsAtEnd(user, host, "/t/", "/h/", folder / "nowhere.ini"));
   EXPECT_TRUE(ReadBytes(user).starts_with("[Window]\r\nRemember=0\r\n")) << ReadBytes(user);
 }
 
@@ -365,8 +365,8 @@ TEST(Settings, TwoRunsRoundTrip) {
   first.left = -200, first.top = 30, first.width = 700, first.height = 0x1F4;
   first.widths[Page::Tracks][0] = 0;
   first.widths[Page::Genres][5] = 7;
-  ASSERT_TRUE(WriteSettingsAtEnd(ini, first, "/txt/", "/html/").IsOk());
-  ASSERT_TRUE(WriteHtmlSection(ini, {" <TABLE Border=2> ", "<TH>", "<TR>", "\t<TD>"}).IsOk());
+  ASSERT_OK(WriteSettingsAtEnd(ini, first, "/txt/", "/html/"));
+  ASSERT_OK(WriteHtmlSection(ini, {" <TABLE Border=2> ", "<TH>", "<TR>", "\t<TD>"}));
   EXPECT_NE(ReadBytes(ini).find(
                 "\r\n\r\n[HTML]\r\nTABLE= <TABLE Border=2> \r\nTH=<TH>\r\nTR=<TR>\r\nTD=\t<TD>\r\n"),
             std::string::npos);
