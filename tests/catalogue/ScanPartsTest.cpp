@@ -17,6 +17,7 @@
 #include "ScanFixtures.h"
 #include "platform/Cores.h"
 #include "support/ReferenceScan.h"
+#include "support/StatusChecks.h"
 
 namespace quenlor::testing {
 namespace {
@@ -56,7 +57,7 @@ ScanOptions StartingAt(std::vector<std::int64_t> starts, bool map = true, ScanSe
 // Rows and totals as the plain reading of the rules makes them.
 void ExpectRowsOf(const std::string& bytes, const Outcome& got, const std::string& what) {
   const reference::Rows expected = reference::Scan(bytes);
-  ASSERT_TRUE(got.status.IsOk()) << what << ": " << got.status.Message();
+  ASSERT_OK(got.status) << what;
   ASSERT_EQ(got.table.RowCount(), expected.rows.size()) << what;
   for (std::size_t r = 0; r < expected.rows.size(); ++r)
     ASSERT_EQ(RowTexts(got.table, r), expected.rows[r]) << what << ", row " << r;
@@ -244,13 +245,13 @@ TEST(ScanParts, ALargeFileIsCutOnlyWhereThereIsMoreThanOneCore) {
   const std::string path = dir.File("large.njb");
   ASSERT_TRUE(gencache::WriteFile(path, {.seed = 5, .tracks = 2 * kManyTracks}));
   const Outcome one = Load(path, InParts(1));
-  ASSERT_TRUE(one.status.IsOk());
+  ASSERT_OK(one.status);
   {
     PinnedToOneCore pinned;
     ASSERT_EQ(UsableCores(), 1);
     // Scanned in one: every window's report, as the scan in one makes them.
     const Outcome got = Load(path, ScanOptions{});
-    ASSERT_TRUE(got.status.IsOk());
+    ASSERT_OK(got.status);
     EXPECT_EQ(got.progress, one.progress);
     EXPECT_EQ(got.table.RowCount(), one.table.RowCount());
   }
