@@ -104,6 +104,11 @@ class TableModel : public QAbstractTableModel {
   void PrepareFindAside();
   // The folded copy is there, or the worker has finished it.
   bool FindReady() const;
+  // Bytes the folded copy holds (waiting for the worker), 0 without one.
+  std::size_t FindMemoryUsed() {
+    if (findIndexAside_.valid()) PrepareFind();
+    return findIndex_ ? findIndex_->MemoryUsed() : 0;
+  }
 
   // The query the shown rows answer (empty after a refill).
   const FindQuery& FoundQuery() const { return found_; }
