@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTest>
@@ -27,6 +28,7 @@
 #include "app/TableModel.h"
 #include "catalogue/CacheScanner.h"
 #include "controls/ProgBar.h"
+#include "views/FindQuery.h"
 #include "views/Statistics.h"
 #include "views/Summaries.h"
 
@@ -198,9 +200,16 @@ void MeasureExports(BenchWindow& w, const std::string& label, Figures& figures) 
 void MeasureCopies(BenchWindow& w, const std::string& label, Figures& figures) {
   QClipboard* clipboard = QGuiApplication::clipboard();
   clipboard->clear();
+  const long before = ReadResidentMemory().currentKb;
   Clock::time_point start = Clock::now();
   w.form->CopyRows(app::TabIndexOf(Page::Tracks), true);
   const double tableMs = MillisecondsSince(start);
+  // What the process keeps after the copy: the clipboard's text, and any
+  // memory the copy did not give back.
+  figures.Add("Copy table " + label + ": resident memory kept",
+              (ReadResidentMemory().currentKb - before) / 1024.0, "MB");
+  figures.Add("Copy table " + label + ": bytes the clipboard holds",
+              clipboard->mimeData()->data(QStringLiteral("text/plain")).size() / 1048576.0, "MB");
   const qsizetype lines = clipboard->text().count(QLatin1Char('\n'));
   if (lines != w.form->TrackModel->rowCount() + 1) {
     std::fprintf(stderr, "Copy table put %lld lines on the clipboard\n", static_cast<long long>(lines));
@@ -269,9 +278,9 @@ void MeasureFind(BenchWindow& w, const std::string& label, Figures& figures) {
   settle();
   Clock::time_point start = Clock::now();
   double cpu = ThreadCpuMilliseconds();
-  f.FindEdit->setFocus();  // makes the folded copy of the track table
+  f.FindEdit->setFocus();  // the folded copy was made aside after the load
   QCoreApplication::processEvents();
-  figures.Add("find " + label + ": field takes the focus (folded copy made)", MillisecondsSince(start), "ms");
+  figures.Add("find " + label + ": field takes the focus", MillisecondsSince(start), "ms");
   figures.Add("find " + label + ": field takes the focus, processor time", ThreadCpuMilliseconds() - cpu,
               "ms");
 
@@ -339,6 +348,68 @@ void MeasureFind(BenchWindow& w, const std::string& label, Figures& figures) {
   }
 }
 
+// Typing as a user types: each key sent to the field, then the window left
+// to run until the track panel's count reads the new find, as a user waits
+// from a key to the count.
+double KeyToCount(app::TMainForm& f, Qt::Key key, const QString& expectedText) {
+  const FindQuery expected(expectedText.toStdString());
+  const Clock::time_point begin = Clock::now();
+  QTest::keyClick(f.FindEdit, key);
+  while (f.FindEdit->text() != expectedText || !(f.TrackModel->FoundQuery() == expected)) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    if (MillisecondsSince(begin) > 10000) {
+      std::fprintf(stderr, "the count did not follow the key\n");
+      std::exit(1);
+    }
+  }
+  f.TrackListView->viewport()->repaint();
+  return MillisecondsSince(begin);
+}
+
+// The first Ctrl+F and the first letter right after a load, while the find's
+// folded copy of the track table is still being made aside; then each key of
+// a word typed and deleted, from the key to the count.
+void MeasureFindTyping(BenchWindow& w, const std::string& label, Figures& figures) {
+  app::TMainForm& f = *w.form;
+  f.PageControl->setCurrentIndex(app::TabIndexOf(Page::Tracks));
+  f.TrackListView->setFocus();
+  QCoreApplication::processEvents();
+  Clock::time_point start = Clock::now();
+  QTest::keyClick(&f, Qt::Key_F, Qt::ControlModifier);
+  figures.Add("find " + label + ": first Ctrl+F after the load (key handled)", MillisecondsSince(start),
+              "ms");
+  if (QApplication::focusWidget() != f.FindEdit) {
+    std::fprintf(stderr, "Ctrl+F did not reach the find field\n");
+    std::exit(1);
+  }
+  figures.Add("find " + label + ": first letter after the load, key to count",
+              KeyToCount(f, Qt::Key_M, QStringLiteral("m")), "ms");
+  const char typed[] = "unchen rain";
+  std::vector<double> steps;
+  QString text = QStringLiteral("m");
+  for (const char* c = typed; *c; ++c) {
+    text += QLatin1Char(*c);
+    const Qt::Key key = *c == ' ' ? Qt::Key_Space : static_cast<Qt::Key>(Qt::Key_A + (*c - 'a'));
+    steps.push_back(KeyToCount(f, key, text));
+  }
+  const int shown = f.TrackModel->rowCount();
+  if (shown == 0 || shown >= static_cast<int>(f.Tracks().RowCount())) {
+    std::fprintf(stderr, "the typed find did not narrow the table (%d rows)\n", shown);
+    std::exit(1);
+  }
+  while (text.size() > 1) {
+    text.chop(1);
+    steps.push_back(KeyToCount(f, Qt::Key_Backspace, text));
+  }
+  std::sort(steps.begin(), steps.end());
+  figures.Add("find " + label + ": key to count, median of " + std::to_string(steps.size()),
+              steps[steps.size() / 2], "ms");
+  figures.Add("find " + label + ": key to count, slowest of " + std::to_string(steps.size()), steps.back(),
+              "ms");
+  QTest::keyClick(f.FindEdit, Qt::Key_Escape);
+  QCoreApplication::processEvents();
+}
+
 Options Parse(int argc, char** argv) {
   Options o;
   for (int i = 1; i < argc; ++i) {
@@ -380,6 +451,7 @@ int main(int argc, char** argv) {
       const bool full = n == largest;
       MeasureOpen(w, CachedCatalogue(n), Label(n), figures, full);
       if (!full) continue;
+      MeasureFindTyping(w, Label(n), figures);
       MeasureScrolling(w, Label(n), figures);
       MeasureSorts(w, Label(n), figures);
       MeasureExports(w, Label(n), figures);

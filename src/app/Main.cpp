@@ -6,6 +6,7 @@
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -35,10 +36,15 @@
 #include <utility>
 #include <vector>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "app/Application.h"
 #include "app/Commands.h"
 #include "app/Cp1252.h"
 #include "app/Dialogs.h"
+#include "app/FindPause.h"
 #include "app/HelpWindow.h"
 #include "app/Info.h"
 #include "app/LongCommand.h"
@@ -395,6 +401,9 @@ const TrackTable& TMainForm::Tracks() const {
 
 void TMainForm::FinishOpen() {
   SetTablesVisible(true);
+  // The find's folded copies are made aside while the user looks at the
+  // tables.
+  for (const TablePage& page : tablePages_) page.Model->PrepareFindAside();
   ProgBar->SetPosLo(0);
   ProgBar->SetPosHi(0);
   PageControlChange();
@@ -727,6 +736,18 @@ Status TMainForm::WriteTable(const ExportFormat& format, const std::string& path
 
 // --- Copy ----------------------------------------------------------------------
 
+namespace {
+
+// The C library keeps freed blocks of a large copy for later use, where the
+// process stays larger than it needs to be: they go back to the system.
+void ReleaseFreedMemory() {
+#ifdef __GLIBC__
+  malloc_trim(0);
+#endif
+}
+
+}  // namespace
+
 QString TableText(const TableModel& model, std::span<const int> rows) {
   const int columns = model.columnCount();
   QString text;
@@ -769,9 +790,15 @@ void TMainForm::CopyRows(int pageIndex, bool wholeTable) {
   copy.busy = rows.size() >= kBusyCopyRows;
   copy.outOfMemoryText = "Not enough memory to copy the table.";
   runner_->Run(copy, [&] {
-    QGuiApplication::clipboard()->setText(TableText(*model, rows));
+    // The clipboard keeps its text for as long as it owns the clipboard: as
+    // UTF-8 that is half of what the text took while it was made.
+    auto* data = new QMimeData;
+    data->setData(QStringLiteral("text/plain"), TableText(*model, rows).toUtf8());
+    QGuiApplication::clipboard()->setMimeData(data);
     return Status::Ok();
   });
+  std::vector<int>().swap(rows);
+  ReleaseFreedMemory();
 }
 
 void TMainForm::CopyCurrentRow() {
@@ -809,7 +836,7 @@ void TMainForm::PageControlChange() {
 }
 
 void TMainForm::FindEditChange() {
-  findTimer_->start();
+  findTimer_->start(FindPauseMs(findCostMs_, kFindDelayMs));
 }
 
 void TMainForm::FocusFind() {
@@ -841,30 +868,45 @@ void TMainForm::ApplyFind() {
   const int active = PageControl->currentIndex();
   if (active >= kStatisticPage) return;
   const FindQuery query(FindBytes(FindEdit->text()));
+  if (!FindCanRun(*ModelOfPage(active), query)) {
+    findTimer_->start(kFindWaitMs);
+    return;
+  }
+  QElapsedTimer took;
+  took.start();
   NarrowTable(static_cast<Page>(active), query);
+  findCostMs_ = static_cast<int>(took.elapsed());
   // The other tables follow one at a time when the window is idle, so a
   // keystroke waits for one search only, and a page switch finds its table
   // ready.
   findLater_ = query;
-  findRestTimer_->start();
+  findRestTimer_->start(0);
 }
 
-// The search's folded copy of a large table takes a moment to make: made
-// when the field takes the focus, under the hourglass, it does not hold up
-// the first letter typed.
+// A large table's folded copy is made on a worker (after the load, or when
+// the field takes the focus): until it is there the window keeps taking
+// keys, and the search runs once it is. A small table's copy is made (or
+// waited for) at once.
+bool TMainForm::FindCanRun(TableModel& model, const FindQuery& query) {
+  if (query.Empty() || model.FoundQuery() == query || model.FindReady()) return true;
+  model.PrepareFindAside();
+  return model.Table().RowCount() < kFindBusyRows;
+}
+
 void TMainForm::PrepareFind() {
-  TableModel* model = ModelOfPage(PageControl->currentIndex());
-  if (!model || model->FindReady()) return;
-  BusyCursor busy;
-  if (model->Table().RowCount() >= kFindBusyRows) busy.Set();
-  model->PrepareFind();
+  if (TableModel* model = ModelOfPage(PageControl->currentIndex())) model->PrepareFindAside();
 }
 
 void TMainForm::NarrowRestOfTables() {
   for (const PageInfo& info : TablePages()) {
-    if (TablePageOf(info.page).Model->FoundQuery() == findLater_) continue;
+    TableModel& model = *TablePageOf(info.page).Model;
+    if (model.FoundQuery() == findLater_) continue;
+    if (!FindCanRun(model, findLater_)) {
+      findRestTimer_->start(kFindWaitMs);
+      return;
+    }
     NarrowTable(info.page, findLater_);
-    findRestTimer_->start();  // the next one on the next idle turn
+    findRestTimer_->start(0);  // the next one on the next idle turn
     return;
   }
 }
@@ -873,15 +915,19 @@ void TMainForm::NarrowTable(Page page, const FindQuery& query) {
   const TablePage& table = TablePageOf(page);
   TableModel& model = *table.Model;
   if (model.FoundQuery() == query) return;
-  // The current row stays current while it is still shown.
+  // The user's row stays current while it is shown, and becomes current
+  // again (and comes into view) when a later find shows it once more.
+  // A current row that is not selected is the view's own (it makes the first
+  // row current when it takes the focus), not one the user chose.
   const QModelIndex current = table.ListView->currentIndex();
-  const std::optional<std::size_t> currentRow =
-      current.isValid() ? std::optional(model.TableRow(current.row())) : std::nullopt;
+  if (current.isValid() && table.ListView->selectionModel()->isRowSelected(current.row()))
+    model.SetChosen({model.TableRow(current.row()), current.column()});
   model.Find(query);
-  if (currentRow && !table.ListView->currentIndex().isValid()) {
-    const int row = model.ModelRowOf(*currentRow);
+  const auto& chosen = model.ChosenCell();
+  if (chosen && !table.ListView->currentIndex().isValid()) {
+    const int row = model.ModelRowOf(chosen->row);
     if (row >= 0) {
-      const QModelIndex again = model.index(row, current.column());
+      const QModelIndex again = model.index(row, chosen->column);
       table.ListView->selectionModel()->setCurrentIndex(
           again, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
       table.ListView->scrollTo(again);
@@ -939,8 +985,21 @@ bool TMainForm::FindEditEvent(QEvent* event) {
   return false;
 }
 
+// Escape on a table that a find narrows clears the find, as in the field.
+bool TMainForm::TableEscapeEvent(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress) return false;
+  const auto* key = static_cast<QKeyEvent*>(event);
+  if (key->key() != Qt::Key_Escape || key->modifiers() != Qt::NoModifier) return false;
+  const int active = PageControl->currentIndex();
+  if (watched != ViewOfPage(active) || !ModelOfPage(active)->Narrowed()) return false;
+  FindEdit->clear();
+  ApplyFind();
+  return true;
+}
+
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
   if (watched == FindEdit && FindEditEvent(event)) return true;
+  if (TableEscapeEvent(watched, event)) return true;
   if (SortMenuEvent(watched, event)) return true;
   return QWidget::eventFilter(watched, event);
 }

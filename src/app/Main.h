@@ -243,8 +243,12 @@ class TMainForm : public QWidget {
 
   // Copies of this many rows or more show the hourglass.
   static constexpr std::size_t kBusyCopyRows = 10000;
+  // The longest pause between a keystroke and its search (FindPauseMs).
   static constexpr int kFindDelayMs = 150;
+  // Tables this large get their folded copy for the find on a worker, and a
+  // search waits for it (checking every kFindWaitMs) rather than blocking.
   static constexpr std::size_t kFindBusyRows = 100000;
+  static constexpr int kFindWaitMs = 20;
 
  protected:
   void changeEvent(QEvent* event) override;
@@ -264,8 +268,10 @@ class TMainForm : public QWidget {
   void NarrowTable(Page page, const FindQuery& query);
   void NarrowRestOfTables();
   void PrepareFind();
+  bool FindCanRun(TableModel& model, const FindQuery& query);
   void ShowRowCount(Page page);
   bool FindEditEvent(QEvent* event);
+  bool TableEscapeEvent(QObject* watched, QEvent* event);
   void CreatePages();
   void CreateTablePage(Page page);
   QTableView* CreateListView(QWidget* page, TableModel* model);
@@ -319,6 +325,7 @@ class TMainForm : public QWidget {
   QTimer* findTimer_ = nullptr;
   QTimer* findRestTimer_ = nullptr;
   FindQuery findLater_;                                 // the query the tables not shown follow
+  int findCostMs_ = 0;                                  // what the last search took
   std::array<bool, kTablePageCount> statusNarrowed_{};  // the page's panel reads "n of m"
 };
 

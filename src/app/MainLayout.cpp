@@ -494,6 +494,11 @@ void TMainForm::NameForAssistiveTools() {
   AbortHBitBtn->setAccessibleDescription(QStringLiteral("Closes the page and restores the boxes"));
   FindEdit->setAccessibleName(QString::fromLatin1(CommandOf(Command::Find).text));
   FindEdit->setAccessibleDescription(QString::fromLatin1(CommandOf(Command::Find).description));
+  // The field's clear button is a tool button of the line edit's own.
+  for (QToolButton* clear : FindEdit->findChildren<QToolButton*>()) {
+    clear->setAccessibleName(QStringLiteral("Clear find"));
+    clear->setAccessibleDescription(QStringLiteral("Empties the find field and shows every row"));
+  }
 
   // The settings page in reading order; its scroll box is no stop of its own.
   ScrollBox1->setFocusPolicy(Qt::NoFocus);

@@ -1,6 +1,8 @@
 #include "app/TableModel.h"
 
 #include <algorithm>
+#include <chrono>
+#include <new>
 
 #include "app/Cp1252.h"
 #include "app/Pictures.h"
@@ -108,6 +110,16 @@ void TableModel::ClearHeaderImages() {
 }
 
 void TableModel::Sort(int sortCode) {
+  // The worker must not read the rows while they move; its copy, made in
+  // the old order, follows the sort like any other. Without it (memory ran
+  // out) the next query makes one.
+  if (findIndexAside_.valid()) {
+    try {
+      PrepareFind();
+    } catch (const std::bad_alloc&) {
+      findIndex_.reset();
+    }
+  }
   emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
   const QModelIndexList before = persistentIndexList();
   std::vector<std::uint32_t> order;
@@ -140,9 +152,10 @@ void TableModel::Sort(int sortCode) {
       if (wasShown[order[i]]) reordered.push_back(i);
     *shown_ = std::move(reordered);
   }
+  std::vector<std::uint32_t> placeOf(order.size());
+  for (std::uint32_t i = 0; i < order.size(); ++i) placeOf[order[i]] = i;
+  if (chosen_ && chosen_->row < placeOf.size()) chosen_->row = placeOf[chosen_->row];
   if (!before.isEmpty()) {
-    std::vector<std::uint32_t> placeOf(order.size());
-    for (std::uint32_t i = 0; i < order.size(); ++i) placeOf[order[i]] = i;
     QModelIndexList after;
     after.reserve(before.size());
     for (qsizetype i = 0; i < before.size(); ++i)
@@ -158,6 +171,30 @@ int TableModel::ModelRowOf(std::size_t tableRow) const {
   const auto found = std::lower_bound(shown_->begin(), shown_->end(), tableRow);
   if (found == shown_->end() || *found != tableRow) return -1;
   return static_cast<int>(found - shown_->begin());
+}
+
+void TableModel::PrepareFind() {
+  if (findIndex_) return;
+  if (findIndexAside_.valid())
+    findIndex_.emplace(findIndexAside_.get());
+  else
+    findIndex_.emplace(*table_);
+}
+
+void TableModel::PrepareFindAside() {
+  if (findIndex_ || findIndexAside_.valid()) return;
+  findIndexAside_ = std::async(std::launch::async, [table = table_.get()] { return FindIndex(*table); });
+}
+
+bool TableModel::FindReady() const {
+  return findIndex_ || (findIndexAside_.valid() &&
+                        findIndexAside_.wait_for(std::chrono::seconds(0)) == std::future_status::ready);
+}
+
+void TableModel::DropFind() {
+  if (findIndexAside_.valid()) findIndexAside_.wait();
+  findIndexAside_ = {};
+  findIndex_.reset();
 }
 
 void TableModel::Find(const FindQuery& query) {

@@ -9,6 +9,7 @@
 
 #include <QAbstractTableModel>
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <optional>
 #include <span>
@@ -70,7 +71,8 @@ class TableModel : public QAbstractTableModel {
     const ResetEnd end{*this};
     shown_.reset();
     found_ = {};
-    findIndex_.reset();
+    DropFind();
+    chosen_.reset();
     fill(dynamic_cast<Table&>(*table_));
   }
 
@@ -101,14 +103,36 @@ class TableModel : public QAbstractTableModel {
   void Find(const FindQuery& query);
   // The search works on a folded copy of the table, made at the first
   // non-empty query after a refill (or here, ahead of it); it follows sorts.
-  void PrepareFind() {
-    if (!findIndex_) findIndex_.emplace(*table_);
+  void PrepareFind();
+  // Starts making the folded copy on a worker thread, so that the first
+  // query need not wait for it: the table only reads meanwhile, and a sort or
+  // a refill waits for the worker first.
+  void PrepareFindAside();
+  // The folded copy is there, or the worker has finished it.
+  bool FindReady() const;
+  // Bytes the folded copy holds (waiting for the worker), 0 without one.
+  std::size_t FindMemoryUsed() {
+    if (findIndexAside_.valid()) PrepareFind();
+    return findIndex_ ? findIndex_->MemoryUsed() : 0;
   }
-  bool FindReady() const { return findIndex_.has_value(); }
+
   // The query the shown rows answer (empty after a refill).
   const FindQuery& FoundQuery() const { return found_; }
 
+  // The cell the user last made current, as a table row and a column: kept
+  // while a find hides its row, so the row can be made current again once a
+  // find shows it. It follows sorts; a refill forgets it.
+  struct Chosen {
+    std::size_t row;
+    int column;
+  };
+  void SetChosen(Chosen chosen) { chosen_ = chosen; }
+  const std::optional<Chosen>& ChosenCell() const { return chosen_; }
+
  private:
+  // Waits for the worker and forgets the folded copy.
+  void DropFind();
+
   struct ResetEnd {
     TableModel& model;
     ~ResetEnd() { model.endResetModel(); }
@@ -121,6 +145,10 @@ class TableModel : public QAbstractTableModel {
   std::optional<std::vector<std::uint32_t>> shown_;  // nothing: every row
   FindQuery found_;
   std::optional<FindIndex> findIndex_;
+  // The folded copy being made aside; declared after table_ so that the
+  // worker is waited for before the table goes.
+  std::future<FindIndex> findIndexAside_;
+  std::optional<Chosen> chosen_;
 };
 
 }  // namespace quenlor::app

@@ -138,6 +138,20 @@ TEST(AccessibilityTest, TablesEditsBoxesAndButtonsHaveNamesAListenerUnderstands)
   EXPECT_EQ(Accessible(f.TABLEEdit)->text(QAccessible::Value), "<TABLE Border=1>");
 }
 
+TEST(AccessibilityTest, TheFindFieldsClearButtonIsANamedButton) {
+  WindowUnderTest w;
+  TMainForm& f = *w.form;
+  f.FindEdit->setText(QStringLiteral("jazz"));  // the button shows while there is text
+  QAccessibleInterface* field = Accessible(f.FindEdit);
+  ASSERT_NE(field, nullptr);
+  std::vector<QAccessibleInterface*> buttons;
+  for (int i = 0; i < field->childCount(); ++i)
+    if (field->child(i)->role() == QAccessible::Button) buttons.push_back(field->child(i));
+  ASSERT_EQ(buttons.size(), 1u);
+  EXPECT_EQ(buttons[0]->text(QAccessible::Name), "Clear find");
+  EXPECT_FALSE(buttons[0]->text(QAccessible::Description).isEmpty());
+}
+
 TEST(AccessibilityTest, StatusPanelsAndStatisticsLabelsAreReadAsOnePiece) {
   WindowUnderTest w;
   TMainForm& f = *w.form;

@@ -19,10 +19,12 @@
 
 #include "AppTestSupport.h"
 #include "app/Cp1252.h"
+#include "app/FindPause.h"
 #include "app/TabLabel.h"
 #include "app/TableModel.h"
 #include "controls/HBitBtn.h"
 #include "controls/ProgBar.h"
+#include "views/FindIndex.h"
 
 namespace quenlor::app {
 namespace {
@@ -261,6 +263,164 @@ TEST_F(FindTest, EscapeInTheFieldClearsTheFindAtOnce) {
   EXPECT_TRUE(f.FindEdit->text().isEmpty());
   EXPECT_EQ(f.ModelOfPage(0)->rowCount(), 6);
   EXPECT_EQ(f.StatusText(0), "Tracks: 6");
+}
+
+TEST_F(FindTest, EscapeInANarrowedTableClearsTheFindAsInTheField) {
+  Type("homogenic");
+  ASSERT_EQ(f.TrackModel->rowCount(), 2);
+  f.TrackListView->setFocus();
+  QTest::keyClick(f.TrackListView, Qt::Key_Escape);
+  EXPECT_TRUE(f.FindEdit->text().isEmpty());
+  EXPECT_EQ(f.TrackModel->rowCount(), 6);
+  EXPECT_EQ(f.StatusText(0), "Tracks: 6");
+  EXPECT_EQ(QApplication::focusWidget(), f.TrackListView);
+  // On the other tables too, once the window is idle.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !f.ModelOfPage(TabIndexOf(Page::Genres))->Narrowed(); }, 2000));
+  EXPECT_EQ(f.StatusText(3), "Genres: 3");
+}
+
+// The title of the table's current row, and whether it is the one row
+// selected; "" when no row is current.
+QString CurrentTitle(const TMainForm& f) {
+  const QModelIndex current = f.TrackListView->currentIndex();
+  if (!current.isValid()) return {};
+  const QModelIndexList rows = f.TrackListView->selectionModel()->selectedRows();
+  if (rows.size() != 1 || rows[0].row() != current.row()) return QStringLiteral("(not selected)");
+  return f.TrackModel->index(current.row(), 1).data().toString();
+}
+
+TEST_F(FindTest, ClearingAFindKeepsTheUsersRowCurrentAndSelected) {
+  const QString cafe = QString::fromLatin1("Caf\xE9 del Mar");
+  struct Case {
+    const char* what;
+    QString chosenBefore;         // the row made current before the find
+    QString chosenWhileNarrowed;  // "" for none
+    bool sortWhileNarrowed;
+    QString expected;
+  } cases[] = {
+      {"hidden by the find", cafe, "", false, cafe},
+      {"hidden, the table sorted meanwhile", cafe, "", true, cafe},
+      {"shown by the find", "So What", "", false, "So What"},
+      {"another chosen while narrowed", cafe, "Blue in Green", false, "Blue in Green"},
+      {"chosen while narrowed, then sorted", "Hunter", "CAFE SOCIETY", true, "CAFE SOCIETY"},
+  };
+  const auto makeCurrent = [&](const QString& title) {
+    for (int row = 0; row < f.TrackModel->rowCount(); ++row)
+      if (f.TrackModel->index(row, 1).data().toString() == title) {
+        f.TrackListView->selectionModel()->setCurrentIndex(
+            f.TrackModel->index(row, 1), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        return;
+      }
+    FAIL() << title.toStdString();
+  };
+  for (const Case& c : cases) {
+    Type("");
+    makeCurrent(c.chosenBefore);
+    ASSERT_EQ(CurrentTitle(f), c.chosenBefore) << c.what;
+    Type("jazz");
+    ASSERT_EQ(f.TrackModel->rowCount(), 3) << c.what;
+    if (c.chosenBefore == "So What") ASSERT_EQ(CurrentTitle(f), "So What");
+    if (!c.chosenWhileNarrowed.isEmpty()) makeCurrent(c.chosenWhileNarrowed);
+    if (c.sortWhileNarrowed) emit f.TrackListView->horizontalHeader()->sectionClicked(1);
+    f.TrackListView->setFocus();
+    QTest::keyClick(f.TrackListView, Qt::Key_Escape);
+    ASSERT_EQ(f.TrackModel->rowCount(), 6) << c.what;
+    EXPECT_EQ(CurrentTitle(f), c.expected) << c.what;
+  }
+}
+
+TEST(FindSelectionTest, TheUsersRowComesBackIntoView) {
+  using testing::Record;
+  WindowUnderTest w;
+  std::string tracks;
+  for (int i = 0; i < 400; ++i) {
+    const std::string title = "Song " + std::to_string(i);
+    tracks +=
+        Record({"mp3", title, i == 350 ? "Far Away" : "Near", "Pop", "Ann", 100, 1000, 1, 2000, "s.mp3"});
+  }
+  w.Open(w.folder.Write("many.njb", tracks));
+  TMainForm& f = *w.form;
+  ASSERT_EQ(f.TrackModel->rowCount(), 400);
+  f.resize(700, 400);
+  QCoreApplication::processEvents();
+  const QModelIndex far = f.TrackModel->index(350, 1);
+  f.TrackListView->selectionModel()->setCurrentIndex(
+      far, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  f.TrackListView->scrollToTop();
+  // A find that shows only other rows, the view scrolled to its top, then
+  // the find cleared.
+  f.FindEdit->setText(QStringLiteral("near"));
+  f.ApplyFind();
+  ASSERT_LT(f.TrackModel->rowCount(), 400);
+  f.TrackListView->scrollToTop();
+  f.FindEdit->setFocus();
+  QTest::keyClick(f.FindEdit, Qt::Key_Escape);
+  ASSERT_EQ(f.TrackModel->rowCount(), 400);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(f.TrackListView->currentIndex().row(), 350);
+  const QRect cell = f.TrackListView->visualRect(f.TrackListView->currentIndex());
+  EXPECT_TRUE(f.TrackListView->viewport()->rect().contains(cell)) << cell.y();
+}
+
+TEST(FindPauseTest, NoPauseWhileSearchesAreCheapElseAboutWhatTheLastOneTook) {
+  struct Case {
+    int lastSearchMs, pauseMs;
+  } cases[] = {{0, 0}, {kFindFastMs - 1, 0}, {kFindFastMs, kFindFastMs}, {80, 80}, {150, 150}, {400, 150}};
+  for (const Case& c : cases) EXPECT_EQ(FindPauseMs(c.lastSearchMs, 150), c.pauseMs) << c.lastSearchMs;
+}
+
+TEST_F(FindTest, ACheapSearchFollowsTheKeyAtTheNextTurnWithoutAPause) {
+  f.FindEdit->setFocus();
+  QTest::keyClicks(f.FindEdit, QStringLiteral("jazz"));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(f.TrackModel->rowCount(), 3);
+  EXPECT_EQ(f.StatusText(0), "Tracks: 3 of 6");
+  QTest::keyClicks(f.FindEdit, QStringLiteral(" blue"));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(f.TrackModel->rowCount(), 2);
+}
+
+// Many tracks, so that the folded copy made aside after the load is still in
+// the making when the table is sorted or loaded again.
+std::string ManyTracks(int count, const std::string& genre) {
+  using testing::Record;
+  std::string tracks;
+  for (int i = 0; i < count; ++i)
+    tracks += Record({"mp3", "Song " + std::to_string(i * 7919 % count), "Album " + std::to_string(i % 97),
+                      genre, "Artist " + std::to_string(i % 13), 100, 1000, 1, 1990 + i % 30, "s.mp3"});
+  return tracks;
+}
+
+TEST(FindAsideTest, TheCopyMadeAfterTheLoadFollowsASortAndANewLoad) {
+  WindowUnderTest w;
+  TMainForm& f = *w.form;
+  const std::string first = w.folder.Write("first.njb", ManyTracks(30000, "Pop"));
+  const std::string second = w.folder.Write("second.njb", ManyTracks(20000, "Jazz"));
+  const FindQuery query("song 12 artist 3");
+  // The rows a copy made now, from the table as it stands, finds.
+  const auto expected = [&] {
+    FindIndex fresh(f.Tracks());
+    return fresh.Search(query).rows;
+  };
+  const auto found = [&] {
+    const auto rows = f.TrackModel->ShownRows();
+    return rows ? std::vector<std::uint32_t>(rows->begin(), rows->end()) : std::vector<std::uint32_t>();
+  };
+  w.Open(first);
+  emit f.TrackListView->horizontalHeader()->sectionClicked(1);  // Title, at once after the load
+  ASSERT_EQ(f.TrackModel->HeaderImage(1), kAscending);
+  f.TrackModel->Find(query);
+  ASSERT_FALSE(expected().empty());
+  EXPECT_EQ(found(), expected());
+
+  f.TrackModel->Find(FindQuery(""));
+  w.Open(second);
+  w.Open(first);  // a load at once after another
+  f.TrackModel->Find(query);
+  EXPECT_EQ(found(), expected());
+  const auto* genres = f.ModelOfPage(TabIndexOf(Page::Genres));
+  EXPECT_EQ(genres->Table().RowCount(), 1u);
+  EXPECT_EQ(genres->Table().Text(0, 0), "Pop");
 }
 
 TEST_F(FindTest, AHeaderClickSortsTheWholeTableAndTheFindStillApplies) {

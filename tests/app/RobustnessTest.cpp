@@ -507,17 +507,18 @@ TEST_F(RobustnessTest, AnExportAnsweredNoNeverTouchesTheExistingFile) {
 // --- Running out of memory ------------------------------------------------------
 
 // Limits the process's address space to what it uses now plus `headroom`
-// bytes, until destroyed: the next large allocation fails as it would on a
-// machine out of memory.
+// bytes, less `freedFirst` bytes the next command gives back before it
+// allocates, until destroyed: the next large allocation fails as it would on
+// a machine out of memory.
 class AddressSpaceLimit {
  public:
-  explicit AddressSpaceLimit(std::size_t headroom) {
+  explicit AddressSpaceLimit(std::size_t headroom, std::size_t freedFirst = 0) {
     ::getrlimit(RLIMIT_AS, &old_);
     std::ifstream statm("/proc/self/statm");
     std::size_t pages = 0;
     statm >> pages;
     rlimit limit = old_;
-    limit.rlim_cur = pages * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)) + headroom;
+    limit.rlim_cur = pages * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)) + headroom - freedFirst;
     ::setrlimit(RLIMIT_AS, &limit);
   }
   ~AddressSpaceLimit() { ::setrlimit(RLIMIT_AS, &old_); }
@@ -554,9 +555,13 @@ TEST_F(RobustnessTest, RunningOutOfMemoryIsAnErrorBoxAndLeavesTheTablesConsisten
     EXPECT_EQ(f.TrackModel->HeaderImage(c), kNoImage) << c;
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
-  // An open: nothing half-built stays.
+  // An open: nothing half-built stays. The open drops the find's folded
+  // copies of the old tables first, which must not make room for the new.
   {
-    AddressSpaceLimit limit(1 << 20);
+    std::size_t copies = 0;
+    for (int page = 0; page < static_cast<int>(kTablePageCount); ++page)
+      copies += f.ModelOfPage(page)->FindMemoryUsed();
+    AddressSpaceLimit limit(1 << 20, copies);
     w.Open(big);
   }
   ASSERT_EQ(w.dialogs.errors.size(), 2u);
