@@ -107,27 +107,32 @@ void BuildSummary(const TrackTable& tracks, Page page, SummaryTable& out,
   }
 
   out.Reserve(groupCount);
-  std::string tracksText, lengthText, sizeText;
+  SummaryRowWriter writer;
   for (std::uint32_t id = 0; id < groupCount; ++id) {
     const Group& g = groups[id];
-    tracksText.clear();
-    AppendDecimal(tracksText, static_cast<std::int64_t>(g.tracks));
-    const std::string_view other0 = g.various0 ? kVarious : tracks.Text(g.firstTrack, rule.otherColumn0);
-    const std::string_view other1 = g.various1 ? kVarious : tracks.Text(g.firstTrack, rule.otherColumn1);
-    std::array<std::string_view, 6> row{keys.Text(id), other0, other1, tracksText, {}, {}};
-    if (g.tracks == 1) {
-      // A group of one track shows that track's own texts, placeholder and all.
-      row[4] = tracks.Cell(g.firstTrack, kLengthCell);
-      row[5] = tracks.Cell(g.firstTrack, kFilesizeCell);
-    } else {
-      lengthText = DurationSumText(g.seconds);
-      sizeText.clear();
-      AppendDecimal(sizeText, static_cast<std::int64_t>(g.kilobytes));
-      row[4] = lengthText;
-      row[5] = sizeText;
-    }
-    out.AppendRow(row);
+    writer.Append(out, keys.Text(id), g.various0 ? kVarious : tracks.Text(g.firstTrack, rule.otherColumn0),
+                  g.various1 ? kVarious : tracks.Text(g.firstTrack, rule.otherColumn1), g.tracks, g.seconds,
+                  g.kilobytes, tracks, g.firstTrack);
   }
+}
+
+void SummaryRowWriter::Append(SummaryTable& out, std::string_view caption, std::string_view other0,
+                              std::string_view other1, std::uint64_t trackCount, std::int64_t seconds,
+                              std::uint64_t kilobytes, const TrackTable& tracks, std::size_t oneTrackRow) {
+  tracksText_.clear();
+  AppendDecimal(tracksText_, static_cast<std::int64_t>(trackCount));
+  std::array<std::string_view, 6> row{caption, other0, other1, tracksText_, {}, {}};
+  if (trackCount == 1) {
+    row[4] = tracks.Cell(oneTrackRow, kLengthCell);
+    row[5] = tracks.Cell(oneTrackRow, kFilesizeCell);
+  } else {
+    lengthText_ = DurationSumText(seconds);
+    sizeText_.clear();
+    AppendDecimal(sizeText_, static_cast<std::int64_t>(kilobytes));
+    row[4] = lengthText_;
+    row[5] = sizeText_;
+  }
+  out.AppendRow(row);
 }
 
 }  // namespace quenlor

@@ -338,29 +338,12 @@ void TrackFilter::BuildSummaryOf(const TrackTable& tracks, const KeptTracks& kep
 
   out.Clear();
   out.Reserve(groups.size());
-  std::string tracksText, lengthText, sizeText;
-  for (const Group& g : groups) {
-    tracksText.clear();
-    AppendDecimal(tracksText, static_cast<std::int64_t>(g.tracks));
-    std::array<std::string_view, 6> row{key.index.Text(key.ids[g.firstTrack]),
-                                        g.various0 ? kVarious : other0.index.Text(g.other0),
-                                        g.various1 ? kVarious : other1.index.Text(g.other1),
-                                        tracksText,
-                                        {},
-                                        {}};
-    if (g.tracks == 1) {
-      // A group of one track shows that track's own texts, placeholder and all.
-      row[4] = tracks.Cell(RowOf(g.firstTrack), kLengthCell);
-      row[5] = tracks.Cell(RowOf(g.firstTrack), kFilesizeCell);
-    } else {
-      lengthText = DurationSumText(g.seconds);
-      sizeText.clear();
-      AppendDecimal(sizeText, static_cast<std::int64_t>(g.kilobytes));
-      row[4] = lengthText;
-      row[5] = sizeText;
-    }
-    out.AppendRow(row);
-  }
+  SummaryRowWriter writer;
+  for (const Group& g : groups)
+    writer.Append(out, key.index.Text(key.ids[g.firstTrack]),
+                  g.various0 ? kVarious : other0.index.Text(g.other0),
+                  g.various1 ? kVarious : other1.index.Text(g.other1), g.tracks, g.seconds, g.kilobytes,
+                  tracks, RowOf(g.firstTrack));
 }
 
 StatisticsFigures TrackFilter::StatisticsOf(const TrackTable& tracks, const KeptTracks& kept) const {
