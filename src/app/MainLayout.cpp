@@ -28,6 +28,7 @@
 #include "app/Main.h"
 #include "app/Pictures.h"
 #include "app/StatisticsCharts.h"
+#include "app/TabBarAccessible.h"
 #include "app/TabLabel.h"
 #include "app/TableModel.h"
 #include "controls/HBitBtn.h"
@@ -460,6 +461,7 @@ void SetRole(QWidget* widget, QAccessible::Role role) {
 void TMainForm::NameForAssistiveTools() {
   static const bool factory = (QAccessible::installFactory(RoleFactory), true);
   Q_UNUSED(factory);
+  InstallTabBarAccessibility();
   SetRole(this, QAccessible::Window);
   SetRole(ToolbarPanel, QAccessible::ToolBar);
   ToolbarPanel->setAccessibleName(QStringLiteral("Toolbar"));
@@ -476,6 +478,8 @@ void TMainForm::NameForAssistiveTools() {
         QString::fromLatin1(info.caption.data(), static_cast<qsizetype>(info.caption.size())));
     view->setAccessibleDescription(QString::fromLatin1(CommandOf(Command::SortMenu).description));
   }
+  // The settings tab has no caption; it is named for whoever meets it.
+  PageControl->tabBar()->setAccessibleTabName(kSettingsPage, QStringLiteral("Settings"));
   ScrollBox2->setAccessibleName(QStringLiteral("Statistics"));
   ScrollBox1->setAccessibleName(QStringLiteral("Settings"));
   for (QGroupBox* box : findChildren<QGroupBox*>()) box->setAccessibleName(box->title().trimmed());

@@ -122,6 +122,16 @@ def main():
         for name in ("All Tracks", "Albums", "Artists", "Genres"):
             check(len(by_name(nodes, pyatspi.ROLE_TABLE, name)) == 1, "a table named %r" % name)
 
+        # The settings tab waits hidden in the bar: it is not on screen and
+        # offers nothing to press; the other tabs are and do.
+        tabs = [n for n in nodes if n.getRole() == pyatspi.ROLE_PAGE_TAB]
+        hidden = [t.name for t in tabs if not t.getState().contains(pyatspi.STATE_SHOWING)]
+        check(hidden == ["Settings"], "only the settings tab is hidden (got %r)" % hidden)
+        for tab in tabs:
+            shown = tab.getState().contains(pyatspi.STATE_SHOWING)
+            check((tab.queryAction().nActions > 0) == shown,
+                  "tab %r offers Press exactly when it is showing" % tab.name)
+
         bars = [n for n in nodes if n.getRole() == pyatspi.ROLE_PROGRESS_BAR]
         check(len(bars) == 1, "one progress bar (found %d)" % len(bars))
         if bars:

@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -150,6 +152,50 @@ TEST(AccessibilityTest, TheFindFieldsClearButtonIsANamedButton) {
   ASSERT_EQ(buttons.size(), 1u);
   EXPECT_EQ(buttons[0]->text(QAccessible::Name), "Clear find");
   EXPECT_FALSE(buttons[0]->text(QAccessible::Description).isEmpty());
+}
+
+// A hidden tab stays in the bar; a screen reader must not offer it.
+TEST(AccessibilityTest, HiddenTabsAreNeitherShowingNorPressable) {
+  WindowUnderTest w;
+  TMainForm& f = *w.form;
+  QTabBar* bar = f.PageControl->tabBar();
+  QAccessibleInterface* list = Accessible(bar);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->role(), QAccessible::PageTabList);
+  ASSERT_GE(list->childCount(), bar->count());
+
+  // What each tab tells, before and while the settings page is open.
+  auto expectTabs = [&](const char* when) {
+    for (int i = 0; i < bar->count(); ++i) {
+      QAccessibleInterface* tab = list->child(i);
+      ASSERT_NE(tab, nullptr) << when << ", tab " << i;
+      EXPECT_EQ(tab->role(), QAccessible::PageTab);
+      EXPECT_EQ(list->indexOfChild(tab), i);
+      EXPECT_EQ(tab->parent(), list);
+      EXPECT_EQ(tab->text(QAccessible::Name),
+                i == kSettingsPage ? QStringLiteral("Settings") : bar->tabText(i).remove(QLatin1Char('&')));
+      const bool shown = bar->isTabVisible(i);
+      EXPECT_EQ(tab->state().invisible, !shown) << when << ", " << bar->tabText(i).toStdString();
+      EXPECT_EQ(tab->rect().isEmpty(), !shown) << when << ", " << bar->tabText(i).toStdString();
+      QAccessibleActionInterface* action = tab->actionInterface();
+      ASSERT_NE(action, nullptr);
+      EXPECT_EQ(action->actionNames().isEmpty(), !(shown && bar->isTabEnabled(i)))
+          << when << ", " << bar->tabText(i).toStdString();
+    }
+  };
+  expectTabs("at start");
+  ASSERT_FALSE(bar->isTabVisible(kSettingsPage));
+  // Pressing a hidden tab does nothing; pressing a shown one shows its page.
+  list->child(kSettingsPage)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  EXPECT_NE(f.PageControl->currentIndex(), kSettingsPage);
+  list->child(1)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  EXPECT_EQ(f.PageControl->currentIndex(), 1);
+  EXPECT_TRUE(list->child(1)->state().selected);
+
+  // The settings page shows no tab at all.
+  f.SettingsSBClick();
+  expectTabs("on the settings page");
+  for (int i = 0; i < bar->count(); ++i) EXPECT_TRUE(list->child(i)->state().invisible) << i;
 }
 
 TEST(AccessibilityTest, StatusPanelsAndStatisticsLabelsAreReadAsOnePiece) {
