@@ -159,19 +159,28 @@ QImage InfoPicture() {
   return image;
 }
 
-QImage AmbulancePicture() {
-  QImage image = Blank(16);
-  QPainter p(&image);
-  p.setRenderHint(QPainter::Antialiasing);
-  const QPen edge(QColor(60, 60, 60), 1);
-  p.setPen(edge);
-  p.setBrush(Qt::white);
-  // Box body and the lower driver's cab.
-  p.drawRect(QRectF(0.5, 4.5, 10, 7));
+// The ambulance's parts: box body, the lower driver's cab, the light on the
+// roof, the wheels.
+const QRectF kAmbulanceBody(0.5, 4.5, 10, 7);
+const QRectF kAmbulanceLight(4, 2, 3, 2.5);
+const std::array<QPointF, 2> kAmbulanceWheels{QPointF(3.5, 12.5), QPointF(12.5, 12.5)};
+constexpr qreal kWheelRadius = 1.9;
+
+QPolygonF AmbulanceCab() {
   QPolygonF cab;
   cab << QPointF(10.5, 6.5) << QPointF(13.5, 6.5) << QPointF(15.5, 9) << QPointF(15.5, 11.5)
       << QPointF(10.5, 11.5);
-  p.drawPolygon(cab);
+  return cab;
+}
+
+QImage AmbulanceInk() {
+  QImage image = Blank(16);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(QColor(60, 60, 60), 1));
+  p.setBrush(Qt::white);
+  p.drawRect(kAmbulanceBody);
+  p.drawPolygon(AmbulanceCab());
   p.setBrush(QColor(150, 200, 255));
   p.drawRect(QRectF(11.5, 7.5, 1.8, 1.8));  // window
   // Red cross.
@@ -179,12 +188,26 @@ QImage AmbulancePicture() {
   p.setBrush(QColor(220, 0, 0));
   p.drawRect(QRectF(4.5, 5.5, 2, 5));
   p.drawRect(QRectF(3, 7, 5, 2));
-  // Blue light and wheels.
   p.setBrush(QColor(0, 80, 255));
-  p.drawRect(QRectF(4, 2.5, 3, 2));
+  p.drawRect(kAmbulanceLight);
   p.setBrush(Qt::black);
-  p.drawEllipse(QPointF(3.5, 12.5), 1.9, 1.9);
-  p.drawEllipse(QPointF(12.5, 12.5), 1.9, 1.9);
+  for (QPointF wheel : kAmbulanceWheels) p.drawEllipse(wheel, kWheelRadius, kWheelRadius);
+  return image;
+}
+
+QImage AmbulancePicture() {
+  QImage image = Blank(16);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  // A light rim round the dark outline and wheels keeps them apart from a
+  // dark toolbar.
+  p.setPen(QPen(kPlate, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  p.setBrush(kPlate);
+  p.drawRect(kAmbulanceBody);
+  p.drawPolygon(AmbulanceCab());
+  p.drawRect(kAmbulanceLight);
+  for (QPointF wheel : kAmbulanceWheels) p.drawEllipse(wheel, kWheelRadius, kWheelRadius);
+  p.drawImage(0, 0, AmbulanceInk());
   return image;
 }
 
@@ -237,6 +260,8 @@ QImage PictureInk(Picture picture) {
       return ExportLetters(true);
     case Picture::Tools:
       return ToolsInk();
+    case Picture::Ambulance:
+      return AmbulanceInk();
     default:
       return DrawPicture(picture);
   }

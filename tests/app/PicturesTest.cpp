@@ -182,7 +182,7 @@ TEST(PicturesTest, LettersAndToolsReadOnLightAndDarkToolbars) {
                              QColor(53, 53, 53),
                              QColor(30, 30, 30),
                              Qt::black};
-  for (Picture picture : {Picture::ExportTxt, Picture::ExportHtm, Picture::Tools}) {
+  for (Picture picture : {Picture::ExportTxt, Picture::ExportHtm, Picture::Tools, Picture::Ambulance}) {
     const int inkPixels = ShapeOf(PictureInk(picture)).opaque;
     EXPECT_GT(inkPixels, 15) << static_cast<int>(picture);
     for (const QColor& toolbar : toolbars) {
