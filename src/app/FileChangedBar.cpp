@@ -18,7 +18,6 @@ FileChangedBar::FileChangedBar(QWidget* parent) : QFrame(parent) {
   colours.setColor(QPalette::Window, QColor(255, 255, 225));
   colours.setColor(QPalette::WindowText, Qt::black);
   setPalette(colours);
-  setAccessibleName(QStringLiteral("The file changed on disk."));
 
   Message = new QLabel(QStringLiteral("The file changed on disk."), this);
   Message->setObjectName(QStringLiteral("FileChangedMessage"));

@@ -25,6 +25,7 @@
 
 #include "app/CellDelegate.h"
 #include "app/Commands.h"
+#include "app/FileChangedBar.h"
 #include "app/Main.h"
 #include "app/PageParts.h"
 #include "app/Pictures.h"
@@ -383,6 +384,9 @@ void TMainForm::NameForAssistiveTools() {
   // role.
   SetRole(StatusBar, QAccessible::StatusBar);
   StatusBar->setAccessibleName(QStringLiteral("Status bar"));
+  // Said as it appears, as an alert is.
+  SetRole(ChangedBar, QAccessible::AlertMessage);
+  ChangedBar->setAccessibleName(ChangedBar->Message->text());
 
   for (const PageInfo& info : TablePages()) {
     QTableView* view = TablePageOf(info.page).ListView;

@@ -21,7 +21,6 @@ namespace {
 
 struct ShownPage {
   ShownPage() {
-    quenlor::testing::EnsureApplication();
     page.show();
     page.activateWindow();
   }
@@ -29,6 +28,7 @@ struct ShownPage {
     widget->setFocus();
     return QTest::qWaitFor([&] { return widget->hasFocus(); }, 2000);
   }
+  bool application = (quenlor::testing::EnsureApplication(), true);
   SettingsPage page;
 };
 
