@@ -45,6 +45,11 @@ constexpr CommandInfo kCommands[] = {
      Qt::SHIFT | Qt::Key_F10, kNoStandardKey, KeyScope::Table, nullptr},
     {Command::HelpFromInfo, "HelpFromInfo", "Help", "Opens the help file", QKeyCombination(Qt::Key_F1),
      kNoStandardKey, KeyScope::Info, nullptr},
+    // F5 reads the open file again, as browsers and file managers reload.
+    {Command::Reload, "ReloadFile", "Reload", "Reads the open file again", QKeyCombination(Qt::Key_F5),
+     kNoStandardKey, KeyScope::Window, &TMainForm::ReloadFile},
+    {Command::RecentFiles, "RecentFiles", "Open recent", "Offers the files opened last",
+     Qt::CTRL | Qt::SHIFT | Qt::Key_O, kNoStandardKey, KeyScope::Window, &TMainForm::ShowRecentFiles},
 };
 
 // The table is in the order of Command, so a command is found by its index.
@@ -54,7 +59,7 @@ constexpr bool InCommandOrder() {
   return true;
 }
 static_assert(InCommandOrder());
-static_assert(std::size(kCommands) == static_cast<std::size_t>(Command::HelpFromInfo) + 1);
+static_assert(std::size(kCommands) == static_cast<std::size_t>(Command::RecentFiles) + 1);
 
 }  // namespace
 

@@ -31,6 +31,8 @@ enum class Command {
   CopyTable,
   SortMenu,
   HelpFromInfo,
+  Reload,
+  RecentFiles,
 };
 
 // Where a command's key works.

@@ -18,6 +18,7 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QScreen>
+#include <QShortcut>
 #include <QSizeGrip>
 #include <QTabBar>
 #include <QTabWidget>
@@ -44,20 +45,28 @@
 #include "app/Commands.h"
 #include "app/Cp1252.h"
 #include "app/Dialogs.h"
+#include "app/FileChangedBar.h"
+#include "app/FileWatch.h"
 #include "app/FindPause.h"
 #include "app/HelpWindow.h"
 #include "app/Info.h"
 #include "app/LongCommand.h"
+#include "app/RecentFilesMenu.h"
+#include "app/SettingsHost.h"
+#include "app/SettingsPage.h"
 #include "app/StatisticsCharts.h"
 #include "app/TabLabel.h"
 #include "app/TableModel.h"
 #include "app/WindowBounds.h"
+#include "app/WindowTitle.h"
 #include "catalogue/CacheScanner.h"
 #include "controls/HBitBtn.h"
 #include "controls/ProgBar.h"
 #include "platform/CacheFolder.h"
 #include "platform/File.h"
 #include "platform/Status.h"
+#include "settings/ProfileFile.h"
+#include "settings/RecentFiles.h"
 #include "views/FindQuery.h"
 #include "views/Sorting.h"
 #include "views/Statistics.h"
@@ -91,158 +100,27 @@ QString TightStatusCountText(Page page, std::size_t shown, std::size_t rows) {
 
 }  // namespace
 
-// The window as the settings load and save see it.
-class TMainForm::Host : public SettingsHost {
- public:
-  explicit Host(TMainForm& form) : form_(form) {}
-
-  void Beep() override { form_.dialogs_.Beep(); }
-  void ShowWarning(const std::string& text) override { form_.dialogs_.Warning(&form_, FromCp1252(text)); }
-
-  std::string EditText(TagEdit edit) const override { return ToCp1252(Edit(edit)->text()); }
-  void SetEditText(TagEdit edit, const std::string& text) override { Edit(edit)->setText(FromCp1252(text)); }
-  bool Checked(SettingsCheck box) const override { return Box(box)->isChecked(); }
-  void SetChecked(SettingsCheck box, bool checked) override { Box(box)->setChecked(checked); }
-
-  // While the settings load runs, the bounds it sets are only noted; once it
-  // is done FitOntoScreen places the window. At the end a place or size the
-  // program had to change is reported as stored until the user moves or
-  // resizes the window, so fitting onto a smaller screen never loses them.
-  int WindowLeft() const override {
-    if (pending_) return ClampInt(pending_->left);
-    const int now = form_.frameGeometry().x();
-    return fitted_.outer.x() != kept_.left && now == fitted_.outer.x() ? ClampInt(kept_.left) : now;
-  }
-  int WindowTop() const override {
-    if (pending_) return ClampInt(pending_->top);
-    const int now = form_.frameGeometry().y();
-    return fitted_.outer.y() != kept_.top && now == fitted_.outer.y() ? ClampInt(kept_.top) : now;
-  }
-  int WindowWidth() const override {
-    if (pending_) return ClampInt(pending_->width);
-    const int now = form_.frameGeometry().width();
-    return fitted_.widthShrunk && now == fitted_.outer.width() ? ClampInt(kept_.width) : now;
-  }
-  int WindowHeight() const override {
-    if (pending_) return ClampInt(pending_->height);
-    const int now = form_.frameGeometry().height();
-    return fitted_.heightShrunk && now == fitted_.outer.height() ? ClampInt(kept_.height) : now;
-  }
-  void SetWindowLeft(int left) override { Pending().left = left; }
-  void SetWindowTop(int top) override { Pending().top = top; }
-  // The minimum size holds at once, so the left rule judges the real width.
-  void SetWindowWidth(int width) override {
-    Pending().width = std::max<std::int64_t>(width, MinimumOuterSize(Frame()).width());
-  }
-  void SetWindowHeight(int height) override {
-    Pending().height = std::max<std::int64_t>(height, MinimumOuterSize(Frame()).height());
-  }
-
-  // Moves the window onto the free area of its screen, shrinking only what
-  // is larger than that area, with the frame the window really has.
-  void FitOntoScreen() {
-    const QMargins frame = Frame();
-    const QSize minimum = MinimumOuterSize(frame);
-    form_.setMinimumSize(minimum.width() - frame.left() - frame.right(),
-                         minimum.height() - frame.top() - frame.bottom());
-    const StoredBounds wanted = pending_ ? *pending_ : Current();
-    pending_.reset();
-    fitted_ = FitWindowBounds(wanted, AvailableArea(), frame);
-    kept_ = wanted;
-    form_.resize(fitted_.client.size());
-    form_.move(fitted_.outer.topLeft());
-  }
-
-  int ColumnCount(Page page) const override { return Header(page)->count(); }
-  int ColumnWidth(Page page, int column) const override { return Header(page)->sectionSize(column); }
-  void SetColumnWidth(Page page, int column, int width) override {
-    // The header refuses wider sections; the widest it allows is kept instead.
-    Header(page)->resizeSection(column, std::min(width, Header(page)->maximumSectionSize()));
-  }
-
-  int ScreenWidth() const override { return Screen().width(); }
-  int ScreenHeight() const override { return Screen().height(); }
-
- private:
-  QLineEdit* Edit(TagEdit edit) const {
-    switch (edit) {
-      case TagEdit::Table:
-        return form_.TABLEEdit;
-      case TagEdit::HeaderCell:
-        return form_.THEdit;
-      case TagEdit::Row:
-        return form_.TREdit;
-      case TagEdit::Cell:
-        return form_.TDEdit;
-    }
-    return form_.TABLEEdit;
-  }
-  QCheckBox* Box(SettingsCheck box) const {
-    switch (box) {
-      case SettingsCheck::Pos:
-        return form_.PosCheckBox;
-      case SettingsCheck::Col:
-        return form_.ColCheckBox;
-      case SettingsCheck::HtmlPath:
-        return form_.HTMLPathCheckBox;
-      case SettingsCheck::TxtPath:
-        return form_.TxtPathCheckBox;
-    }
-    return form_.PosCheckBox;
-  }
-  QHeaderView* Header(Page page) const { return form_.TablePageOf(page).ListView->horizontalHeader(); }
-  static QRect Screen() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->geometry() : QRect(0, 0, 640, 480);
-  }
-  // The screen's area without panels and docks.
-  static QRect AvailableArea() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->availableGeometry() : QRect(0, 0, 640, 480);
-  }
-
-  static int ClampInt(std::int64_t v) {
-    return static_cast<int>(
-        std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-  }
-  QMargins Frame() const {
-    const QRect outer = form_.frameGeometry();
-    const QRect inner = form_.geometry();
-    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-            outer.bottom() - inner.bottom()};
-  }
-  StoredBounds Current() const {
-    const QRect outer = form_.frameGeometry();
-    return {outer.x(), outer.y(), outer.width(), outer.height()};
-  }
-  StoredBounds& Pending() {
-    if (!pending_) pending_ = Current();
-    return *pending_;
-  }
-
-  TMainForm& form_;
-  std::optional<StoredBounds> pending_;  // bounds noted by the settings load
-  StoredBounds kept_;                    // what the load asked for
-  FittedBounds fitted_;                  // where the window was put
-};
-
 TMainForm::TMainForm(Dialogs& dialogs, QWidget* parent) : QWidget(parent), dialogs_(dialogs) {
   setObjectName(QStringLiteral("MainForm"));
-  setWindowTitle(QStringLiteral(" Quenlor"));
+  setWindowTitle(WindowTitle({}));
   setAcceptDrops(true);
   setAutoFillBackground(true);
-  host_ = std::make_unique<Host>(*this);
 
   CreateToolbar();
   CreatePages();
+  host_ = std::make_unique<WindowSettingsHost>(*this, dialogs_, *SettingsTabSheet, [this](Page page) {
+    return TablePageOf(page).ListView->horizontalHeader();
+  });
   CreateStatusBar();
   runner_ = std::make_unique<LongCommandRunner>(*this, dialogs_, *ProgBar);
   CreateFindField();
+  CreateOpenFileParts();
   NameForAssistiveTools();
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
   column->addWidget(ToolbarPanel);
+  column->addWidget(ChangedBar);
   column->addWidget(PageControl, 1);
   column->addWidget(StatusBar);
 
@@ -322,6 +200,12 @@ void TMainForm::FormActivate() {
   ReadSettings(startingSettings_, settingsPlace_.startFolder, *host_, txtFolder_, htmlFolder_, tags_,
                settingsPlace_.perUser ? MissingSettings::Quiet : MissingSettings::Warn);
   host_->FitOntoScreen();
+  if (!startingSettings_.empty()) {
+    ProfileFile settings;
+    settings.Load(startingSettings_);
+    recentFiles_ = ReadRecentFiles(settings);
+    RecentMenu->SetFiles(recentFiles_);
+  }
   // Not inside the activation event: an open may show its error box.
   if (afterStart_) QTimer::singleShot(0, this, std::exchange(afterStart_, {}));
 }
@@ -333,7 +217,8 @@ void TMainForm::FormDestroy() {
   if (activated_) {
     Status s = PrepareSettingsFolder(settingsPlace_);
     if (s)
-      s = WriteSettingsAtEnd(settingsPlace_.settingsFile, *host_, txtFolder_, htmlFolder_, startingSettings_);
+      s = WriteSettingsAtEnd(settingsPlace_.settingsFile, *host_, txtFolder_, htmlFolder_, startingSettings_,
+                             &recentFiles_);
     if (!s) dialogs_.Error(nullptr, QString::fromStdString(s.Message()));
   }
   registry_.reset();
@@ -369,7 +254,7 @@ void TMainForm::OpenCacheFile(const QString& path) {
   // Nothing half-built stays: all tables empty, the memory given back.
   open.outOfMemory = [this] { ClearCatalogue(); };
   open.finish = [this] { FinishOpen(); };
-  runner_->Run(open, [&] {
+  const Status opened = runner_->Run(open, [&] {
     SetTablesVisible(false);
     Status status;
     // The sort marks go once the file is open; a file that cannot be opened
@@ -393,6 +278,65 @@ void TMainForm::OpenCacheFile(const QString& path) {
     return status;
   });
   if (focused && focused->isVisible() && focused->isEnabled()) focused->setFocus(Qt::OtherFocusReason);
+  // The title names the file only when it was read whole; F5 and the watch
+  // keep to it either way, so a file caught while it was being replaced can
+  // be read again.
+  openFile_ = QFileInfo(path).absoluteFilePath();
+  setWindowTitle(WindowTitle(opened ? openFile_ : QString()));
+  if (opened) {
+    AddRecentFile(recentFiles_, ToLocal(openFile_));
+    RecentMenu->SetFiles(recentFiles_);
+  }
+  ChangedBar->hide();
+  fileWatch_->Watch(openFile_);
+}
+
+void TMainForm::ReloadFile() {
+  if (!openFile_.isEmpty()) OpenCacheFile(openFile_);
+}
+
+void TMainForm::ShowRecentFiles() {
+  RecentMenu->popup(LoadSB->mapToGlobal(QPoint(0, LoadSB->height())));
+}
+
+void TMainForm::OpenRecentFile(const QString& path) {
+  if (QFileInfo(path).isFile()) {
+    OpenCacheFile(path);
+    return;
+  }
+  RemoveRecentFile(recentFiles_, ToLocal(path));
+  RecentMenu->SetFiles(recentFiles_);
+  dialogs_.Error(this, QString::fromStdString("Cannot open " + QuotedName(ToLocal(path)) +
+                                              ": the file is no longer there. It was taken off the list "
+                                              "of recent files."));
+}
+
+// The recent files' menu on LoadSB (a press held on the button, a right
+// click, Ctrl+Shift+O), the bar that reports a change on disk, and the keys
+// of both.
+void TMainForm::CreateOpenFileParts() {
+  RecentMenu = new RecentFilesMenu(this);
+  LoadSB->setMenu(RecentMenu);
+  LoadSB->setPopupMode(QToolButton::DelayedPopup);
+  LoadSB->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(LoadSB, &QWidget::customContextMenuRequested, this, [this] { ShowRecentFiles(); });
+  // After the menu has closed: an open holds the window.
+  connect(RecentMenu, &RecentFilesMenu::FileChosen, this, [this](const QString& path) {
+    QTimer::singleShot(0, this, [this, path] { OpenRecentFile(path); });
+  });
+  connect(RecentMenu, &RecentFilesMenu::ClearChosen, this, [this] {
+    recentFiles_.clear();
+    RecentMenu->SetFiles(recentFiles_);
+  });
+  ChangedBar = new FileChangedBar(this);
+  connect(ChangedBar, &FileChangedBar::ReloadChosen, this, [this] { ReloadFile(); });
+  fileWatch_ = new FileWatch(this);
+  connect(fileWatch_, &FileWatch::Changed, ChangedBar, &QWidget::show);
+  for (const Command command : {Command::Reload, Command::RecentFiles}) {
+    auto* shortcut = new QShortcut(KeyOf(command), this);
+    shortcut->setContext(Qt::WindowShortcut);
+    connect(shortcut, &QShortcut::activated, this, [this, run = CommandOf(command).run] { (this->*run)(); });
+  }
 }
 
 const TrackTable& TMainForm::Tracks() const {
@@ -1087,7 +1031,9 @@ void TMainForm::DefaultHBitBtnClick() {
 
 void TMainForm::OKHBitBtnClick() {
   Status s = PrepareSettingsFolder(settingsPlace_);
-  if (s) s = WriteHtmlSection(settingsPlace_.settingsFile, TagsFromEdits(*host_), startingSettings_);
+  if (s)
+    s = WriteHtmlSection(settingsPlace_.settingsFile, TagsFromEdits(*host_), startingSettings_,
+                         &recentFiles_);
   if (!s) {
     dialogs_.Error(this, QString::fromStdString(s.Message()));
     return;
@@ -1109,17 +1055,6 @@ void TMainForm::AbortHBitBtnClick() {
   cataloguePage_ = previousPage_;
   PageControlChange();
   SettingsSB->setEnabled(true);
-}
-
-void TMainForm::PressSettingsButton() {
-  if (PageControl->currentWidget() != SettingsTabSheet) return;
-  QWidget* focus = QApplication::focusWidget();
-  for (THBitBtn* button : {DefaultHBitBtn, OKHBitBtn, AbortHBitBtn})
-    if (focus == button) {
-      button->click();
-      return;
-    }
-  OKHBitBtn->click();
 }
 
 }  // namespace quenlor::app

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/SettingsPage.h"
 #include "app/StatusBar.h"
 #include "app/TablePage.h"
 #include "catalogue/TrackTable.h"
@@ -47,7 +48,11 @@ class THBitBtn;
 namespace quenlor::app {
 
 class Dialogs;
+class FileChangedBar;
+class FileWatch;
 class LongCommandRunner;
+class RecentFilesMenu;
+class WindowSettingsHost;
 class StatisticsCharts;
 class TInfoForm;
 class TableModel;
@@ -145,6 +150,15 @@ class TMainForm : public QWidget {
   void OKHBitBtnClick();
   void AbortHBitBtnClick();
   void ShowCatalogueTabs(bool show);
+  // What is open. The title names the file the last open read; F5 reads it
+  // (or the file a failed open tried) again, on the same page and with the
+  // same find, the sorts gone as after any open. The Open button's menu,
+  // Ctrl+Shift+O and a right click on it offer the last eight files.
+  void ReloadFile();
+  void ShowRecentFiles();
+  void OpenRecentFile(const QString& path);
+  const QString& OpenFilePath() const { return openFile_; }
+  const std::vector<std::string>& RecentFiles() const { return recentFiles_; }
 
   // State.
   const std::string& ProgramFolder() const { return programFolder_; }
@@ -188,6 +202,8 @@ class TMainForm : public QWidget {
   QToolButton* HelpSB = nullptr;
   QToolButton* ExitSB = nullptr;
   QLineEdit* FindEdit = nullptr;
+  RecentFilesMenu* RecentMenu = nullptr;  // LoadSB's menu
+  FileChangedBar* ChangedBar = nullptr;   // between the toolbar and the pages
 
   QTabWidget* PageControl = nullptr;
 
@@ -203,7 +219,7 @@ class TMainForm : public QWidget {
   QWidget* const& ArtistTabSheet = tablePages_[Slot(Page::Artists)].TabSheet;
   QWidget* const& GenreTabSheet = tablePages_[Slot(Page::Genres)].TabSheet;
   QWidget* StatisticTabSheet = nullptr;
-  QWidget* SettingsTabSheet = nullptr;
+  SettingsPage* SettingsTabSheet = nullptr;
   QTableView* const& TrackListView = tablePages_[Slot(Page::Tracks)].ListView;
   QTableView* const& AlbumListView = tablePages_[Slot(Page::Albums)].ListView;
   QTableView* const& ArtistListView = tablePages_[Slot(Page::Artists)].ListView;
@@ -216,6 +232,7 @@ class TMainForm : public QWidget {
   StatisticsCharts* StatisticsChartsPanel = nullptr;  // below the statistics' group boxes
   QScrollArea* ScrollBox1 = nullptr;                  // settings
 
+  // The settings page's controls (SettingsTabSheet's own).
   QGroupBox* HTMLGroupBox = nullptr;
   QLabel* TABLELabel = nullptr;
   QLabel* THLabel = nullptr;
@@ -259,9 +276,6 @@ class TMainForm : public QWidget {
   void dropEvent(QDropEvent* event) override;
 
  private:
-  class Host;
-  friend class Host;
-
   void FormCreate();
   void CreateToolbar();
   void CreateFindField();
@@ -281,6 +295,7 @@ class TMainForm : public QWidget {
   void ApplyFonts();
 
   void FinishOpen();
+  void CreateOpenFileParts();
   void SetTablesVisible(bool visible);
   void RunExport(bool html);
   // Writes the table of `model` in `format` to `path`, with the progress
@@ -293,10 +308,9 @@ class TMainForm : public QWidget {
   void LayoutStatistics();
   void NameForAssistiveTools();
   bool SortMenuEvent(QObject* watched, QEvent* event);
-  void PressSettingsButton();
 
   Dialogs& dialogs_;
-  std::unique_ptr<Host> host_;
+  std::unique_ptr<WindowSettingsHost> host_;
   std::unique_ptr<LongCommandRunner> runner_;
   TInfoForm* infoForm_ = nullptr;
   std::unique_ptr<RegistryReader> registry_;
@@ -327,6 +341,10 @@ class TMainForm : public QWidget {
   FindQuery findLater_;                                 // the query the tables not shown follow
   int findCostMs_ = 0;                                  // what the last search took
   std::array<bool, kTablePageCount> statusNarrowed_{};  // the page's panel reads "n of m"
+
+  QString openFile_;  // the file the last open read or tried to read
+  std::vector<std::string> recentFiles_;
+  FileWatch* fileWatch_ = nullptr;
 };
 
 }  // namespace quenlor::app

@@ -25,8 +25,11 @@
 
 #include "app/CellDelegate.h"
 #include "app/Commands.h"
+#include "app/FileChangedBar.h"
 #include "app/Main.h"
+#include "app/PageParts.h"
 #include "app/Pictures.h"
+#include "app/SettingsPage.h"
 #include "app/StatisticsCharts.h"
 #include "app/TabBarAccessible.h"
 #include "app/TabLabel.h"
@@ -41,7 +44,6 @@ namespace {
 
 constexpr int kToolbarHeight = 32;
 constexpr int kToolButtonSize = 24;
-constexpr int kPageBorder = 8;
 constexpr int kFindFieldMargin = 6;
 constexpr int kFindFieldMaxWidth = 260;
 
@@ -77,33 +79,6 @@ QToolButton* ToolButton(TMainForm* form, QFrame* panel, Command command, int lef
   button->setAccessibleDescription(QString::fromLatin1(info.description));
   QObject::connect(button, &QToolButton::clicked, form, [form, run = info.run] { (form->*run)(); });
   return button;
-}
-
-QWidget* PageWithBorder(const char* name) {
-  auto* page = new QWidget;
-  page->setObjectName(QString::fromLatin1(name));
-  auto* layout = new QVBoxLayout(page);
-  layout->setContentsMargins(kPageBorder, kPageBorder, kPageBorder, kPageBorder);
-  return page;
-}
-
-QScrollArea* ScrollBox(QWidget* page, const char* name, QSize contentSize) {
-  auto* box = new QScrollArea(page);
-  box->setObjectName(QString::fromLatin1(name));
-  box->setWidgetResizable(false);
-  auto* content = new QWidget;
-  content->setObjectName(QString::fromLatin1(name) + QStringLiteral("Content"));
-  content->setFixedSize(contentSize);
-  box->setWidget(content);
-  page->layout()->addWidget(box);
-  return box;
-}
-
-QGroupBox* GroupBox(QWidget* parent, const char* name, const char* caption, QRect geometry) {
-  auto* box = new QGroupBox(QString::fromLatin1(caption), parent);
-  box->setObjectName(QString::fromLatin1(name));
-  box->setGeometry(geometry);
-  return box;
 }
 
 constexpr int kStatisticsBoxLeft = 10;
@@ -266,7 +241,7 @@ void TMainForm::CreatePages() {
 
   for (const PageInfo& info : TablePages()) CreateTablePage(info.page);
   StatisticTabSheet = PageWithBorder("StatisticTabSheet");
-  SettingsTabSheet = PageWithBorder("SettingsTabSheet");
+  SettingsTabSheet = new SettingsPage;
   CreateStatisticsPage();
   CreateSettingsPage();
 
@@ -342,91 +317,31 @@ void TMainForm::LayoutStatistics() {
   content->setFixedSize(kStatisticsBoxLeft + width + 10, content->height());
 }
 
+// The form's names of the page's controls refer to the page's own.
 void TMainForm::CreateSettingsPage() {
-  ScrollBox1 = ScrollBox(SettingsTabSheet, "ScrollBox1", QSize(463, 345));
-  QWidget* content = ScrollBox1->widget();
-
-  HTMLGroupBox = GroupBox(content, "HTMLGroupBox", " HTML ", QRect(10, 8, 443, 137));
-  struct TagRow {
-    const char* labelName;
-    const char* caption;
-    const char* editName;
-    const std::string& text;
-    QLabel** label;
-    QLineEdit** edit;
-  };
-  const HtmlTags defaults;
-  const TagRow rows[] = {
-      {"TABLELabel", "<TABLE>", "TABLEEdit", defaults.TableTag, &TABLELabel, &TABLEEdit},
-      {"THLabel", "<TH>", "THEdit", defaults.HeaderCellTag, &THLabel, &THEdit},
-      {"TRLabel", "<TR>", "TREdit", defaults.RowTag, &TRLabel, &TREdit},
-      {"TDLabel", "<TD>", "TDEdit", defaults.CellTag, &TDLabel, &TDEdit},
-  };
-  int top = 24;
-  for (const TagRow& r : rows) {
-    auto* label = new QLabel(QString::fromLatin1(r.caption), HTMLGroupBox);
-    label->setObjectName(QString::fromLatin1(r.labelName));
-    label->setTextFormat(Qt::PlainText);
-    label->setGeometry(16, top, 72, 21);
-    auto* edit = new QLineEdit(QString::fromLatin1(r.text.data(), static_cast<qsizetype>(r.text.size())),
-                               HTMLGroupBox);
-    edit->setObjectName(QString::fromLatin1(r.editName));
-    edit->setGeometry(96, top, 330, 21);
-    label->setBuddy(edit);
-    *r.label = label;
-    *r.edit = edit;
-    top += 27;
-  }
-
-  WindowGroupBox = GroupBox(content, "WindowGroupBox", " Window ", QRect(10, 153, 443, 67));
-  PosCheckBox = new QCheckBox(QStringLiteral("Remember last window position and size"), WindowGroupBox);
-  ColCheckBox = new QCheckBox(QStringLiteral("Remember columns width"), WindowGroupBox);
-  PathGroupBox = GroupBox(content, "PathGroupBox", " Path ", QRect(10, 228, 443, 67));
-  TxtPathCheckBox = new QCheckBox(QStringLiteral("Remember last path of TXT-export"), PathGroupBox);
-  HTMLPathCheckBox = new QCheckBox(QStringLiteral("Remember last path of HTML-export"), PathGroupBox);
-  const std::pair<QCheckBox*, const char*> boxes[] = {{PosCheckBox, "PosCheckBox"},
-                                                      {ColCheckBox, "ColCheckBox"},
-                                                      {TxtPathCheckBox, "TxtPathCheckBox"},
-                                                      {HTMLPathCheckBox, "HTMLPathCheckBox"}};
-  for (std::size_t i = 0; i < 4; ++i) {
-    QCheckBox* box = boxes[i].first;
-    box->setObjectName(QString::fromLatin1(boxes[i].second));
-    box->setChecked(true);
-    box->setGeometry(16, i % 2 == 0 ? 20 : 42, 410, 20);
-  }
-
-  struct ButtonDef {
-    THBitBtn** button;
-    const char* name;
-    const char* caption;
-    Glyph glyph;
-    int left;
-  };
-  const ButtonDef buttons[] = {{&DefaultHBitBtn, "DefaultHBitBtn", "&Default", Glyph::Default, 10},
-                               {&OKHBitBtn, "OKHBitBtn", "&OK", Glyph::Tick, 163},
-                               {&AbortHBitBtn, "AbortHBitBtn", "&Abort", Glyph::Abort, 316}};
-  for (const ButtonDef& b : buttons) {
-    auto* button = new THBitBtn(QString::fromLatin1(b.caption), content);
-    button->setObjectName(QString::fromLatin1(b.name));
-    const QImage glyph = DrawGlyph(b.glyph);
-    button->SetGlyph(QPixmap::fromImage(glyph), QPixmap::fromImage(OutlineOf(glyph)));
-    button->SetColorNormal(clWindowText);
-    button->SetColorHighlight(clBlue);
-    button->setGeometry(b.left, 308, 137, 25);
-    *b.button = button;
-  }
-  OKHBitBtn->setDefault(true);
-  connect(DefaultHBitBtn, &QPushButton::clicked, this, [this] { DefaultHBitBtnClick(); });
-  connect(OKHBitBtn, &QPushButton::clicked, this, [this] { OKHBitBtnClick(); });
-  connect(AbortHBitBtn, &QPushButton::clicked, this, [this] { AbortHBitBtnClick(); });
-
-  // Enter is OK on this page, as in a dialog; on a focused button of the page
-  // it presses that button.
-  for (QKeySequence key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
-    auto* shortcut = new QShortcut(key, SettingsTabSheet);
-    shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(shortcut, &QShortcut::activated, this, [this] { PressSettingsButton(); });
-  }
+  SettingsPage& page = *SettingsTabSheet;
+  ScrollBox1 = page.ScrollBox1;
+  HTMLGroupBox = page.HTMLGroupBox;
+  TABLELabel = page.TABLELabel;
+  THLabel = page.THLabel;
+  TRLabel = page.TRLabel;
+  TDLabel = page.TDLabel;
+  TABLEEdit = page.TABLEEdit;
+  THEdit = page.THEdit;
+  TREdit = page.TREdit;
+  TDEdit = page.TDEdit;
+  WindowGroupBox = page.WindowGroupBox;
+  PosCheckBox = page.PosCheckBox;
+  ColCheckBox = page.ColCheckBox;
+  PathGroupBox = page.PathGroupBox;
+  TxtPathCheckBox = page.TxtPathCheckBox;
+  HTMLPathCheckBox = page.HTMLPathCheckBox;
+  DefaultHBitBtn = page.DefaultHBitBtn;
+  OKHBitBtn = page.OKHBitBtn;
+  AbortHBitBtn = page.AbortHBitBtn;
+  connect(&page, &SettingsPage::DefaultClicked, this, [this] { DefaultHBitBtnClick(); });
+  connect(&page, &SettingsPage::OKClicked, this, [this] { OKHBitBtnClick(); });
+  connect(&page, &SettingsPage::AbortClicked, this, [this] { AbortHBitBtnClick(); });
 }
 
 void TMainForm::CreateStatusBar() {
@@ -471,6 +386,9 @@ void TMainForm::NameForAssistiveTools() {
   // role.
   SetRole(StatusBar, QAccessible::StatusBar);
   StatusBar->setAccessibleName(QStringLiteral("Status bar"));
+  // Said as it appears, as an alert is.
+  SetRole(ChangedBar, QAccessible::AlertMessage);
+  ChangedBar->setAccessibleName(ChangedBar->Message->text());
 
   for (const PageInfo& info : TablePages()) {
     QTableView* view = TablePageOf(info.page).ListView;
@@ -481,21 +399,7 @@ void TMainForm::NameForAssistiveTools() {
   // The settings tab has no caption; it is named for whoever meets it.
   PageControl->tabBar()->setAccessibleTabName(kSettingsPage, QStringLiteral("Settings"));
   ScrollBox2->setAccessibleName(QStringLiteral("Statistics"));
-  ScrollBox1->setAccessibleName(QStringLiteral("Settings"));
   for (QGroupBox* box : findChildren<QGroupBox*>()) box->setAccessibleName(box->title().trimmed());
-  const std::tuple<QLineEdit*, const char*, const char*> edits[] = {
-      {TABLEEdit, "Table tag", "Opening tag of the table in HTML exports"},
-      {THEdit, "Header cell tag", "Opening tag of each header cell in HTML exports"},
-      {TREdit, "Row tag", "Opening tag of each row in HTML exports"},
-      {TDEdit, "Cell tag", "Opening tag of each data cell in HTML exports"}};
-  for (auto [edit, name, description] : edits) {
-    edit->setAccessibleName(QString::fromLatin1(name));
-    edit->setAccessibleDescription(QString::fromLatin1(description));
-  }
-  DefaultHBitBtn->setAccessibleDescription(
-      QStringLiteral("Fills the page with the default tags and ticks every box"));
-  OKHBitBtn->setAccessibleDescription(QStringLiteral("Saves the tags and closes the page"));
-  AbortHBitBtn->setAccessibleDescription(QStringLiteral("Closes the page and restores the boxes"));
   FindEdit->setAccessibleName(QString::fromLatin1(CommandOf(Command::Find).text));
   FindEdit->setAccessibleDescription(QString::fromLatin1(CommandOf(Command::Find).description));
   // The field's clear button is a tool button of the line edit's own.
@@ -503,13 +407,6 @@ void TMainForm::NameForAssistiveTools() {
     clear->setAccessibleName(QStringLiteral("Clear find"));
     clear->setAccessibleDescription(QStringLiteral("Empties the find field and shows every row"));
   }
-
-  // The settings page in reading order; its scroll box is no stop of its own.
-  ScrollBox1->setFocusPolicy(Qt::NoFocus);
-  QWidget* const order[] = {TABLEEdit,      THEdit,      TREdit,          TDEdit,
-                            PosCheckBox,    ColCheckBox, TxtPathCheckBox, HTMLPathCheckBox,
-                            DefaultHBitBtn, OKHBitBtn,   AbortHBitBtn};
-  for (std::size_t i = 1; i < std::size(order); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
 }  // namespace quenlor::app

@@ -32,17 +32,6 @@ std::string Lowered(std::string_view text) {
   return AsciiLowered(text);
 }
 
-// The section name of a header line, or false when the line is no header.
-bool HeaderName(std::string_view text, std::string_view& name) {
-  std::size_t open = 0;
-  while (open < text.size() && IsBlank(text[open])) ++open;
-  if (open == text.size() || text[open] != '[') return false;
-  std::size_t close = text.rfind(']');
-  if (close == std::string_view::npos || close < open) return false;
-  name = text.substr(open + 1, close - open - 1);
-  return true;
-}
-
 std::string_view LineBreakFree(std::string_view value) {
   std::size_t cut = value.find_first_of(std::string_view("\r\n\0", 3));
   return cut == std::string_view::npos ? value : value.substr(0, cut);
@@ -70,6 +59,16 @@ bool ParseDigits(std::string_view digits, int base, std::uint64_t limit, std::ui
 }
 
 }  // namespace
+
+bool ProfileSectionName(std::string_view text, std::string_view& name) {
+  std::size_t open = 0;
+  while (open < text.size() && IsBlank(text[open])) ++open;
+  if (open == text.size() || text[open] != '[') return false;
+  std::size_t close = text.rfind(']');
+  if (close == std::string_view::npos || close < open) return false;
+  name = text.substr(open + 1, close - open - 1);
+  return true;
+}
 
 // --- NameIndex -----------------------------------------------------------------
 
@@ -127,7 +126,7 @@ std::string_view ProfileFile::TextOf(const Line& line) const {
 
 std::string_view ProfileFile::HeaderAt(std::size_t lineStart) const {
   std::string_view name;
-  HeaderName(TextOf(LineAt(lineStart)), name);
+  ProfileSectionName(TextOf(LineAt(lineStart)), name);
   return name;
 }
 
@@ -161,7 +160,7 @@ void ProfileFile::Index() {
     const Line line = LineAt(pos);
     if (lineEnd_.empty() && line.terminated) lineEnd_ = bytes_.substr(line.textEnd, line.next - line.textEnd);
     std::string_view name;
-    if (HeaderName(TextOf(line), name)) headers_.Add(name, line.start, headerAt);
+    if (ProfileSectionName(TextOf(line), name)) headers_.Add(name, line.start, headerAt);
     lastLine_ = line;
     pos = line.next;
   }
@@ -181,7 +180,7 @@ ProfileFile::Section& ProfileFile::LoadedSection(std::size_t header) const {
     const Line line = LineAt(pos);
     const std::string_view text = TextOf(line);
     std::string_view name;
-    if (HeaderName(text, name)) {
+    if (ProfileSectionName(text, name)) {
       s.end = line.start;
       break;
     }

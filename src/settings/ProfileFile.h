@@ -145,6 +145,10 @@ class ProfileFile {
   bool insertedAtEnd_ = false;      // a loaded section received lines at the text's end
 };
 
+// The section name of a header line (without its line end), or false when
+// the line is no header.
+bool ProfileSectionName(std::string_view line, std::string_view& name);
+
 // One read of one value from the file at `path`, as the profile functions do.
 std::string ReadProfileString(const std::string& path, std::string_view section, std::string_view key,
                               std::string_view defaultValue);

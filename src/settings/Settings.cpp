@@ -2,6 +2,7 @@
 
 #include "catalogue/Pages.h"
 #include "settings/ProfileFile.h"
+#include "settings/RecentFiles.h"
 
 namespace quenlor {
 
@@ -112,7 +113,8 @@ bool ReadSettings(const std::string& iniPath, const std::string& programFolder, 
 }
 
 Status WriteSettingsAtEnd(const std::string& iniPath, const SettingsHost& host, const std::string& txtFolder,
-                          const std::string& htmlFolder, const std::string& startingFile) {
+                          const std::string& htmlFolder, const std::string& startingFile,
+                          const std::vector<std::string>* recentFiles) {
   ProfileFile file;
   LoadForWriting(file, iniPath, startingFile);
   file.WriteBool("Window", "Remember", host.Checked(SettingsCheck::Pos));
@@ -128,14 +130,16 @@ Status WriteSettingsAtEnd(const std::string& iniPath, const SettingsHost& host, 
   for (const PageInfo& info : TablePages())
     for (int column = 0, n = host.ColumnCount(info.page); column < n; ++column)
       file.WriteInteger("Columns", ColumnKey(info, column), host.ColumnWidth(info.page, column));
+  if (recentFiles) file.Parse(WithRecentFilesLast(file.Text(), *recentFiles));
   return file.Save();
 }
 
 Status WriteHtmlSection(const std::string& iniPath, const HtmlTags& editTexts,
-                        const std::string& startingFile) {
+                        const std::string& startingFile, const std::vector<std::string>* recentFiles) {
   ProfileFile file;
   LoadForWriting(file, iniPath, startingFile);
   for (const HtmlTagKey& t : kHtmlTagKeys) file.WriteString("HTML", t.key, editTexts.*t.tag);
+  if (recentFiles) file.Parse(WithRecentFilesLast(file.Text(), *recentFiles));
   return file.Save();
 }
 

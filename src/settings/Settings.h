@@ -6,6 +6,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "catalogue/Columns.h"
 #include "export/HtmlTags.h"
@@ -82,14 +83,18 @@ bool ReadSettings(const std::string& iniPath, const std::string& programFolder, 
 // The settings save at program end: the sections Window, Path and Columns,
 // every entry whatever the boxes say, in one atomic replace of the file. When
 // `iniPath` is not there yet, the new file starts as a copy of
-// `startingFile` (the shared settings the start read), if given.
+// `startingFile` (the shared settings the start read), if given. With
+// `recentFiles` the list of recent files is written as the file's last
+// section (see RecentFiles.h); without it that section is left as it stands.
 Status WriteSettingsAtEnd(const std::string& iniPath, const SettingsHost& host, const std::string& txtFolder,
-                          const std::string& htmlFolder, const std::string& startingFile = {});
+                          const std::string& htmlFolder, const std::string& startingFile = {},
+                          const std::vector<std::string>* recentFiles = nullptr);
 
 // The HTML section, written by the settings page's OK from its four edits;
-// `startingFile` as above.
+// `startingFile` and `recentFiles` as above.
 Status WriteHtmlSection(const std::string& iniPath, const HtmlTags& editTexts,
-                        const std::string& startingFile = {});
+                        const std::string& startingFile = {},
+                        const std::vector<std::string>* recentFiles = nullptr);
 
 // The four tags of a settings file's [HTML] section; a key it lacks gives
 // that tag's default.

@@ -113,7 +113,10 @@ def main():
                 action = buttons[0].queryAction()
                 # A disabled button offers no action, and so no key.
                 if action.nActions > 0:
-                    binding = action.getKeyBinding(0)
+                    # A button with a menu (Open) offers showing it first.
+                    names = [action.getName(i).lower() for i in range(action.nActions)]
+                    press = names.index("press") if "press" in names else 0
+                    binding = action.getKeyBinding(press)
                     check(binding.lower() == keys[name].lower(),
                           "button %r is bound to %s (got %r)" % (name, keys[name], binding))
 

@@ -60,7 +60,8 @@ TEST(AccessibilityTest, ToolbarButtonsAreNamedByTheirHintsAndCarryTheirKeys) {
   for (const Case& c : cases) {
     QAccessibleInterface* a = Accessible(c.button);
     ASSERT_NE(a, nullptr);
-    EXPECT_EQ(a->role(), QAccessible::Button) << c.name;
+    // Open carries the recent files' menu, which a screen reader announces.
+    EXPECT_EQ(a->role(), c.button == f.LoadSB ? QAccessible::ButtonDropDown : QAccessible::Button) << c.name;
     EXPECT_EQ(a->text(QAccessible::Name), c.name);
     EXPECT_FALSE(a->text(QAccessible::Description).isEmpty()) << c.name;
     EXPECT_NE(a->text(QAccessible::Description), c.name);

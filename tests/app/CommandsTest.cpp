@@ -121,6 +121,27 @@ class CommandKeyTest : public ::testing::TestWithParam<FocusPlace> {
         // the cursor on.
         EXPECT_EQ(f.FindEdit->selectedText(), QStringLiteral("a"));
         return;
+      case Command::Reload: {
+        // The file as it is now, one track shorter: the tables show that.
+        w_.folder.Write("three.njb", testing::ThreeTrackFile().substr(0, 1));
+        PressKeyOf(f, command);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return f.Tracks().RowCount() == 0u; }, 2000));
+        return;
+      }
+      case Command::RecentFiles: {
+        QString shown;
+        testing::WhenMenuShows([&](QMenu* menu) {
+          shown = menu->objectName();
+          menu->close();
+        });
+        PressKeyOf(f, command);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !shown.isEmpty(); }, 3000));
+        EXPECT_EQ(shown, QString::fromLatin1(name));
+        // A closed popup hands the activation back only with a window manager.
+        f.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        return;
+      }
       case Command::CopyRow:
       case Command::CopyTable:
       case Command::SortMenu:
@@ -226,10 +247,11 @@ QString ReadSource(const char* relative) {
   return QString::fromUtf8(file.readAll());
 }
 
-// The keys a text names: "Ctrl+O", "Ctrl+Shift+E", "Ctrl+,".
+// The keys a text names: "Ctrl+O", "Ctrl+Shift+E", "Ctrl+,", "F5".
 std::set<QString> KeysNamedIn(const QString& text) {
   std::set<QString> keys;
-  static const QRegularExpression key(QStringLiteral("(?:(?:Ctrl|Shift|Alt)\\+)+(?:,|[A-Za-z0-9]+)"));
+  static const QRegularExpression key(
+      QStringLiteral("(?:(?:Ctrl|Shift|Alt)\\+)+(?:,|[A-Za-z0-9]+)|\\bF[0-9]{1,2}\\b"));
   for (const QRegularExpressionMatch& m : key.globalMatch(text)) keys.insert(m.captured());
   return keys;
 }

@@ -155,20 +155,10 @@ TEST_F(KeyboardTest, TabWalksTheSettingsPageInReadingOrderAndLeavesTheTables) {
   EXPECT_NE(QApplication::focusWidget(), f.TrackListView);
   EXPECT_EQ(f.TrackListView->currentIndex(), before);
 
+  // The page's own order is the page's (SettingsPageTest); in the window it
+  // opens on its first edit.
   f.SettingsSB->click();
-  QWidget* const order[] = {f.TABLEEdit,      f.THEdit,      f.TREdit,          f.TDEdit,
-                            f.PosCheckBox,    f.ColCheckBox, f.TxtPathCheckBox, f.HTMLPathCheckBox,
-                            f.DefaultHBitBtn, f.OKHBitBtn,   f.AbortHBitBtn};
   ASSERT_EQ(QApplication::focusWidget(), f.TABLEEdit);
-  for (std::size_t i = 1; i < std::size(order); ++i) {
-    Key(f, Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), order[i]) << i;
-  }
-  for (std::size_t i = std::size(order) - 1; i > 0; --i) {
-    EXPECT_EQ(QApplication::focusWidget(), order[i]) << i;
-    Key(f, Qt::Key_Backtab, Qt::ShiftModifier);
-  }
-  EXPECT_EQ(QApplication::focusWidget(), f.TABLEEdit);
   // Past Abort, Tab goes round the window and back to the first box, every
   // stop one the user can see: the tab bar, all of whose tabs are hidden
   // now, is none of them.

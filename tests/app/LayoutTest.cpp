@@ -238,36 +238,5 @@ TEST(LayoutTest, TabLabelExpandsTabsToTheStandardStops) {
               (before / stop + 1) * stop + label.fontMetrics().horizontalAdvance(QStringLiteral("0.3")), 1);
 }
 
-TEST(LayoutTest, SettingsPageHasItsControlsAtDesignValues) {
-  WindowUnderTest w;
-  TMainForm& f = *w.form;
-  EXPECT_EQ(f.HTMLGroupBox->title(), " HTML ");
-  EXPECT_EQ(f.WindowGroupBox->title(), " Window ");
-  EXPECT_EQ(f.PathGroupBox->title(), " Path ");
-  const std::pair<QLabel*, const char*> labels[] = {
-      {f.TABLELabel, "<TABLE>"}, {f.THLabel, "<TH>"}, {f.TRLabel, "<TR>"}, {f.TDLabel, "<TD>"}};
-  for (auto [label, text] : labels) EXPECT_EQ(label->text(), text);
-  const std::pair<QLineEdit*, const char*> edits[] = {
-      {f.TABLEEdit, "<TABLE Border=1>"}, {f.THEdit, "<TH>"}, {f.TREdit, "<TR>"}, {f.TDEdit, "<TD>"}};
-  for (auto [edit, text] : edits) EXPECT_EQ(edit->text(), text);
-  const std::pair<QCheckBox*, const char*> boxes[] = {
-      {f.PosCheckBox, "Remember last window position and size"},
-      {f.ColCheckBox, "Remember columns width"},
-      {f.TxtPathCheckBox, "Remember last path of TXT-export"},
-      {f.HTMLPathCheckBox, "Remember last path of HTML-export"}};
-  for (auto [box, text] : boxes) {
-    EXPECT_EQ(box->text(), text);
-    EXPECT_TRUE(box->isChecked());
-  }
-  const std::pair<THBitBtn*, const char*> buttons[] = {
-      {f.DefaultHBitBtn, "&Default"}, {f.OKHBitBtn, "&OK"}, {f.AbortHBitBtn, "&Abort"}};
-  for (auto [button, text] : buttons) {
-    EXPECT_EQ(button->text(), text);
-    EXPECT_EQ(button->ColorNormal(), clWindowText);
-    EXPECT_EQ(button->ColorHighlight(), clBlue);
-  }
-  EXPECT_TRUE(f.OKHBitBtn->isDefault());
-}
-
 }  // namespace
 }  // namespace quenlor::app

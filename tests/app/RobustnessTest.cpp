@@ -67,7 +67,9 @@ Descriptors OpenDescriptors() {
     const std::string link = std::string("/proc/self/fd/") + entry->d_name;
     const ssize_t n = ::readlink(link.c_str(), target, sizeof target);
     std::string what = n >= 0 ? std::string(target, static_cast<std::size_t>(n)) : std::string("?");
-    if (what == "anon_inode:[eventfd]") continue;
+    // The window watches the file it opened last for changes on disk, with
+    // one inotify descriptor for as long as it lives.
+    if (what == "anon_inode:[eventfd]" || what == "anon_inode:inotify") continue;
     out[fd] = std::move(what);
   }
   ::closedir(dir);

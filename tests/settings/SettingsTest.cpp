@@ -427,3 +427,52 @@ TEST(Settings, HtmlTagsOfAProfile) {
 
 }  // namespace
 }  // namespace quenlor::testing
+
+namespace quenlor::testing {
+namespace {
+
+// The recent files' section stands after the settings' own sections: a file
+// written with the list has, before that section, exactly the bytes of the
+// same file written without it, also when the settings page's OK adds its
+// section afterwards. A file without the list is not touched by it.
+TEST(RecentFilesInSettings, TheSettingsSectionsAreByteEqualWithAndWithoutTheList) {
+  const std::vector<std::string> recent{"/music/a.njb", "/music/b.njb"};
+  for (const char* start : {"", "[HTML]\nTABLE=<TABLE Border=5>\n\n[Window]\nleft=1\nExtra=keep\n"}) {
+    SCOPED_TRACE(start);
+    TempFolder with, without;
+    const std::string withFile = with / "Quenlor.ini", withoutFile = without / "Quenlor.ini";
+    if (*start) {
+      WriteBytes(withFile, start);
+      WriteBytes(withoutFile, start);
+    }
+    FakeHost host;
+    ASSERT_OK(WriteSettingsAtEnd(withFile, host, "/t/", "/h/", {}, &recent));
+    ASSERT_OK(WriteSettingsAtEnd(withoutFile, host, "/t/", "/h/"));
+    const std::string plain = ReadBytes(withoutFile);
+    // In the file's own line ends.
+    const std::string expectedTail = *start ? "\n[Recent]\nFile1=/music/a.njb\nFile2=/music/b.njb\n"
+                                            : "\r\n[Recent]\r\nFile1=/music/a.njb\r\nFile2=/music/b.njb\r\n";
+    EXPECT_EQ(ReadBytes(withFile), plain + expectedTail);
+
+    const HtmlTags tags{"<TABLE>", "<TH x>", "<TR>", "<TD>"};
+    ASSERT_OK(WriteHtmlSection(withFile, tags, {}, &recent));
+    ASSERT_OK(WriteHtmlSection(withoutFile, tags));
+    EXPECT_EQ(ReadBytes(withFile), ReadBytes(withoutFile) + expectedTail);
+
+    // A later run that writes the settings without touching the list keeps
+    // it, and the settings read the same either way.
+    ASSERT_OK(WriteSettingsAtEnd(withFile, host, "/t/", "/h/"));
+    ASSERT_OK(WriteSettingsAtEnd(withoutFile, host, "/t/", "/h/"));
+    EXPECT_EQ(ReadBytes(withFile), ReadBytes(withoutFile) + expectedTail);
+    FakeHost readWith, readWithout;
+    std::string txtA = "/p/", htmlA = "/p/", txtB = "/p/", htmlB = "/p/";
+    HtmlTags tagsA, tagsB;
+    ReadSettings(withFile, "/p/", readWith, txtA, htmlA, tagsA);
+    ReadSettings(withoutFile, "/p/", readWithout, txtB, htmlB, tagsB);
+    EXPECT_EQ(readWith.widths, readWithout.widths);
+    EXPECT_EQ(std::tie(txtA, htmlA, tagsA.HeaderCellTag), std::tie(txtB, htmlB, tagsB.HeaderCellTag));
+  }
+}
+
+}  // namespace
+}  // namespace quenlor::testing
