@@ -31,6 +31,7 @@ enum class Command {
   CopyTable,
   SortMenu,
   HelpFromInfo,
+  SelectAll,
 };
 
 // Where a command's key works.
@@ -50,8 +51,8 @@ struct CommandInfo {
   QKeyCombination key;
   QKeySequence::StandardKey standardKey;
   KeyScope scope;
-  // The window's handler; null where the key is the table's context-menu
-  // key or the dialog's own.
+  // The window's handler; null where the key is the table's own (its
+  // context menu, its selection) or the dialog's own.
   void (TMainForm::*run)();
 };
 
