@@ -5,7 +5,6 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -26,13 +25,10 @@
 #include "app/Commands.h"
 #include "app/Main.h"
 #include "app/Pictures.h"
-#include "app/StatisticsCharts.h"
 #include "app/StatisticsPage.h"
-#include "app/TabLabel.h"
 #include "app/TableModel.h"
 #include "controls/HBitBtn.h"
 #include "controls/ProgBar.h"
-#include "views/Statistics.h"
 
 namespace quenlor::app {
 
