@@ -8,6 +8,7 @@
 #include <QAbstractItemView>
 #include <QClipboard>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QScrollBar>
@@ -225,6 +226,35 @@ void MeasureCopies(BenchWindow& w, const std::string& label, Figures& figures) {
     std::fprintf(stderr, "Copy row did not copy one row\n");
     std::exit(1);
   }
+}
+
+// Several rows: every row selected (Ctrl+A) and copied, and a sort while
+// half the rows are selected, which the selection follows.
+void MeasureSelections(BenchWindow& w, const std::string& label, Figures& figures) {
+  QTableView* view = w.form->TrackListView;
+  const int rows = w.form->TrackModel->rowCount();
+  Clock::time_point start = Clock::now();
+  view->selectAll();
+  figures.Add("Select all " + label, MillisecondsSince(start), "ms");
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  clipboard->clear();
+  start = Clock::now();
+  w.form->CopyRows(app::TabIndexOf(Page::Tracks), false);
+  figures.Add("Copy of every row selected " + label, MillisecondsSince(start), "ms");
+  if (clipboard->text().count(QLatin1Char('\n')) != rows + 1) {
+    std::fprintf(stderr, "Copy of the selected rows did not copy every row\n");
+    std::exit(1);
+  }
+  clipboard->clear();
+  view->selectionModel()->select(
+      QItemSelection(w.form->TrackModel->index(0, 0), w.form->TrackModel->index(rows / 2 - 1, 0)),
+      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  figures.Add("header click " + label + ": Title ascending, half the rows selected", ClickHeader(w, 1), "ms");
+  if (static_cast<int>(view->selectionModel()->selectedRows().size()) != rows / 2) {
+    std::fprintf(stderr, "the selection did not follow the sort\n");
+    std::exit(1);
+  }
+  view->clearSelection();
 }
 
 void MeasureScrolling(BenchWindow& w, const std::string& label, Figures& figures) {
@@ -456,6 +486,7 @@ int main(int argc, char** argv) {
       MeasureSorts(w, Label(n), figures);
       MeasureExports(w, Label(n), figures);
       MeasureCopies(w, Label(n), figures);
+      MeasureSelections(w, Label(n), figures);
       MeasureFind(w, Label(n), figures);
     }
   }

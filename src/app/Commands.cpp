@@ -37,7 +37,7 @@ constexpr CommandInfo kCommands[] = {
     {Command::Find, "FindEdit", "Find",
      "Shows only the rows of this page's table that contain every word typed", Qt::CTRL | Qt::Key_F,
      kNoStandardKey, KeyScope::Window, &TMainForm::FocusFind},
-    {Command::CopyRow, "CopyRow", "Copy row", "Copies the selected row to the clipboard", kNoKey,
+    {Command::CopyRow, "CopyRow", "Copy row", "Copies the selected rows to the clipboard", kNoKey,
      QKeySequence::Copy, KeyScope::Table, &TMainForm::CopyCurrentRow},
     {Command::CopyTable, "CopyTable", "Copy table", "Copies the whole table to the clipboard",
      Qt::CTRL | Qt::SHIFT | Qt::Key_C, kNoStandardKey, KeyScope::Table, &TMainForm::CopyCurrentTable},
@@ -50,6 +50,8 @@ constexpr CommandInfo kCommands[] = {
      kNoStandardKey, KeyScope::Window, &TMainForm::ReloadFile},
     {Command::RecentFiles, "RecentFiles", "Open recent", "Offers the files opened last",
      Qt::CTRL | Qt::SHIFT | Qt::Key_O, kNoStandardKey, KeyScope::Window, &TMainForm::ShowRecentFiles},
+    {Command::SelectAll, "SelectAll", "Select all", "Selects every row of the table", kNoKey,
+     QKeySequence::SelectAll, KeyScope::Table, nullptr},
 };
 
 // The table is in the order of Command, so a command is found by its index.
@@ -59,7 +61,7 @@ constexpr bool InCommandOrder() {
   return true;
 }
 static_assert(InCommandOrder());
-static_assert(std::size(kCommands) == static_cast<std::size_t>(Command::RecentFiles) + 1);
+static_assert(std::size(kCommands) == static_cast<std::size_t>(Command::SelectAll) + 1);
 
 }  // namespace
 

@@ -33,6 +33,7 @@ enum class Command {
   HelpFromInfo,
   Reload,
   RecentFiles,
+  SelectAll,
 };
 
 // Where a command's key works.
@@ -52,8 +53,8 @@ struct CommandInfo {
   QKeyCombination key;
   QKeySequence::StandardKey standardKey;
   KeyScope scope;
-  // The window's handler; null where the key is the table's context-menu
-  // key or the dialog's own.
+  // The window's handler; null where the key is the table's own (its
+  // context menu, its selection) or the dialog's own.
   void (TMainForm::*run)();
 };
 

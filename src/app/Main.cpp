@@ -2,19 +2,15 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QClipboard>
-#include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
-#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QMimeData>
 #include <QPointer>
 #include <QScreen>
@@ -31,15 +27,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
-#include <numeric>
 #include <optional>
 #include <span>
 #include <utility>
 #include <vector>
-
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 #include "app/Application.h"
 #include "app/Commands.h"
@@ -55,7 +46,9 @@
 #include "app/SettingsHost.h"
 #include "app/SettingsPage.h"
 #include "app/StatisticsCharts.h"
+#include "app/StatisticsPage.h"
 #include "app/TabLabel.h"
+#include "app/TableExport.h"
 #include "app/TableModel.h"
 #include "app/WindowBounds.h"
 #include "app/WindowTitle.h"
@@ -113,6 +106,8 @@ TMainForm::TMainForm(Dialogs& dialogs, QWidget* parent) : QWidget(parent), dialo
   });
   CreateStatusBar();
   runner_ = std::make_unique<LongCommandRunner>(*this, dialogs_, *ProgBar);
+  for (const TablePage& page : tablePages_) page.ListView->SetRunner(runner_.get());
+  export_ = std::make_unique<TableExport>(*this, dialogs_, *runner_, *ProgBar);
   CreateFindField();
   CreateOpenFileParts();
   NameForAssistiveTools();
@@ -437,8 +432,7 @@ void TMainForm::ClearCatalogue() {
       TablePageOf(info.page).Model->Refill<TextTable>([](TextTable& table) { table.Clear(); });
     SetStatusText(LookOf(info.page).statusPanel, StatusCountText(info.page, 0));
   }
-  for (TabLabel* label : statisticsLabels_) label->SetText(QString());
-  StatisticsChartsPanel->Clear();
+  statisticsPage_->Clear();
 }
 
 void TMainForm::BuildStatistics() {
@@ -448,8 +442,11 @@ void TMainForm::BuildStatistics() {
 }
 
 void TMainForm::ShowStatistics(const StatisticsTexts& texts) {
-  for (std::size_t i = 0; i < texts.size(); ++i) statisticsLabels_[i]->SetText(FromCp1252(texts[i]));
-  LayoutStatistics();
+  statisticsPage_->Show(texts);
+}
+
+TabLabel* TMainForm::StatisticsLabel(int index) const {
+  return statisticsPage_->Label(static_cast<std::size_t>(index));
 }
 
 // --- Sorting -------------------------------------------------------------------
@@ -469,109 +466,6 @@ void TMainForm::GenreListViewColumnClick(int column) {
 
 void TMainForm::ListViewColumnClick(Page page, int column) {
   SortByColumn(*TablePageOf(page).Model, column);
-}
-
-void TMainForm::ShowSortMenu(int pageIndex, const QPoint& at, bool withCopy) {
-  QTableView* view = ViewOfPage(pageIndex);
-  TableModel* model = ModelOfPage(pageIndex);
-  if (!view || !model || !view->isVisible()) return;
-  QMenu menu(view);
-  menu.setObjectName(QStringLiteral("SortMenu"));
-  menu.setAccessibleName(QStringLiteral("Sort %1 by").arg(PageControl->tabText(pageIndex)));
-  QAction* copyRow = nullptr;
-  QAction* copyTable = nullptr;
-  if (withCopy) {
-    menu.setAccessibleName(PageControl->tabText(pageIndex) + QStringLiteral(": copy or sort"));
-    copyRow = menu.addAction(QString::fromLatin1(CommandOf(Command::CopyRow).text));
-    copyRow->setShortcuts(KeysOf(CommandOf(Command::CopyRow)));
-    copyRow->setEnabled(!SelectedRows(pageIndex).empty());
-    copyTable = menu.addAction(QString::fromLatin1(CommandOf(Command::CopyTable).text));
-    copyTable->setShortcuts(KeysOf(CommandOf(Command::CopyTable)));
-    // The keys belong to the table (SortMenuEvent); the menu shows them.
-    for (QAction* action : {copyRow, copyTable}) {
-      action->setShortcutVisibleInContextMenu(true);
-      action->setShortcutContext(Qt::WidgetShortcut);
-    }
-    menu.addSeparator();
-  }
-  const int current = view->currentIndex().isValid() ? view->currentIndex().column() : 0;
-
-  QAction* active = nullptr;
-  for (int c = 0; c < model->columnCount(); ++c) {
-    const QString caption = model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString().trimmed();
-    QAction* action = menu.addAction(QStringLiteral("Sort by %1").arg(caption));
-    action->setData(c);
-    const QVariant arrow = model->headerData(c, Qt::Horizontal, Qt::DecorationRole);
-    if (arrow.isValid()) action->setIcon(QIcon(arrow.value<QPixmap>()));
-    if (c == current) active = action;
-  }
-  // Sizing columns from the keyboard as a double click on a header's edge
-  // does; below the columns, so Up from the first still reaches the copies.
-  QAction* fitColumn = nullptr;
-  QAction* fitAll = nullptr;
-  if (withCopy) {
-    menu.addSeparator();
-    fitColumn = menu.addAction(QStringLiteral("Fit column width"));
-    fitAll = menu.addAction(QStringLiteral("Fit all columns"));
-  }
-  // Qt makes the first entry the active one when a menu opens from the
-  // keyboard; the current column's entry takes over once the menu is up.
-  QTimer::singleShot(0, &menu, [&menu, active] { menu.setActiveAction(active); });
-  const QAction* chosen = menu.exec(at, active);
-  if (!chosen) return;
-  if (chosen == copyRow || chosen == copyTable) {
-    CopyRows(pageIndex, chosen == copyTable);
-    return;
-  }
-  if (chosen == fitColumn) {
-    view->resizeColumnToContents(current);
-    return;
-  }
-  if (chosen == fitAll) {
-    view->resizeColumnsToContents();
-    return;
-  }
-  ListViewColumnClick(model->PageOf(), chosen->data().toInt());
-}
-
-// A context menu asked for on a table (keys) or on its rows or header
-// (mouse): on the header the sort menu, elsewhere the same with the copy
-// commands above it. The copy keys on a table.
-bool TMainForm::SortMenuEvent(QObject* watched, QEvent* event) {
-  const auto* key = event->type() == QEvent::KeyPress ? static_cast<QKeyEvent*>(event) : nullptr;
-  const bool menuKey = key && IsKeyOf(*key, Command::SortMenu);
-  const bool copyRowKey = key && IsKeyOf(*key, Command::CopyRow);
-  const bool copyKey = copyRowKey || (key && IsKeyOf(*key, Command::CopyTable));
-  if (event->type() != QEvent::ContextMenu && !menuKey && !copyKey) return false;
-  for (int page = 0; page < static_cast<int>(kTablePageCount); ++page) {
-    QTableView* view = ViewOfPage(page);
-    QHeaderView* header = view->horizontalHeader();
-    if (copyKey) {
-      if (watched != view) continue;
-      (this->*CommandOf(copyRowKey ? Command::CopyRow : Command::CopyTable).run)();
-      return true;
-    }
-    if (watched != view && watched != view->viewport() && watched != header->viewport()) continue;
-    const auto* context =
-        event->type() == QEvent::ContextMenu ? static_cast<QContextMenuEvent*>(event) : nullptr;
-    QPoint at;
-    if (context && context->reason() == QContextMenuEvent::Mouse) {
-      at = context->globalPos();
-    } else {
-      // Below the current cell, or below its column's header when the cell
-      // is out of sight.
-      const QModelIndex current = view->currentIndex();
-      const int column = current.isValid() ? current.column() : 0;
-      const QRect cell = view->visualRect(current);
-      at = current.isValid() && view->viewport()->rect().intersects(cell)
-               ? view->viewport()->mapToGlobal(cell.bottomLeft())
-               : header->mapToGlobal(
-                     QPoint(std::max(0, header->sectionViewportPosition(column)), header->height()));
-    }
-    ShowSortMenu(page, at, watched != header->viewport());
-    return true;
-  }
-  return false;
 }
 
 void TMainForm::SortByColumn(TableModel& model, int column) {
@@ -601,148 +495,20 @@ void TMainForm::HTMLSBClick() {
   RunExport(true);
 }
 
-namespace {
-
-// The entries of the text export's save dialog, in the order of its filter
-// (the format's name and the entry's description); the first is the
-// default.
-constexpr std::pair<std::string_view, const char*> kTextExportEntries[] = {
-    {"txt", "Textfiles (*.txt)"},
-    {"csv", "CSV, UTF-8 (*.csv)"},
-    {"json", "JSON (*.json)"},
-};
-
-const ExportFormat& TextExportEntryFormat(std::size_t entry) {
-  return *FindExportFormat(kTextExportEntries[entry].first);
-}
-
-QString TextExportFilter() {
-  QStringList parts;
-  for (std::size_t entry = 0; entry < std::size(kTextExportEntries); ++entry) {
-    const std::string_view extension = TextExportEntryFormat(entry).extension;
-    parts << QString::fromLatin1(kTextExportEntries[entry].second)
-          << QStringLiteral("*.") +
-                 QString::fromLatin1(extension.data(), static_cast<qsizetype>(extension.size()));
-  }
-  return parts.join(QLatin1Char('|'));
-}
-
-}  // namespace
-
-const ExportFormat& TextExportFormat(const QString& path, int filterIndex) {
-  const QString suffix = QFileInfo(path).suffix();
-  for (std::size_t entry = 0; entry < std::size(kTextExportEntries); ++entry) {
-    const std::string_view extension = TextExportEntryFormat(entry).extension;
-    if (suffix.compare(QLatin1String(extension.data(), static_cast<qsizetype>(extension.size())),
-                       Qt::CaseInsensitive) == 0)
-      return TextExportEntryFormat(entry);
-  }
-  if (filterIndex > 0 && filterIndex < static_cast<int>(std::size(kTextExportEntries)))
-    return TextExportEntryFormat(static_cast<std::size_t>(filterIndex));
-  return TextExportEntryFormat(0);
-}
-
 void TMainForm::RunExport(bool html) {
-  const int pageIndex = PageControl->currentIndex();
-  TableModel* model = ModelOfPage(pageIndex);
+  const TableModel* model = ModelOfPage(PageControl->currentIndex());
   if (!model) return;  // the buttons are off on the other pages
   const bool remember = html ? HTMLPathCheckBox->isChecked() : TxtPathCheckBox->isChecked();
   std::string& folder = html ? htmlFolder_ : txtFolder_;
-  const FileDialogSetup setup =
-      html ? FileDialogSetup{FromLocal(remember ? folder : settingsPlace_.startFolder), QStringLiteral("htm"),
-                             QStringLiteral("NJB.htm"), QStringLiteral("HTML files (*.htm)|*.htm")}
-           : FileDialogSetup{FromLocal(remember ? folder : settingsPlace_.startFolder), QStringLiteral("txt"),
-                             QStringLiteral("NJB.txt"), TextExportFilter()};
-  const std::optional<FileChoice> chosen = dialogs_.SaveFile(this, setup);
-  if (!chosen) return;
-  const ExportFormat& format =
-      html ? *FindExportFormat("html") : TextExportFormat(chosen->path, chosen->filterIndex);
-  const std::string path = ToLocal(chosen->path);
-  folder = FolderOf(path);  // remembered even when the overwrite is declined
-  if (QFileInfo::exists(chosen->path)) {
-    dialogs_.Beep();
-    if (!dialogs_.ConfirmOverwrite(this, OverwriteQuestion(chosen->path))) return;
-  }
-  LongCommand write;
-  write.progress = LongCommand::Colours{clRed, clLime};
-  // The unfinished file was abandoned on the way here: an earlier one stays.
-  write.outOfMemoryText = "Not enough memory to export to " + QuotedName(path) + ".";
-  // The rows shown, in the order shown: all of them unless a find narrows
-  // the table.
-  runner_->Run(write, [&] { return WriteTable(format, path, *model, model->ShownRows()); });
-}
-
-Status TMainForm::WriteTable(const ExportFormat& format, const std::string& path, const TableModel& model,
-                             std::optional<std::span<const std::uint32_t>> rows) {
-  const auto progress = [this](int percent) { ProgBar->SetPosHi(percent); };
-  return WriteExport(path, format.writeTable, {model.Table(), model.PageOf(), rows}, {tags_}, progress);
+  export_->Run({html ? ExportDialog::Html : ExportDialog::Text, *model,
+                remember ? folder : settingsPlace_.startFolder, folder, tags_});
 }
 
 // --- Copy ----------------------------------------------------------------------
 
-namespace {
-
-// The C library keeps freed blocks of a large copy for later use, where the
-// process stays larger than it needs to be: they go back to the system.
-void ReleaseFreedMemory() {
-#ifdef __GLIBC__
-  malloc_trim(0);
-#endif
-}
-
-}  // namespace
-
-QString TableText(const TableModel& model, std::span<const int> rows) {
-  const int columns = model.columnCount();
-  QString text;
-  for (int c = 0; c < columns; ++c) {
-    if (c > 0) text += QLatin1Char('\t');
-    text += model.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
-  }
-  text += QLatin1Char('\n');
-  for (const int row : rows) {
-    for (int c = 0; c < columns; ++c) {
-      if (c > 0) text += QLatin1Char('\t');
-      text += model.data(model.index(row, c), kWholeTextRole).toString();
-    }
-    text += QLatin1Char('\n');
-  }
-  return text;
-}
-
-std::vector<int> TMainForm::SelectedRows(int pageIndex) const {
-  std::vector<int> rows;
-  const QTableView* view = ViewOfPage(pageIndex);
-  if (!view || !view->selectionModel()) return rows;
-  for (const QModelIndex& index : view->selectionModel()->selectedRows()) rows.push_back(index.row());
-  std::sort(rows.begin(), rows.end());
-  return rows;
-}
-
 void TMainForm::CopyRows(int pageIndex, bool wholeTable) {
-  const TableModel* model = ModelOfPage(pageIndex);
-  if (!model) return;
-  std::vector<int> rows;
-  if (wholeTable) {
-    rows.resize(static_cast<std::size_t>(model->rowCount()));
-    std::iota(rows.begin(), rows.end(), 0);
-  } else {
-    rows = SelectedRows(pageIndex);
-    if (rows.empty()) return;
-  }
-  LongCommand copy;
-  copy.busy = rows.size() >= kBusyCopyRows;
-  copy.outOfMemoryText = "Not enough memory to copy the table.";
-  runner_->Run(copy, [&] {
-    // The clipboard keeps its text for as long as it owns the clipboard: as
-    // UTF-8 that is half of what the text took while it was made.
-    auto* data = new QMimeData;
-    data->setData(QStringLiteral("text/plain"), TableText(*model, rows).toUtf8());
-    QGuiApplication::clipboard()->setMimeData(data);
-    return Status::Ok();
-  });
-  std::vector<int>().swap(rows);
-  ReleaseFreedMemory();
+  if (pageIndex < 0 || pageIndex >= static_cast<int>(kTablePageCount)) return;
+  tablePages_[static_cast<std::size_t>(pageIndex)].ListView->Copy(wholeTable);
 }
 
 void TMainForm::CopyCurrentRow() {
@@ -861,22 +627,9 @@ void TMainForm::NarrowTable(Page page, const FindQuery& query) {
   if (model.FoundQuery() == query) return;
   // The user's row stays current while it is shown, and becomes current
   // again (and comes into view) when a later find shows it once more.
-  // A current row that is not selected is the view's own (it makes the first
-  // row current when it takes the focus), not one the user chose.
-  const QModelIndex current = table.ListView->currentIndex();
-  if (current.isValid() && table.ListView->selectionModel()->isRowSelected(current.row()))
-    model.SetChosen({model.TableRow(current.row()), current.column()});
+  table.ListView->NoteChosenRow();
   model.Find(query);
-  const auto& chosen = model.ChosenCell();
-  if (chosen && !table.ListView->currentIndex().isValid()) {
-    const int row = model.ModelRowOf(chosen->row);
-    if (row >= 0) {
-      const QModelIndex again = model.index(row, chosen->column);
-      table.ListView->selectionModel()->setCurrentIndex(
-          again, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-      table.ListView->scrollTo(again);
-    }
-  }
+  table.ListView->ReturnToChosenRow();
   ShowRowCount(page);
 }
 
@@ -944,7 +697,6 @@ bool TMainForm::TableEscapeEvent(QObject* watched, QEvent* event) {
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
   if (watched == FindEdit && FindEditEvent(event)) return true;
   if (TableEscapeEvent(watched, event)) return true;
-  if (SortMenuEvent(watched, event)) return true;
   return QWidget::eventFilter(watched, event);
 }
 

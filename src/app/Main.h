@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "app/CatalogueView.h"
 #include "app/SettingsPage.h"
 #include "app/StatusBar.h"
 #include "app/TablePage.h"
 #include "catalogue/TrackTable.h"
-#include "export/ExportFormats.h"
-#include "export/Writers.h"
+#include "export/HtmlTags.h"
 #include "platform/Registry.h"
 #include "platform/Status.h"
 #include "settings/Settings.h"
@@ -54,20 +54,11 @@ class LongCommandRunner;
 class RecentFilesMenu;
 class WindowSettingsHost;
 class StatisticsCharts;
+class StatisticsPage;
 class TInfoForm;
+class TableExport;
 class TableModel;
 class TabLabel;
-
-// The format of the text export's save dialog for a chosen file: a typed
-// extension .txt, .csv or .json (any letter case) decides, else the filter
-// entry chosen (0 text, 1 CSV, 2 JSON).
-const ExportFormat& TextExportFormat(const QString& path, int filterIndex);
-
-// Rows of a model as text for the clipboard: a header line of the column
-// captions, then one line per row (model rows, in the order given), cells
-// separated by tabs, each line ending in a line feed; the cells of the text
-// export, as Unicode.
-QString TableText(const TableModel& model, std::span<const int> rows);
 
 class TMainForm : public QWidget {
   Q_OBJECT
@@ -111,25 +102,14 @@ class TMainForm : public QWidget {
   // A click on the header of a table page's column (any page's handler).
   void ListViewColumnClick(Page page, int column);
   void SortByColumn(TableModel& model, int column);
-  // The header's sort, offered as a menu of the page's columns for the
-  // keyboard (the Menu key or Shift+F10 on a table) and for a right click on
-  // a table or its header. The entry of the table's current column is the
-  // active one, so Enter sorts that column; an entry does what a click on its
-  // header does. `at` is in screen coordinates.
-  // With `withCopy` (a menu on the rows rather than on the header) the
-  // menu begins with "Copy row" and "Copy table".
-  void ShowSortMenu(int pageIndex, const QPoint& at, bool withCopy = false);
   void ExportSBClick();
   void HTMLSBClick();
-  // Copies the selected row of a page's table, or the whole table as shown,
-  // to the clipboard (see TableText). Nothing is copied without a selected
-  // row. Ctrl+C on a table copies the row, Ctrl+Shift+C the table.
+  // Copies the selected rows of a page's table, or the whole table as shown,
+  // to the clipboard (CatalogueView::Copy).
   void CopyRows(int pageIndex, bool wholeTable);
   // The same on the active page, for the copy commands.
   void CopyCurrentRow();
   void CopyCurrentTable();
-  // The selected rows of a page's table, top to bottom.
-  std::vector<int> SelectedRows(int pageIndex) const;
   void PageControlChange();
   // The find field's text changed: the table follows after a short pause, so
   // a word typed quickly costs one search, not one per letter.
@@ -184,7 +164,10 @@ class TMainForm : public QWidget {
   // Puts the sixteen texts into the Statistics labels and widens the group
   // boxes to the widest of them.
   void ShowStatistics(const StatisticsTexts& texts);
-  TabLabel* StatisticsLabel(int index) const { return statisticsLabels_.at(static_cast<std::size_t>(index)); }
+  TabLabel* StatisticsLabel(int index) const;
+  // The Statistics page's contents (the labels, the charts, the line that
+  // says what they describe).
+  StatisticsPage* StatisticsView() const { return statisticsPage_; }
 
   // The window's controls, named as the form names them.
   QFrame* ToolbarPanel = nullptr;
@@ -220,10 +203,10 @@ class TMainForm : public QWidget {
   QWidget* const& GenreTabSheet = tablePages_[Slot(Page::Genres)].TabSheet;
   QWidget* StatisticTabSheet = nullptr;
   SettingsPage* SettingsTabSheet = nullptr;
-  QTableView* const& TrackListView = tablePages_[Slot(Page::Tracks)].ListView;
-  QTableView* const& AlbumListView = tablePages_[Slot(Page::Albums)].ListView;
-  QTableView* const& ArtistListView = tablePages_[Slot(Page::Artists)].ListView;
-  QTableView* const& GenreListView = tablePages_[Slot(Page::Genres)].ListView;
+  CatalogueView* const& TrackListView = tablePages_[Slot(Page::Tracks)].ListView;
+  CatalogueView* const& AlbumListView = tablePages_[Slot(Page::Albums)].ListView;
+  CatalogueView* const& ArtistListView = tablePages_[Slot(Page::Artists)].ListView;
+  CatalogueView* const& GenreListView = tablePages_[Slot(Page::Genres)].ListView;
   TableModel* const& TrackModel = tablePages_[Slot(Page::Tracks)].Model;
   TableModel* const& AlbumModel = tablePages_[Slot(Page::Albums)].Model;
   TableModel* const& ArtistModel = tablePages_[Slot(Page::Artists)].Model;
@@ -258,8 +241,6 @@ class TMainForm : public QWidget {
   QSizeGrip* SizeGrip = nullptr;
   TProgBar* ProgBar = nullptr;
 
-  // Copies of this many rows or more show the hourglass.
-  static constexpr std::size_t kBusyCopyRows = 10000;
   // The longest pause between a keystroke and its search (FindPauseMs).
   static constexpr int kFindDelayMs = 150;
   // Tables this large get their folded copy for the find on a worker, and a
@@ -288,7 +269,6 @@ class TMainForm : public QWidget {
   bool TableEscapeEvent(QObject* watched, QEvent* event);
   void CreatePages();
   void CreateTablePage(Page page);
-  QTableView* CreateListView(QWidget* page, TableModel* model);
   void CreateStatisticsPage();
   void CreateSettingsPage();
   void CreateStatusBar();
@@ -298,20 +278,15 @@ class TMainForm : public QWidget {
   void CreateOpenFileParts();
   void SetTablesVisible(bool visible);
   void RunExport(bool html);
-  // Writes the table of `model` in `format` to `path`, with the progress
-  // bar: `rows` are the table's rows to write, in order (nothing: the whole
-  // table in its order). Every export of the window goes through here.
-  Status WriteTable(const ExportFormat& format, const std::string& path, const TableModel& model,
-                    std::optional<std::span<const std::uint32_t>> rows);
   void SetActivePage(QWidget* page);
   void CurrentPageChanged(int index);
   void LayoutStatistics();
   void NameForAssistiveTools();
-  bool SortMenuEvent(QObject* watched, QEvent* event);
 
   Dialogs& dialogs_;
   std::unique_ptr<WindowSettingsHost> host_;
   std::unique_ptr<LongCommandRunner> runner_;
+  std::unique_ptr<TableExport> export_;
   TInfoForm* infoForm_ = nullptr;
   std::unique_ptr<RegistryReader> registry_;
   std::optional<std::string> programFolderOverride_;
@@ -332,7 +307,7 @@ class TMainForm : public QWidget {
   HtmlTags tags_;
   SavedChecks savedChecks_{true, true, true, true};
 
-  std::array<TabLabel*, kStatisticsLabelCount> statisticsLabels_{};
+  StatisticsPage* statisticsPage_ = nullptr;
   bool activated_ = false;
   bool destroyed_ = false;
   int programmaticPageChange_ = 0;

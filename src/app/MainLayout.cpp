@@ -5,7 +5,6 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -23,20 +22,17 @@
 #include <numeric>
 #include <tuple>
 
-#include "app/CellDelegate.h"
 #include "app/Commands.h"
 #include "app/FileChangedBar.h"
 #include "app/Main.h"
 #include "app/PageParts.h"
 #include "app/Pictures.h"
 #include "app/SettingsPage.h"
-#include "app/StatisticsCharts.h"
+#include "app/StatisticsPage.h"
 #include "app/TabBarAccessible.h"
-#include "app/TabLabel.h"
 #include "app/TableModel.h"
 #include "controls/HBitBtn.h"
 #include "controls/ProgBar.h"
-#include "views/Statistics.h"
 
 namespace quenlor::app {
 
@@ -80,29 +76,6 @@ QToolButton* ToolButton(TMainForm* form, QFrame* panel, Command command, int lef
   QObject::connect(button, &QToolButton::clicked, form, [form, run = info.run] { (form->*run)(); });
   return button;
 }
-
-constexpr int kStatisticsBoxLeft = 10;
-constexpr int kStatisticsBoxWidth = 443;
-constexpr int kStatisticsLabelLeft = 8;
-constexpr int kStatisticsLabelTop = 20;
-constexpr int kStatisticsLabelStep = 20;
-
-// The first place inside `box` below its title and the top line of its
-// frame (where the box puts its contents), with two pixels of air.
-int StatisticsLabelTop(const QGroupBox* box) {
-  return box->contentsRect().top() + 2;
-}
-
-// The statistics page: eleven group boxes, 443 wide at 10 from the left,
-// labels at 8 from the box's left edge and 20, 40, 60 from its top (see
-// LayoutStatistics for where they widen and move down).
-struct StatisticsBox {
-  const char* name;
-  const char* caption;
-  int top;
-  int height;
-  std::initializer_list<int> labels;  // indexes into kStatisticsLabelNames
-};
 
 }  // namespace
 
@@ -178,47 +151,6 @@ void TMainForm::CreateFindField() {
   connect(FindEdit, &QLineEdit::returnPressed, this, [this] { ApplyFind(); });
 }
 
-QTableView* TMainForm::CreateListView(QWidget* page, TableModel* model) {
-  auto* view = new QTableView(page);
-  view->setModel(model);
-  view->setItemDelegate(new CellDelegate(view));
-  view->setShowGrid(true);
-  view->setSelectionBehavior(QAbstractItemView::SelectRows);
-  view->setSelectionMode(QAbstractItemView::SingleSelection);
-  view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  view->setSortingEnabled(false);  // the header click sorts the core table itself
-  view->setWordWrap(false);
-  view->setCornerButtonEnabled(false);
-  view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-  view->verticalHeader()->hide();
-  // Fixed, uniform row heights: the view never measures rows, so a catalogue
-  // of 100,000 tracks shows at once.
-  view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  QHeaderView* header = view->horizontalHeader();
-  header->setSectionsClickable(true);
-  header->setSortIndicatorShown(false);
-  header->setHighlightSections(false);
-  header->setStretchLastSection(false);
-  header->setSectionsMovable(false);
-  header->setSectionResizeMode(QHeaderView::Interactive);
-  // Any width a user drags to or the settings file holds, 0 included, stands
-  // as it is.
-  header->setMinimumSectionSize(0);
-  header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  const auto columns = model->ColumnList();
-  for (std::size_t c = 0; c < columns.size(); ++c)
-    header->resizeSection(static_cast<int>(c), columns[c].width);
-  // Tab moves on to the next control rather than from cell to cell.
-  view->setTabKeyNavigation(false);
-  // The sort menu (SortMenuEvent) for keys on the table and clicks on its
-  // rows or header.
-  for (QObject* watched : {static_cast<QObject*>(view), static_cast<QObject*>(view->viewport()),
-                           static_cast<QObject*>(header->viewport())})
-    watched->installEventFilter(this);
-  page->layout()->addWidget(view);
-  return view;
-}
-
 void TMainForm::CreateTablePage(Page page) {
   const TablePageLook& look = LookOf(page);
   TablePage& p = tablePages_[Slot(page)];
@@ -227,9 +159,12 @@ void TMainForm::CreateTablePage(Page page) {
                            page == Page::Tracks ? std::unique_ptr<TextTable>(std::make_unique<TrackTable>())
                                                 : std::make_unique<SummaryTable>(),
                            this);
-  p.ListView = CreateListView(p.TabSheet, p.Model);
+  p.ListView = new CatalogueView(*p.Model, p.TabSheet);
   p.ListView->setObjectName(QString::fromLatin1(look.listViewName));
-  connect(p.ListView->horizontalHeader(), &QHeaderView::sectionClicked, this,
+  p.TabSheet->layout()->addWidget(p.ListView);
+  // Escape on a narrowed table clears the find (TableEscapeEvent).
+  p.ListView->installEventFilter(this);
+  connect(p.ListView, &CatalogueView::SortRequested, this,
           [this, page](int c) { ListViewColumnClick(page, c); });
 }
 
@@ -258,63 +193,14 @@ void TMainForm::CreatePages() {
 }
 
 void TMainForm::CreateStatisticsPage() {
-  ScrollBox2 = ScrollBox(StatisticTabSheet, "ScrollBox2", QSize(463, 663));
-  QWidget* content = ScrollBox2->widget();
-  const StatisticsBox boxes[] = {
-      {"CodecGroupBox", " Codecs ", 8, 67, {1, 2}},
-      {"AlbumGroupBox", " Album Tag ", 78, 47, {0}},
-      {"TitleGroupBox", " Title Tag ", 128, 47, {3}},
-      {"ArtistGroupBox", " Artist Tag ", 178, 47, {4}},
-      {"GenreGroupBox", " Genre Tag ", 228, 47, {5}},
-      {"TrackGroupBox", " Track Number  ", 278, 47, {6}},
-      {"LengthGroupBox", " Track Length (Time)  ", 328, 67, {7, 8}},
-      {"SizeGroupBox", " Filesize ", 398, 67, {9, 10}},
-      {"YearGroupBox", " Year Tag ", 468, 47, {11}},
-      {"FileNameGroupBox", " Filename ", 518, 47, {12}},
-      {"TotalGroupBox", " Total ", 568, 87, {14, 15, 13}},
-  };
-  for (const StatisticsBox& b : boxes) {
-    QGroupBox* box =
-        GroupBox(content, b.name, b.caption, QRect(kStatisticsBoxLeft, b.top, kStatisticsBoxWidth, b.height));
-    int top = kStatisticsLabelTop;
-    for (int index : b.labels) {
-      auto* label = new TabLabel(box);
-      label->setObjectName(
-          QString::fromLatin1(kStatisticsLabelNames[static_cast<std::size_t>(index)].data()));
-      label->move(kStatisticsLabelLeft, top);
-      label->setAccessibleDescription(QString::fromLatin1(b.caption).trimmed());
-      label->SetText(QString());
-      statisticsLabels_[static_cast<std::size_t>(index)] = label;
-      top += kStatisticsLabelStep;
-    }
-  }
-  StatisticsChartsPanel = new StatisticsCharts(content);
-  StatisticsChartsPanel->setGeometry(kStatisticsBoxLeft, content->height(), kStatisticsBoxWidth,
-                                     StatisticsChartsPanel->height());
-  content->setFixedHeight(StatisticsChartsPanel->geometry().bottom() + 1 + 8);  // the top margin below too
+  statisticsPage_ = new StatisticsPage(StatisticTabSheet);
+  StatisticTabSheet->layout()->addWidget(statisticsPage_);
+  ScrollBox2 = statisticsPage_;
+  StatisticsChartsPanel = statisticsPage_->Charts();
 }
 
-// The group boxes keep their places and order; they widen together to the
-// widest label, so a codec line with six-figure counts is not cut at 443
-// pixels. The labels stay 20 pixels apart but start below the box's title
-// and frame line where the style draws those lower than 20 pixels down.
 void TMainForm::LayoutStatistics() {
-  QWidget* content = ScrollBox2->widget();
-  const auto boxes = content->findChildren<QGroupBox*>(QString(), Qt::FindDirectChildrenOnly);
-  int width = kStatisticsBoxWidth;
-  for (QGroupBox* box : boxes)
-    for (TabLabel* label : box->findChildren<TabLabel*>(QString(), Qt::FindDirectChildrenOnly))
-      width = std::max(width, 2 * kStatisticsLabelLeft + label->sizeHint().width());
-  for (QGroupBox* box : boxes) {
-    box->resize(width, box->height());
-    int top = std::max(kStatisticsLabelTop, StatisticsLabelTop(box));
-    for (TabLabel* label : box->findChildren<TabLabel*>(QString(), Qt::FindDirectChildrenOnly)) {
-      label->move(kStatisticsLabelLeft, top);
-      top += kStatisticsLabelStep;
-    }
-  }
-  StatisticsChartsPanel->resize(width, StatisticsChartsPanel->height());
-  content->setFixedSize(kStatisticsBoxLeft + width + 10, content->height());
+  statisticsPage_->LayOut();
 }
 
 // The form's names of the page's controls refer to the page's own.

@@ -9,11 +9,11 @@
 #include "catalogue/Pages.h"
 #include "controls/Colors.h"
 
-class QTableView;
 class QWidget;
 
 namespace quenlor::app {
 
+class CatalogueView;
 class TableModel;
 
 // PageControl's tabs: the table pages first, in the order of Page, then the
@@ -27,7 +27,7 @@ inline constexpr int kSettingsPage = kStatisticPage + 1;
 struct TablePage {
   QWidget* TabSheet = nullptr;
   TableModel* Model = nullptr;  // owns the page's table
-  QTableView* ListView = nullptr;
+  CatalogueView* ListView = nullptr;
 };
 
 struct TablePageLook {

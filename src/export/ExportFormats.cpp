@@ -9,10 +9,14 @@ namespace quenlor {
 namespace {
 
 constexpr ExportFormat kFormats[] = {
-    {"txt", "txt", "the window's tab-separated text, Windows-1252", WriteText, WriteStatisticsText},
-    {"html", "htm", "the window's HTML table, Windows-1252", WriteHtml, nullptr},
-    {"csv", "csv", "RFC 4180 comma-separated values, UTF-8", WriteCsv, nullptr},
-    {"json", "json", "an array of objects keyed by caption, UTF-8", WriteJson, WriteStatisticsJson},
+    {"txt", "txt", "the window's tab-separated text, Windows-1252", WriteText, WriteStatisticsText,
+     ExportDialog::Text, "Textfiles (*.txt)"},
+    {"html", "htm", "the window's HTML table, Windows-1252", WriteHtml, nullptr, ExportDialog::Html,
+     "HTML files (*.htm)"},
+    {"csv", "csv", "RFC 4180 comma-separated values, UTF-8", WriteCsv, nullptr, ExportDialog::Text,
+     "CSV, UTF-8 (*.csv)"},
+    {"json", "json", "an array of objects keyed by caption, UTF-8", WriteJson, WriteStatisticsJson,
+     ExportDialog::Text, "JSON (*.json)"},
 };
 
 }  // namespace

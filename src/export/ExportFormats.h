@@ -58,12 +58,24 @@ using TableWriter = void (*)(ExportSink& sink, const ExportTable& source, const 
                              const ProgressFn& progress);
 using StatisticsWriter = void (*)(ExportSink& sink, const StatisticsTexts& texts);
 
+// The window's two export commands, each with a save dialog of its own.
+enum class ExportDialog {
+  Text,  // Export to TXT, which also offers the data formats
+  Html,  // Export to HTML
+};
+
 struct ExportFormat {
   std::string_view name;         // as the exporter's --format takes it
   std::string_view extension;    // of its files, without the dot
   std::string_view description;  // one short line for the exporter's usage
   TableWriter writeTable;
   StatisticsWriter writeStatistics;  // null where the format has no statistics form
+  // The window's save dialog that offers the format, and the format's entry
+  // in that dialog's list of file types. A dialog lists its formats in the
+  // order of this table; its first is the one chosen when it opens and names
+  // the proposed file.
+  ExportDialog dialog;
+  std::string_view dialogEntry;
 };
 
 // txt, html, csv, json: the first is the default.

@@ -215,8 +215,9 @@ TEST(CommandTable, NamesTextsAndKeysAreEachUsedOnce) {
       EXPECT_TRUE(
           keys.insert({key.toString(QKeySequence::PortableText), static_cast<int>(info.scope)}).second)
           << key.toString().toStdString();
-    EXPECT_EQ(info.run != nullptr,
-              info.command != Command::SortMenu && info.command != Command::HelpFromInfo);
+    // The table's own keys (its menu, its selection) and the Info dialog's.
+    EXPECT_EQ(info.run != nullptr, info.command != Command::SortMenu && info.command != Command::SelectAll &&
+                                       info.command != Command::HelpFromInfo);
   }
 }
 

@@ -127,6 +127,26 @@ TEST_F(CopyTest, CtrlShiftCCopiesTheWholeTableAsShown) {
   EXPECT_EQ(TextExportOf(f, TabIndexOf(Page::Tracks)).section(QLatin1Char('\n'), 1, 1).left(4), "Zed\t");
 }
 
+// In the window too the table's keys reach it: Ctrl+A and Ctrl+C copy every
+// row as shown, Shift+Down adds a row to the copy.
+TEST_F(CopyTest, SeveralRowsByKeysInTheWindow) {
+  TMainForm& f = *w.form;
+  QTableView* view = Focus(TabIndexOf(Page::Tracks));
+  emit view->horizontalHeader()->sectionClicked(1);
+  emit view->horizontalHeader()->sectionClicked(1);  // Title descending: Beta, Alpha, (none)
+  Key(Qt::Key_A, Qt::ControlModifier);
+  Key(Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(Clipboard(), TextExportOf(f, TabIndexOf(Page::Tracks)));
+
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                    view->visualRect(f.TrackModel->index(0, 0)).center());
+  Key(Qt::Key_Down, Qt::ShiftModifier);
+  Key(Qt::Key_C, Qt::ControlModifier);
+  const QStringList lines = TextExportOf(f, TabIndexOf(Page::Tracks)).split(QLatin1Char('\n'));
+  EXPECT_EQ(Clipboard().toStdString(), (lines[0] + "\n" + lines[1] + "\n" + lines[2] + "\n").toStdString());
+  EXPECT_TRUE(Clipboard().contains(QStringLiteral("\tBeta\t")));
+}
+
 TEST_F(CopyTest, WithoutASelectedRowCtrlCCopiesNothing) {
   QTableView* view = Focus(TabIndexOf(Page::Tracks));
   view->clearSelection();

@@ -122,7 +122,7 @@ TEST(LayoutTest, PagesTablesAndTheirColumns) {
     TableModel* model = f.ModelOfPage(page);
     ASSERT_EQ(model->columnCount(), static_cast<int>(tables[page].size()));
     EXPECT_EQ(view->selectionBehavior(), QAbstractItemView::SelectRows);
-    EXPECT_EQ(view->selectionMode(), QAbstractItemView::SingleSelection);
+    EXPECT_EQ(view->selectionMode(), QAbstractItemView::ExtendedSelection);
     EXPECT_EQ(view->editTriggers(), QAbstractItemView::NoEditTriggers);
     EXPECT_TRUE(view->showGrid());
     EXPECT_TRUE(view->horizontalHeader()->sectionsClickable());

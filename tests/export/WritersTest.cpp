@@ -376,5 +376,20 @@ TEST(ExportFormats, NamesExtensionsAndStatistics) {
     EXPECT_EQ(FindExportFormatByExtension(unknown), nullptr) << unknown;
 }
 
+// Each format's entry in the window's save dialog names the files it writes,
+// so what a user picks and what is written cannot disagree.
+TEST(ExportFormats, DialogEntriesNameTheFormatsExtension) {
+  std::vector<std::string_view> text, html;
+  for (const ExportFormat& format : ExportFormats()) {
+    (format.dialog == ExportDialog::Text ? text : html).push_back(format.name);
+    const std::string pattern = "(*." + std::string(format.extension) + ")";
+    EXPECT_TRUE(format.dialogEntry.ends_with(pattern)) << format.dialogEntry;
+    EXPECT_GT(format.dialogEntry.size(), pattern.size()) << format.name;
+  }
+  // The window's own formats first: they are the ones its dialogs propose.
+  EXPECT_EQ(text, (std::vector<std::string_view>{"txt", "csv", "json"}));
+  EXPECT_EQ(html, (std::vector<std::string_view>{"html"}));
+}
+
 }  // namespace
 }  // namespace quenlor::testing

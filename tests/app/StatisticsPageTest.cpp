@@ -1,0 +1,84 @@
+// The Statistics page's contents on their own: the line that says what the
+// figures describe, shown only with a text, and the boxes and charts making
+// room for it and taking their places back without it.
+#include <gtest/gtest.h>
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QTest>
+#include <vector>
+
+#include "app/StatisticsCharts.h"
+#include "app/StatisticsPage.h"
+#include "app/TabLabel.h"
+#include "support/Application.h"
+
+namespace quenlor::app {
+namespace {
+
+std::vector<QRect> Places(const StatisticsPage& page) {
+  std::vector<QRect> places;
+  for (const QGroupBox* box : page.widget()->findChildren<QGroupBox*>(QString(), Qt::FindDirectChildrenOnly))
+    places.push_back(box->geometry());
+  places.push_back(page.Charts()->geometry());
+  for (std::size_t i = 0; i < kStatisticsLabelCount; ++i) places.push_back(page.Label(i)->geometry());
+  return places;
+}
+
+StatisticsTexts SomeTexts() {
+  StatisticsTexts texts;
+  for (std::size_t i = 0; i < texts.size(); ++i) texts[i] = "Known: \t" + std::to_string(i) + " \t(1.00 %)";
+  texts[1] = "MP3: \t1 \t(33.33 %)   \tWMA: \t1 \t(33.33 %)   \tCaf\xE9: \t1";
+  return texts;
+}
+
+TEST(StatisticsPageTest, TheScopeLineMakesRoomAboveTheBoxesOnlyWhileItHasAText) {
+  quenlor::testing::EnsureApplication();
+  StatisticsPage page;
+  page.resize(500, 400);
+  page.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+  page.Show(SomeTexts());
+  EXPECT_EQ(page.Label(1)->text(),
+            QString::fromUtf8("MP3: \t1 \t(33.33 %)   \tWMA: \t1 \t(33.33 %)   \tCaf\u00E9: \t1"));
+  const std::vector<QRect> plain = Places(page);
+  const QSize plainSize = page.widget()->size();
+  const QGroupBox* codecs = page.widget()->findChild<QGroupBox*>(QStringLiteral("CodecGroupBox"));
+  ASSERT_NE(codecs, nullptr);
+  EXPECT_EQ(codecs->y(), 8);
+  EXPECT_FALSE(page.ScopeLabel()->isVisible());
+
+  struct Case {
+    const char* scope;
+    bool shown;
+  };
+  for (const Case c : {Case{"of 1,234 found tracks", true}, Case{"", false}, Case{"of 3 found tracks", true},
+                       Case{"", false}}) {
+    SCOPED_TRACE(c.scope);
+    page.SetScope(QString::fromLatin1(c.scope));
+    EXPECT_EQ(page.ScopeLabel()->isVisible(), c.shown);
+    const std::vector<QRect> now = Places(page);
+    if (!c.shown) {
+      EXPECT_EQ(now, plain);
+      EXPECT_EQ(page.widget()->size(), plainSize);
+      continue;
+    }
+    EXPECT_EQ(page.ScopeLabel()->text(), c.scope);
+    // Every box and the charts move down by the same amount, below the line;
+    // the labels keep their places inside their boxes.
+    const int shift = codecs->y() - 8;
+    EXPECT_GT(codecs->y(), page.ScopeLabel()->geometry().bottom());
+    ASSERT_EQ(now.size(), plain.size());
+    for (std::size_t i = 0; i < now.size(); ++i) {
+      const int expectedShift = i < 12 ? shift : 0;  // 11 boxes and the charts, then the labels
+      EXPECT_EQ(now[i], plain[i].translated(0, expectedShift)) << i;
+    }
+    EXPECT_EQ(page.widget()->height(), plainSize.height() + shift);
+  }
+
+  page.Clear();
+  for (std::size_t i = 0; i < kStatisticsLabelCount; ++i) EXPECT_EQ(page.Label(i)->text(), "") << i;
+}
+
+}  // namespace
+}  // namespace quenlor::app
