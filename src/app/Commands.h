@@ -31,6 +31,8 @@ enum class Command {
   CopyTable,
   SortMenu,
   HelpFromInfo,
+  BackToSummary,
+  FindDuplicates,
 };
 
 // Where a command's key works.

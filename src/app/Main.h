@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "app/CatalogueFilter.h"
+#include "app/FindBar.h"
 #include "app/StatusBar.h"
 #include "app/TablePage.h"
 #include "catalogue/TrackTable.h"
@@ -131,9 +133,20 @@ class TMainForm : public QWidget {
   void FindEditChange();
   // Moves the focus into the find field, its words selected (Ctrl+F).
   void FocusFind();
-  // Narrows the active table to the rows holding every word of the find
-  // field (all rows for an empty field) and updates the status texts.
+  // Sets the filter of every page from the find field's query and the
+  // condition beside it: the active page follows at once, the others when
+  // the window is idle. A query that cannot be read marks the field instead.
   void ApplyFind();
+  // Shows All Tracks with the tracks of a row of a summary page (Enter or a
+  // double click on it), as a condition beside the find field.
+  void ShowGroupTracks(int pageIndex, int row);
+  // Back from the tracks of a summary row to that row on its page (Alt+Left,
+  // Backspace on the table); the condition goes.
+  void GoBackToSummary();
+  // Finds the duplicate tracks (is:dup) with whatever else the field holds.
+  void FindDuplicates();
+  // The condition beside the find field was removed.
+  void RemoveCondition();
   void StatusBarResize();
   void InfoSBClick();
   void HelpSBClick();
@@ -188,6 +201,7 @@ class TMainForm : public QWidget {
   QToolButton* HelpSB = nullptr;
   QToolButton* ExitSB = nullptr;
   QLineEdit* FindEdit = nullptr;
+  FindBar* FindField = nullptr;  // the find field with its condition
 
   QTabWidget* PageControl = nullptr;
 
@@ -214,6 +228,7 @@ class TMainForm : public QWidget {
   TableModel* const& GenreModel = tablePages_[Slot(Page::Genres)].Model;
   QScrollArea* ScrollBox2 = nullptr;                  // statistics
   StatisticsCharts* StatisticsChartsPanel = nullptr;  // below the statistics' group boxes
+  QLabel* StatisticsFoundLabel = nullptr;             // what a filter leaves to count
   QScrollArea* ScrollBox1 = nullptr;                  // settings
 
   QGroupBox* HTMLGroupBox = nullptr;
@@ -244,7 +259,7 @@ class TMainForm : public QWidget {
   // Copies of this many rows or more show the hourglass.
   static constexpr std::size_t kBusyCopyRows = 10000;
   // The longest pause between a keystroke and its search (FindPauseMs).
-  static constexpr int kFindDelayMs = 150;
+  static constexpr int kFindDelayMs = FindBar::kDelayMs;
   // Tables this large get their folded copy for the find on a worker, and a
   // search waits for it (checking every kFindWaitMs) rather than blocking.
   static constexpr std::size_t kFindBusyRows = 100000;
@@ -265,12 +280,8 @@ class TMainForm : public QWidget {
   void FormCreate();
   void CreateToolbar();
   void CreateFindField();
-  void NarrowTable(Page page, const FindQuery& query);
-  void NarrowRestOfTables();
-  void PrepareFind();
-  bool FindCanRun(TableModel& model, const FindQuery& query);
-  void ShowRowCount(Page page);
-  bool FindEditEvent(QEvent* event);
+  void FollowRestOfPages();
+  void ShowFoundStatistics();
   bool TableEscapeEvent(QObject* watched, QEvent* event);
   void CreatePages();
   void CreateTablePage(Page page);
@@ -322,11 +333,9 @@ class TMainForm : public QWidget {
   bool activated_ = false;
   bool destroyed_ = false;
   int programmaticPageChange_ = 0;
-  QTimer* findTimer_ = nullptr;
   QTimer* findRestTimer_ = nullptr;
-  FindQuery findLater_;                                 // the query the tables not shown follow
-  int findCostMs_ = 0;                                  // what the last search took
-  std::array<bool, kTablePageCount> statusNarrowed_{};  // the page's panel reads "n of m"
+  std::unique_ptr<CatalogueFilter> filter_;
+  std::optional<GroupCondition> condition_;  // beside the find field
 };
 
 }  // namespace quenlor::app

@@ -121,6 +121,23 @@ class CommandKeyTest : public ::testing::TestWithParam<FocusPlace> {
         // the cursor on.
         EXPECT_EQ(f.FindEdit->selectedText(), QStringLiteral("a"));
         return;
+      case Command::FindDuplicates:
+        PressKeyOf(f, command);
+        EXPECT_EQ(f.FindEdit->text(), QStringLiteral("a is:dup"));
+        f.FindEdit->setText(QStringLiteral("a"));
+        f.ApplyFind();
+        return;
+      case Command::BackToSummary: {
+        f.ShowGroupTracks(TabIndexOf(Page::Albums), 0);
+        ASSERT_EQ(f.PageControl->currentWidget(), f.TrackTabSheet);
+        ASSERT_TRUE(f.FindField->HasCondition());
+        PutFocus();
+        PressKeyOf(f, command);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return f.PageControl->currentWidget() == f.AlbumTabSheet; }, 2000));
+        EXPECT_FALSE(f.FindField->HasCondition());
+        f.PageControl->setCurrentWidget(f.TrackTabSheet);
+        return;
+      }
       case Command::CopyRow:
       case Command::CopyTable:
       case Command::SortMenu:
