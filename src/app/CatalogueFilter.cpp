@@ -117,6 +117,14 @@ bool CatalogueFilter::Set(const TrackQuery& query, std::optional<GroupCondition>
   return true;
 }
 
+void CatalogueFilter::ShowEverything() {
+  query_ = {};
+  group_.reset();
+  kept_ = {};
+  for (std::size_t page = 0; page < kTablePageCount; ++page) UpdatePage(static_cast<Page>(page));
+  statisticsFollow_ = false;
+}
+
 std::size_t CatalogueFilter::FoundCount() const {
   return kept_.Count(Tracks().RowCount());
 }

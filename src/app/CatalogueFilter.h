@@ -61,6 +61,9 @@ class CatalogueFilter {
   // Returns whether anything changed.
   bool Set(const TrackQuery& query, std::optional<GroupCondition> group);
   bool Active() const { return !query_.Empty() || group_.has_value(); }
+  // Drops the query and the group and shows every page whole at once (what
+  // needs no memory, after memory ran out).
+  void ShowEverything();
   const TrackQuery& Query() const { return query_; }
   const std::optional<GroupCondition>& Group() const { return group_; }
   // How many tracks are found (every track without a filter).

@@ -879,12 +879,14 @@ void TMainForm::ApplyFind() {
   }
   QElapsedTimer took;
   took.start();
-  filter_->Set(query, condition_);
-  const int active = PageControl->currentIndex();
-  if (active < kStatisticPage && !filter_->Follows(static_cast<Page>(active)))
-    filter_->UpdatePage(static_cast<Page>(active));
-  else if (active == kStatisticPage && !filter_->StatisticsFollow())
-    ShowFoundStatistics();
+  Filtering([&] {
+    filter_->Set(query, condition_);
+    const int active = PageControl->currentIndex();
+    if (active < kStatisticPage && !filter_->Follows(static_cast<Page>(active)))
+      filter_->UpdatePage(static_cast<Page>(active));
+    else if (active == kStatisticPage && !filter_->StatisticsFollow())
+      ShowFoundStatistics();
+  });
   FindField->SetSearchCost(static_cast<int>(took.elapsed()));
   // The other pages follow one at a time when the window is idle, so a
   // keystroke waits for one page only, and a page switch finds its table
@@ -895,11 +897,21 @@ void TMainForm::ApplyFind() {
 void TMainForm::FollowRestOfPages() {
   for (const PageInfo& info : TablePages()) {
     if (filter_->Follows(info.page)) continue;
-    filter_->UpdatePage(info.page);
+    Filtering([&] { filter_->UpdatePage(info.page); });
     findRestTimer_->start(0);  // the next one on the next idle turn
     return;
   }
-  if (!filter_->StatisticsFollow()) ShowFoundStatistics();
+  if (!filter_->StatisticsFollow()) Filtering([this] { ShowFoundStatistics(); });
+}
+
+void TMainForm::Filtering(const std::function<void()>& work) {
+  try {
+    work();
+  } catch (const std::bad_alloc&) {
+    filter_->ShowEverything();
+    if (PageControl->currentIndex() == kStatisticPage) ShowFoundStatistics();
+    dialogs_.Error(this, QStringLiteral("Not enough memory to find the tracks."));
+  }
 }
 
 // The Statistics page of the found tracks says how many they are, and with

@@ -170,6 +170,8 @@ class TMainForm : public QWidget {
   const TablePage& TablePageOf(Page page) const { return tablePages_[static_cast<std::size_t>(page)]; }
   QWidget* PreviousPage() const { return previousPage_; }
   const SavedChecks& SavedCheckStates() const { return savedChecks_; }
+  // The filter the pages follow (for tests and benchmarks).
+  const CatalogueFilter& PageFilter() const { return *filter_; }
 
   // The model and view of the table page at a tab index; null on the other
   // pages.
@@ -282,6 +284,9 @@ class TMainForm : public QWidget {
   void CreateFindField();
   void FollowRestOfPages();
   void ShowFoundStatistics();
+  // Runs a step of the filter; when memory runs out every page is shown
+  // whole again and the user told.
+  void Filtering(const std::function<void()>& work);
   bool TableEscapeEvent(QObject* watched, QEvent* event);
   void CreatePages();
   void CreateTablePage(Page page);
