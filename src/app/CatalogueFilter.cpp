@@ -4,6 +4,7 @@
 #include <QString>
 #include <QTableView>
 #include <algorithm>
+#include <bit>
 #include <utility>
 #include <vector>
 
@@ -157,10 +158,23 @@ void CatalogueFilter::UpdatePage(Page page) {
   if (Active()) {
     TrackFilter& filter = Filter();
     std::vector<std::uint32_t> shown = filter.ShownOrder(Tracks(), query_, kept_);
-    for (std::uint32_t& id : shown) id = filter.RowOf(id);
-    // A sorted table keeps its sort; the copies of is:dup stand together
-    // only in the load's order.
-    if (sorted_) std::sort(shown.begin(), shown.end());
+    if (sorted_) {
+      // A sorted table keeps its sort (the copies of is:dup stand together
+      // only in the load's order): the rows are marked, then read in order,
+      // which costs less than sorting them.
+      std::vector<std::uint64_t> marks((Tracks().RowCount() + 63) / 64);
+      for (std::uint32_t id : shown) {
+        const std::uint32_t row = filter.RowOf(id);
+        marks[row / 64] |= std::uint64_t{1} << (row % 64);
+      }
+      shown.clear();
+      for (std::size_t word = 0; word < marks.size(); ++word)
+        for (std::uint64_t bits = marks[word]; bits != 0; bits &= bits - 1)
+          shown.push_back(
+              static_cast<std::uint32_t>(word * 64 + static_cast<std::size_t>(std::countr_zero(bits))));
+    } else {
+      for (std::uint32_t& id : shown) id = filter.RowOf(id);
+    }
     rows = std::move(shown);
   }
   model.ShowRows(std::move(rows));

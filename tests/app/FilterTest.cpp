@@ -142,6 +142,16 @@ TEST_F(WindowFilterTest, ASummaryPageKeepsItsSortThroughAFilter) {
   EXPECT_EQ(Column(Page::Albums, 0), QStringList({"Please", "Live", "Help", "Best Of", "Ballads"}));
 }
 
+TEST_F(WindowFilterTest, ASortedTrackTableShowsTheFoundTracksInItsSort) {
+  f.TrackListViewColumnClick(1);
+  f.TrackListViewColumnClick(1);  // by title, descending
+  Find("love");
+  EXPECT_EQ(Titles(), QStringList({"Love Song", "Love Me Do", "Love Me Do"}));
+  Find("year:1992");
+  EXPECT_EQ(Titles(), QStringList({"Love Song", "Intro", "Intro"}));
+  EXPECT_EQ(Column(Page::Tracks, 10), QStringList({"f5.mp3", "f7.mp3", "f8.mp3"}));
+}
+
 TEST_F(WindowFilterTest, EnterOnASummaryRowShowsItsTracksAsAConditionAndBackspaceReturnsToTheRow) {
   struct Case {
     Page page;
