@@ -42,9 +42,14 @@ CatalogueFilter::CatalogueFilter(std::span<const TablePage, kTablePageCount> pag
   TableModel& tracks = *pages_[static_cast<std::size_t>(Page::Tracks)].Model;
   tracks.SetSortHooks(
       [this] {
+        DropPrepared();
         if (aside_.valid()) filter_.emplace(aside_.get());
       },
       [this](std::span<const std::uint32_t> order) { Reordered(order); });
+  // A summary sorted while its found rows are built aside takes them anew.
+  for (const PageInfo& info : TablePages())
+    if (info.summary)
+      pages_[static_cast<std::size_t>(info.page)].Model->SetSortHooks([this] { DropPrepared(); }, {});
 }
 
 CatalogueFilter::~CatalogueFilter() {
@@ -74,6 +79,7 @@ void CatalogueFilter::Loaded() {
 }
 
 void CatalogueFilter::Drop() {
+  DropPrepared();
   if (aside_.valid()) aside_.wait();
   aside_ = {};
   filter_.reset();
@@ -102,9 +108,33 @@ void CatalogueFilter::Reordered(std::span<const std::uint32_t> order) {
   if (filter_) filter_->Reordered(order);
 }
 
+void CatalogueFilter::DropPrepared() {
+  for (auto& prepared : prepared_) {
+    if (prepared.valid()) prepared.wait();
+    prepared = {};
+  }
+}
+
+void CatalogueFilter::PrepareOtherPages(Page active) {
+  if (!Active() || !filter_) return;
+  for (const PageInfo& info : TablePages()) {
+    const auto slot = static_cast<std::size_t>(info.page);
+    if (!info.summary || info.page == active || follows_[slot] || prepared_[slot].valid()) continue;
+    const TableModel& model = *pages_[slot].Model;
+    prepared_[slot] = std::async(std::launch::async, [this, page = info.page, codes = model.SortCodes(),
+                                                      columns = model.ColumnList()] {
+      auto found = std::make_unique<SummaryTable>();
+      filter_->BuildSummaryOf(Tracks(), kept_, page, *found);
+      for (int code : codes) SortTable(*found, columns, code);
+      return found;
+    });
+  }
+}
+
 bool CatalogueFilter::Set(const TrackQuery& query, std::optional<GroupCondition> group) {
   if (query.Error()) return false;
   if (query == query_ && group == group_) return false;
+  DropPrepared();
   query_ = query;
   group_ = std::move(group);
   kept_ = {};
@@ -119,6 +149,7 @@ bool CatalogueFilter::Set(const TrackQuery& query, std::optional<GroupCondition>
 }
 
 void CatalogueFilter::ShowEverything() {
+  DropPrepared();
   query_ = {};
   group_.reset();
   kept_ = {};
@@ -135,8 +166,12 @@ void CatalogueFilter::UpdatePage(Page page) {
   TableModel& model = *table.Model;
   follows_[static_cast<std::size_t>(page)] = true;
   if (page != Page::Tracks) {
+    std::future<std::unique_ptr<SummaryTable>> prepared =
+        std::move(prepared_[static_cast<std::size_t>(page)]);
     if (!Active()) {
       model.ShowWhole();
+    } else if (prepared.valid()) {
+      model.ShowFound(prepared.get());
     } else {
       auto found = std::make_unique<SummaryTable>();
       Filter().BuildSummaryOf(Tracks(), kept_, page, *found);

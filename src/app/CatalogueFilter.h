@@ -20,6 +20,7 @@
 #include "app/TablePage.h"
 #include "catalogue/TrackTable.h"
 #include "views/Statistics.h"
+#include "views/Summaries.h"
 #include "views/TrackFilter.h"
 #include "views/TrackQuery.h"
 
@@ -73,6 +74,9 @@ class CatalogueFilter {
   // so and writes its status count ("Albums: 41 of 47810" while filtered).
   bool Follows(Page page) const { return follows_[static_cast<std::size_t>(page)]; }
   void UpdatePage(Page page);
+  // Starts building the summaries of the pages other than `active` that do
+  // not follow, on workers, for UpdatePage to take when their turn comes.
+  void PrepareOtherPages(Page active);
   // The status count of a page as the filter leaves it.
   void ShowRowCount(Page page);
 
@@ -94,6 +98,9 @@ class CatalogueFilter {
   const TrackTable& Tracks() const;
   TrackFilter& Filter();
   void Reordered(std::span<const std::uint32_t> order);
+  // Waits for the summaries being built aside and forgets them: they read
+  // the found tracks and the table's order.
+  void DropPrepared();
 
   std::span<const TablePage, kTablePageCount> pages_;
   WindowStatusBar& status_;
@@ -104,6 +111,7 @@ class CatalogueFilter {
   TrackQuery query_;
   std::optional<GroupCondition> group_;
   KeptTracks kept_;
+  std::array<std::future<std::unique_ptr<SummaryTable>>, kTablePageCount> prepared_;
   std::array<bool, kTablePageCount> follows_{};
   bool statisticsFollow_ = true;
   StatisticsFigures whole_;

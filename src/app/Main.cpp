@@ -882,6 +882,8 @@ void TMainForm::ApplyFind() {
   Filtering([&] {
     filter_->Set(query, condition_);
     const int active = PageControl->currentIndex();
+    // The other summaries are built aside while this page follows.
+    filter_->PrepareOtherPages(active < kStatisticPage ? static_cast<Page>(active) : Page::Tracks);
     if (active < kStatisticPage && !filter_->Follows(static_cast<Page>(active)))
       filter_->UpdatePage(static_cast<Page>(active));
     else if (active == kStatisticPage && !filter_->StatisticsFollow())

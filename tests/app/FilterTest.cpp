@@ -142,6 +142,17 @@ TEST_F(WindowFilterTest, ASummaryPageKeepsItsSortThroughAFilter) {
   EXPECT_EQ(Column(Page::Albums, 0), QStringList({"Please", "Live", "Help", "Best Of", "Ballads"}));
 }
 
+TEST_F(WindowFilterTest, ASummarySortedWhileItsFoundRowsAreBuiltAsideShowsThemSorted) {
+  f.FindEdit->setText(QStringLiteral("-intro"));
+  f.ApplyFind();  // the track page now, the summaries aside
+  f.AlbumListViewColumnClick(0);
+  f.AlbumListViewColumnClick(0);  // by name, descending
+  f.PageControl->setCurrentIndex(TabIndexOf(Page::Albums));
+  EXPECT_EQ(Column(Page::Albums, 0), QStringList({"Please", "Live", "Help", "Best Of", "Ballads"}));
+  EXPECT_EQ(Column(Page::Albums, ColumnNamed(*f.AlbumModel, "Tracks")),
+            QStringList({"2", "1", "1", "1", "1"}));
+}
+
 TEST_F(WindowFilterTest, ASortedTrackTableShowsTheFoundTracksInItsSort) {
   f.TrackListViewColumnClick(1);
   f.TrackListViewColumnClick(1);  // by title, descending
