@@ -259,7 +259,8 @@ CatalogueFilter::StatisticsView CatalogueFilter::Statistics() {
   return view;
 }
 
-std::size_t CatalogueFilter::MemoryUsed() const {
+std::size_t CatalogueFilter::MemoryUsed() {
+  if (aside_.valid()) Filter();
   std::size_t bytes = filter_ ? filter_->MemoryUsed() : 0;
   bytes += kept_.rows.capacity() * sizeof(std::uint32_t);
   return bytes;

@@ -91,8 +91,8 @@ class CatalogueFilter {
   };
   StatisticsView Statistics();
 
-  // Bytes the filter holds beside the tables.
-  std::size_t MemoryUsed() const;
+  // Bytes the filter holds beside the tables (once the worker made it).
+  std::size_t MemoryUsed();
 
  private:
   const TrackTable& Tracks() const;

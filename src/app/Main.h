@@ -172,6 +172,7 @@ class TMainForm : public QWidget {
   const SavedChecks& SavedCheckStates() const { return savedChecks_; }
   // The filter the pages follow (for tests and benchmarks).
   const CatalogueFilter& PageFilter() const { return *filter_; }
+  CatalogueFilter& PageFilter() { return *filter_; }
 
   // The model and view of the table page at a tab index; null on the other
   // pages.
