@@ -20,6 +20,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -29,9 +30,9 @@
 #include "app/TableModel.h"
 #include "catalogue/CacheScanner.h"
 #include "controls/ProgBar.h"
-#include "views/FindQuery.h"
 #include "views/Statistics.h"
 #include "views/Summaries.h"
+#include "views/TrackQuery.h"
 
 namespace quenlor::bench {
 namespace {
@@ -382,10 +383,11 @@ void MeasureFind(BenchWindow& w, const std::string& label, Figures& figures) {
 // to run until the track panel's count reads the new find, as a user waits
 // from a key to the count.
 double KeyToCount(app::TMainForm& f, Qt::Key key, const QString& expectedText) {
-  const FindQuery expected(expectedText.toStdString());
+  const TrackQuery expected = TrackQuery::Parse(expectedText.toStdString());
   const Clock::time_point begin = Clock::now();
   QTest::keyClick(f.FindEdit, key);
-  while (f.FindEdit->text() != expectedText || !(f.TrackModel->FoundQuery() == expected)) {
+  while (f.FindEdit->text() != expectedText || !(f.PageFilter().Query() == expected) ||
+         !f.PageFilter().Follows(Page::Tracks)) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     if (MillisecondsSince(begin) > 10000) {
       std::fprintf(stderr, "the count did not follow the key\n");
@@ -440,6 +442,108 @@ void MeasureFindTyping(BenchWindow& w, const std::string& label, Figures& figure
   QCoreApplication::processEvents();
 }
 
+// Whether every table page shows the filter of `text`.
+bool AllPagesFollow(const app::TMainForm& f, const QString& text) {
+  const app::CatalogueFilter& filter = f.PageFilter();
+  if (!(filter.Query() == TrackQuery::Parse(text.toStdString()))) return false;
+  for (const PageInfo& info : TablePages())
+    if (!filter.Follows(info.page)) return false;
+  return true;
+}
+
+// Runs the window until `done`, or gives up after 30 seconds.
+double RunUntil(const Clock::time_point begin, const std::function<bool()>& done, const char* what) {
+  while (!done()) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    if (MillisecondsSince(begin) > 30000) {
+      std::fprintf(stderr, "%s did not happen\n", what);
+      std::exit(1);
+    }
+  }
+  return MillisecondsSince(begin);
+}
+
+// The one filter over the tracks: from a key to the counts of the active
+// page and of all four table pages, the Statistics of the found tracks, a
+// summary row opened into its tracks, is:dup, and the filter's memory.
+void MeasureFilter(BenchWindow& w, const std::string& path, const std::string& label, Figures& figures) {
+  app::TMainForm& f = *w.form;
+  f.PageControl->setCurrentIndex(app::TabIndexOf(Page::Albums));
+  f.FindEdit->setFocus();
+  f.FindEdit->clear();
+  QCoreApplication::processEvents();
+  const std::string name = "filter " + label + ": ";
+  const auto type = [&](Qt::Key key, const QString& text, const std::string& what) {
+    const Clock::time_point begin = Clock::now();
+    QTest::keyClick(f.FindEdit, key);
+    figures.Add(name + what + ", key to the active page's count",
+                RunUntil(
+                    begin,
+                    [&] {
+                      return f.PageFilter().Query() == TrackQuery::Parse(text.toStdString()) &&
+                             f.PageFilter().Follows(Page::Albums);
+                    },
+                    "the active page's count"),
+                "ms");
+    figures.Add(name + what + ", key to all four counts",
+                RunUntil(
+                    begin, [&] { return AllPagesFollow(f, text); }, "the four counts"),
+                "ms");
+  };
+  type(Qt::Key_E, QStringLiteral("e"), "\"e\" on Albums");
+  QTest::keyClick(f.FindEdit, Qt::Key_Backspace);
+  RunUntil(
+      Clock::now(), [&] { return AllPagesFollow(f, {}); }, "the whole tables");
+  QString text;
+  for (const char c : std::string("love")) {
+    text += QLatin1Char(c);
+    type(static_cast<Qt::Key>(Qt::Key_A + (c - 'a')), text, "\"love\" typed on Albums");
+  }
+  // The Statistics of the found tracks, once the pages are up to date.
+  f.FindEdit->setText(QStringLiteral("lov"));
+  f.ApplyFind();
+  f.FindEdit->setText(QStringLiteral("love"));
+  f.ApplyFind();
+  Clock::time_point start = Clock::now();
+  f.PageControl->setCurrentIndex(app::kStatisticPage);
+  figures.Add(name + "Statistics of the tracks \"love\" finds", MillisecondsSince(start), "ms");
+  if (!f.PageFilter().StatisticsFollow()) std::exit(1);
+  figures.Add(name + "memory beside the tables, share of the cache file",
+              static_cast<double>(f.PageFilter().MemoryUsed()) /
+                  static_cast<double>(std::filesystem::file_size(path)),
+              "x");
+
+  // From the largest album to its tracks and back, with an empty field.
+  f.PageControl->setCurrentIndex(app::TabIndexOf(Page::Albums));
+  f.FindEdit->clear();
+  f.ApplyFind();
+  RunUntil(
+      Clock::now(), [&] { return AllPagesFollow(f, {}); }, "the whole tables");
+  start = Clock::now();
+  f.ShowGroupTracks(app::TabIndexOf(Page::Albums), 0);
+  figures.Add(name + "drill-down from an album to its tracks", MillisecondsSince(start), "ms");
+  start = Clock::now();
+  f.GoBackToSummary();
+  figures.Add(name + "back from the tracks to the album", MillisecondsSince(start), "ms");
+  RunUntil(
+      Clock::now(), [&] { return AllPagesFollow(f, {}); }, "the whole tables");
+
+  // is:dup from its key: the first time the duplicates are worked out.
+  f.PageControl->setCurrentIndex(app::TabIndexOf(Page::Tracks));
+  start = Clock::now();
+  QTest::keyClick(f.FindEdit, Qt::Key_D, Qt::ControlModifier);
+  figures.Add(name + "is:dup (Ctrl+D), key to the track count", MillisecondsSince(start), "ms");
+  figures.Add(name + "is:dup (Ctrl+D), key to all four counts",
+              RunUntil(
+                  start, [&] { return AllPagesFollow(f, QStringLiteral("is:dup")); }, "is:dup"),
+              "ms");
+  figures.Add(name + "is:dup finds", f.TrackModel->rowCount(), "tracks");
+  f.FindEdit->clear();
+  f.ApplyFind();
+  RunUntil(
+      Clock::now(), [&] { return AllPagesFollow(f, {}); }, "the whole tables");
+}
+
 Options Parse(int argc, char** argv) {
   Options o;
   for (int i = 1; i < argc; ++i) {
@@ -488,6 +592,7 @@ int main(int argc, char** argv) {
       MeasureCopies(w, Label(n), figures);
       MeasureSelections(w, Label(n), figures);
       MeasureFind(w, Label(n), figures);
+      MeasureFilter(w, CachedCatalogue(n), Label(n), figures);
     }
   }
   std::printf("platform %s, %d run(s)\n", qPrintable(QGuiApplication::platformName()), options.repeat);

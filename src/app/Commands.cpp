@@ -52,6 +52,12 @@ constexpr CommandInfo kCommands[] = {
      Qt::CTRL | Qt::SHIFT | Qt::Key_O, kNoStandardKey, KeyScope::Window, &TMainForm::ShowRecentFiles},
     {Command::SelectAll, "SelectAll", "Select all", "Selects every row of the table", kNoKey,
      QKeySequence::SelectAll, KeyScope::Table, nullptr},
+    {Command::BackToSummary, "BackToSummary", "Back to the summary",
+     "Goes back from the tracks of an album, artist or genre to its row", Qt::ALT | Qt::Key_Left,
+     kNoStandardKey, KeyScope::Window, &TMainForm::GoBackToSummary},
+    {Command::FindDuplicates, "FindDuplicates", "Find duplicates",
+     "Shows only the tracks that have another copy of the same song (is:dup)", Qt::CTRL | Qt::Key_D,
+     kNoStandardKey, KeyScope::Window, &TMainForm::FindDuplicates},
 };
 
 // The table is in the order of Command, so a command is found by its index.
@@ -61,7 +67,7 @@ constexpr bool InCommandOrder() {
   return true;
 }
 static_assert(InCommandOrder());
-static_assert(std::size(kCommands) == static_cast<std::size_t>(Command::SelectAll) + 1);
+static_assert(std::size(kCommands) == static_cast<std::size_t>(Command::FindDuplicates) + 1);
 
 }  // namespace
 

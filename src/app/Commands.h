@@ -34,6 +34,8 @@ enum class Command {
   Reload,
   RecentFiles,
   SelectAll,
+  BackToSummary,
+  FindDuplicates,
 };
 
 // Where a command's key works.

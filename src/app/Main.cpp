@@ -11,6 +11,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
 #include <QMimeData>
 #include <QPointer>
 #include <QScreen>
@@ -60,9 +62,9 @@
 #include "platform/Status.h"
 #include "settings/ProfileFile.h"
 #include "settings/RecentFiles.h"
-#include "views/FindQuery.h"
 #include "views/Sorting.h"
 #include "views/Statistics.h"
+#include "views/TrackQuery.h"
 
 namespace quenlor::app {
 
@@ -82,15 +84,6 @@ QString StatusCountText(Page page, std::size_t rows) {
   const std::string_view prefix = LookOf(page).statusPrefix;
   return QString::fromLatin1(prefix.data(), static_cast<qsizetype>(prefix.size())) + QString::number(rows);
 }
-// The same while a find narrows the table: "Albums: 3 of 12", or, where the
-// panels are short of room, "Albums: 3/12".
-QString StatusCountText(Page page, std::size_t shown, std::size_t rows) {
-  return StatusCountText(page, shown) + QStringLiteral(" of %1").arg(rows);
-}
-QString TightStatusCountText(Page page, std::size_t shown, std::size_t rows) {
-  return StatusCountText(page, shown) + QStringLiteral("/%1").arg(rows);
-}
-
 }  // namespace
 
 TMainForm::TMainForm(Dialogs& dialogs, QWidget* parent) : QWidget(parent), dialogs_(dialogs) {
@@ -251,6 +244,10 @@ void TMainForm::OpenCacheFile(const QString& path) {
   open.finish = [this] { FinishOpen(); };
   const Status opened = runner_->Run(open, [&] {
     SetTablesVisible(false);
+    // The filter reads the old tracks; the condition named one of their rows.
+    filter_->Drop();
+    condition_.reset();
+    FindField->SetCondition({});
     Status status;
     // The sort marks go once the file is open; a file that cannot be opened
     // leaves an empty table under them.
@@ -259,10 +256,10 @@ void TMainForm::OpenCacheFile(const QString& path) {
           ToLocal(path), tracks, [this](int percent) { ProgBar->SetPosHi(percent); },
           [this] { TrackModel->ClearHeaderImages(); });
     });
+    filter_->Loaded();
     // Also when the file could not be read: the panel counts the table the
     // open left, not the one before it.
     SetStatusText(LookOf(Page::Tracks).statusPanel, StatusCountText(Page::Tracks, Tracks().RowCount()));
-    statusNarrowed_[static_cast<std::size_t>(Page::Tracks)] = false;
     if (!status) return status;
     if (Tracks().RowCount() >= 1) {
       BuildAlbumSummary();
@@ -340,9 +337,6 @@ const TrackTable& TMainForm::Tracks() const {
 
 void TMainForm::FinishOpen() {
   SetTablesVisible(true);
-  // The find's folded copies are made aside while the user looks at the
-  // tables.
-  for (const TablePage& page : tablePages_) page.Model->PrepareFindAside();
   ProgBar->SetPosLo(0);
   ProgBar->SetPosHi(0);
   PageControlChange();
@@ -423,6 +417,7 @@ void TMainForm::BuildGenreSummary() {
 }
 
 void TMainForm::ClearCatalogue() {
+  filter_->Drop();
   TrackModel->Refill<TrackTable>([](TrackTable& tracks) {
     tracks.Clear();
     tracks.ResetTotals();
@@ -433,10 +428,12 @@ void TMainForm::ClearCatalogue() {
     SetStatusText(LookOf(info.page).statusPanel, StatusCountText(info.page, 0));
   }
   statisticsPage_->Clear();
+  filter_->Loaded();
 }
 
 void TMainForm::BuildStatistics() {
   const StatisticsFigures figures = CountStatistics(Tracks());
+  filter_->SetWholeStatistics(figures);
   ShowStatistics(StatisticsTextsOf(figures));
   StatisticsChartsPanel->Show(figures);
 }
@@ -541,12 +538,13 @@ void TMainForm::PageControlChange() {
   }
   // The field keeps its text on the pages without a table, for the table
   // page that comes next.
-  FindEdit->setEnabled(tablePage);
-  if (tablePage) ApplyFind();
+  FindField->setEnabled(tablePage);
+  // The Statistics page follows the filter too.
+  if (PageControl->currentIndex() <= kStatisticPage) ApplyFind();
 }
 
 void TMainForm::FindEditChange() {
-  findTimer_->start(FindPauseMs(findCostMs_, kFindDelayMs));
+  FindField->TextEdited();
 }
 
 void TMainForm::FocusFind() {
@@ -574,83 +572,126 @@ std::string FindBytes(const QString& typed) {
 }  // namespace
 
 void TMainForm::ApplyFind() {
-  findTimer_->stop();
-  const int active = PageControl->currentIndex();
-  if (active >= kStatisticPage) return;
-  const FindQuery query(FindBytes(FindEdit->text()));
-  if (!FindCanRun(*ModelOfPage(active), query)) {
-    findTimer_->start(kFindWaitMs);
+  FindField->StopPause();
+  const std::string typed = FindBytes(FindEdit->text());
+  const TrackQuery query = TrackQuery::Parse(typed);
+  if (const auto& error = query.Error()) {
+    // The pages keep what they showed until the query can be read.
+    const std::string term = typed.substr(error->begin, error->end - error->begin);
+    FindField->ShowError(FromCp1252("\"" + term + "\": " + error->message));
+    return;
+  }
+  FindField->ShowError(std::nullopt);
+  // A large table's filter is made on a worker after the load: until it is
+  // there the window keeps taking keys, and the search runs once it is.
+  if (!filter_->CanRun(kFindBusyRows)) {
+    FindField->ChangedIn(kFindWaitMs);
     return;
   }
   QElapsedTimer took;
   took.start();
-  NarrowTable(static_cast<Page>(active), query);
-  findCostMs_ = static_cast<int>(took.elapsed());
-  // The other tables follow one at a time when the window is idle, so a
-  // keystroke waits for one search only, and a page switch finds its table
+  Filtering([&] {
+    filter_->Set(query, condition_);
+    const int active = PageControl->currentIndex();
+    // The other summaries are built aside while this page follows.
+    filter_->PrepareOtherPages(active < kStatisticPage ? static_cast<Page>(active) : Page::Tracks);
+    if (active < kStatisticPage && !filter_->Follows(static_cast<Page>(active)))
+      filter_->UpdatePage(static_cast<Page>(active));
+    else if (active == kStatisticPage && !filter_->StatisticsFollow())
+      ShowFoundStatistics();
+  });
+  FindField->SetSearchCost(static_cast<int>(took.elapsed()));
+  // The other pages follow one at a time when the window is idle, so a
+  // keystroke waits for one page only, and a page switch finds its table
   // ready.
-  findLater_ = query;
   findRestTimer_->start(0);
 }
 
-// A large table's folded copy is made on a worker (after the load, or when
-// the field takes the focus): until it is there the window keeps taking
-// keys, and the search runs once it is. A small table's copy is made (or
-// waited for) at once.
-bool TMainForm::FindCanRun(TableModel& model, const FindQuery& query) {
-  if (query.Empty() || model.FoundQuery() == query || model.FindReady()) return true;
-  model.PrepareFindAside();
-  return model.Table().RowCount() < kFindBusyRows;
-}
-
-void TMainForm::PrepareFind() {
-  if (TableModel* model = ModelOfPage(PageControl->currentIndex())) model->PrepareFindAside();
-}
-
-void TMainForm::NarrowRestOfTables() {
+void TMainForm::FollowRestOfPages() {
   for (const PageInfo& info : TablePages()) {
-    TableModel& model = *TablePageOf(info.page).Model;
-    if (model.FoundQuery() == findLater_) continue;
-    if (!FindCanRun(model, findLater_)) {
-      findRestTimer_->start(kFindWaitMs);
-      return;
-    }
-    NarrowTable(info.page, findLater_);
+    if (filter_->Follows(info.page)) continue;
+    Filtering([&] { filter_->UpdatePage(info.page); });
     findRestTimer_->start(0);  // the next one on the next idle turn
     return;
   }
+  if (!filter_->StatisticsFollow()) Filtering([this] { ShowFoundStatistics(); });
 }
 
-void TMainForm::NarrowTable(Page page, const FindQuery& query) {
-  const TablePage& table = TablePageOf(page);
-  TableModel& model = *table.Model;
-  if (model.FoundQuery() == query) return;
-  // The user's row stays current while it is shown, and becomes current
-  // again (and comes into view) when a later find shows it once more.
-  table.ListView->NoteChosenRow();
-  model.Find(query);
-  table.ListView->ReturnToChosenRow();
-  ShowRowCount(page);
-}
-
-// "Tracks: 1234 of 300000" while a find narrows a table; the count alone,
-// as the load writes it, once it no longer does.
-void TMainForm::ShowRowCount(Page page) {
-  const TableModel& model = *TablePageOf(page).Model;
-  const std::size_t rows = model.Table().RowCount();
-  const int panel = LookOf(page).statusPanel;
-  // A panel stays empty until a load writes its count.
-  if (StatusText(panel).isEmpty()) return;
-  bool& narrowed = statusNarrowed_[static_cast<std::size_t>(page)];
-  // An empty table has nothing to narrow: "Tracks: 0", not "0 of 0".
-  if (model.Narrowed() && rows > 0) {
-    const auto shown = static_cast<std::size_t>(model.rowCount());
-    SetStatusText(panel, StatusCountText(page, shown, rows), TightStatusCountText(page, shown, rows));
-    narrowed = true;
-  } else if (narrowed) {
-    SetStatusText(panel, StatusCountText(page, rows));
-    narrowed = false;
+void TMainForm::Filtering(const std::function<void()>& work) {
+  try {
+    work();
+  } catch (const std::bad_alloc&) {
+    filter_->ShowEverything();
+    if (PageControl->currentIndex() == kStatisticPage) ShowFoundStatistics();
+    dialogs_.Error(this, QStringLiteral("Not enough memory to find the tracks."));
   }
+}
+
+// The Statistics page of the found tracks says how many they are, and with
+// is:dup how many are duplicates and what their extra copies take.
+void TMainForm::ShowFoundStatistics() {
+  const CatalogueFilter::StatisticsView view = filter_->Statistics();
+  if (Tracks().RowCount() > 0) {
+    ShowStatistics(StatisticsTextsOf(view.figures));
+    StatisticsChartsPanel->Show(view.figures);
+  }
+  const QLocale counts(QLocale::English);
+  QString found;
+  if (view.found) {
+    found = QStringLiteral("Statistics of %1 found tracks").arg(counts.toString(qulonglong{*view.found}));
+    if (view.duplicates)
+      found += QStringLiteral("\nDuplicates: %1 tracks; the %2 extra copies take %3 kB")
+                   .arg(counts.toString(qulonglong{view.duplicates->duplicates}),
+                        counts.toString(qulonglong{view.duplicates->extraCopies}),
+                        counts.toString(qlonglong{view.duplicates->extraBytes / 1024}));
+  }
+  StatisticsFoundLabel->setText(found);
+  StatisticsFoundLabel->setVisible(!found.isEmpty());
+}
+
+void TMainForm::ShowGroupTracks(int pageIndex, int row) {
+  const TableModel* model = ModelOfPage(pageIndex);
+  if (!model || model->PageOf() == Page::Tracks || row < 0 || row >= model->rowCount()) return;
+  // The row's caption, as the summaries group the tracks by it.
+  const std::string_view key = model->Table().Text(model->TableRow(row), 0);
+  condition_ = GroupCondition{model->PageOf(), std::string(key)};
+  FindField->SetCondition(GroupConditionText(*condition_));
+  PageControl->setCurrentWidget(TrackTabSheet);
+  ApplyFind();
+  TrackListView->setFocus(Qt::OtherFocusReason);
+  if (TrackModel->rowCount() > 0)
+    TrackListView->selectionModel()->setCurrentIndex(
+        TrackModel->index(0, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void TMainForm::GoBackToSummary() {
+  if (!condition_ || settingsOpen_) return;
+  const GroupCondition group = *std::exchange(condition_, std::nullopt);
+  FindField->SetCondition({});
+  PageControl->setCurrentWidget(TablePageOf(group.page).TabSheet);
+  ApplyFind();
+  QTableView* view = TablePageOf(group.page).ListView;
+  const TableModel& model = *TablePageOf(group.page).Model;
+  view->setFocus(Qt::OtherFocusReason);
+  for (int row = 0; row < model.rowCount(); ++row) {
+    if (model.Table().Text(model.TableRow(row), 0) != group.key) continue;
+    const QModelIndex index = model.index(row, 0);
+    view->selectionModel()->setCurrentIndex(index,
+                                            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    view->scrollTo(index);
+    break;
+  }
+}
+
+void TMainForm::RemoveCondition() {
+  condition_.reset();
+  FindField->SetCondition({});
+  ApplyFind();
+}
+
+void TMainForm::FindDuplicates() {
+  if (settingsOpen_) return;
+  FindField->AddTerm(QStringLiteral("is:dup"));
 }
 
 // The whole text, whatever part of it the panel has room to show.
@@ -662,40 +703,25 @@ void TMainForm::SetStatusText(int panel, const QString& text, const QString& tig
   StatusBar->SetText(panel, text, tight);
 }
 
-// The find field's own keys: Escape empties it and brings every row back at
-// once; Ctrl+Tab changes pages from the field too, the words staying for the
-// next table.
-bool TMainForm::FindEditEvent(QEvent* event) {
-  if (event->type() == QEvent::FocusIn) PrepareFind();
-  if (event->type() != QEvent::KeyPress) return false;
-  const auto* key = static_cast<QKeyEvent*>(event);
-  if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
-    FindEdit->clear();
-    ApplyFind();  // nothing to wait for when the whole table comes back
-    return true;
-  }
-  if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
-      (key->modifiers() & Qt::ControlModifier)) {
-    QCoreApplication::sendEvent(PageControl, event);
-    return true;
-  }
-  return false;
-}
-
-// Escape on a table that a find narrows clears the find, as in the field.
+// Escape on a table that a find narrows clears the find, as in the field;
+// Backspace on the tracks of a summary row goes back to that row.
 bool TMainForm::TableEscapeEvent(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::KeyPress) return false;
   const auto* key = static_cast<QKeyEvent*>(event);
-  if (key->key() != Qt::Key_Escape || key->modifiers() != Qt::NoModifier) return false;
   const int active = PageControl->currentIndex();
-  if (watched != ViewOfPage(active) || !ModelOfPage(active)->Narrowed()) return false;
+  if (watched != ViewOfPage(active) || key->modifiers() != Qt::NoModifier) return false;
+  if (key->key() == Qt::Key_Backspace && condition_ && active == TabIndexOf(Page::Tracks)) {
+    GoBackToSummary();
+    return true;
+  }
+  if (key->key() != Qt::Key_Escape || !ModelOfPage(active)->Narrowed() || FindEdit->text().isEmpty())
+    return false;
   FindEdit->clear();
   ApplyFind();
   return true;
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == FindEdit && FindEditEvent(event)) return true;
   if (TableEscapeEvent(watched, event)) return true;
   return QWidget::eventFilter(watched, event);
 }

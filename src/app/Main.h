@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "app/CatalogueFilter.h"
 #include "app/CatalogueView.h"
+#include "app/FindBar.h"
 #include "app/SettingsPage.h"
 #include "app/StatusBar.h"
 #include "app/TablePage.h"
@@ -116,9 +118,20 @@ class TMainForm : public QWidget {
   void FindEditChange();
   // Moves the focus into the find field, its words selected (Ctrl+F).
   void FocusFind();
-  // Narrows the active table to the rows holding every word of the find
-  // field (all rows for an empty field) and updates the status texts.
+  // Sets the filter of every page from the find field's query and the
+  // condition beside it: the active page follows at once, the others when
+  // the window is idle. A query that cannot be read marks the field instead.
   void ApplyFind();
+  // Shows All Tracks with the tracks of a row of a summary page (Enter or a
+  // double click on it), as a condition beside the find field.
+  void ShowGroupTracks(int pageIndex, int row);
+  // Back from the tracks of a summary row to that row on its page (Alt+Left,
+  // Backspace on the table); the condition goes.
+  void GoBackToSummary();
+  // Finds the duplicate tracks (is:dup) with whatever else the field holds.
+  void FindDuplicates();
+  // The condition beside the find field was removed.
+  void RemoveCondition();
   void StatusBarResize();
   void InfoSBClick();
   void HelpSBClick();
@@ -151,6 +164,9 @@ class TMainForm : public QWidget {
   const TablePage& TablePageOf(Page page) const { return tablePages_[static_cast<std::size_t>(page)]; }
   QWidget* PreviousPage() const { return previousPage_; }
   const SavedChecks& SavedCheckStates() const { return savedChecks_; }
+  // The filter the pages follow (for tests and benchmarks).
+  const CatalogueFilter& PageFilter() const { return *filter_; }
+  CatalogueFilter& PageFilter() { return *filter_; }
 
   // The model and view of the table page at a tab index; null on the other
   // pages.
@@ -187,6 +203,7 @@ class TMainForm : public QWidget {
   QLineEdit* FindEdit = nullptr;
   RecentFilesMenu* RecentMenu = nullptr;  // LoadSB's menu
   FileChangedBar* ChangedBar = nullptr;   // between the toolbar and the pages
+  FindBar* FindField = nullptr;           // the find field with its condition
 
   QTabWidget* PageControl = nullptr;
 
@@ -213,6 +230,7 @@ class TMainForm : public QWidget {
   TableModel* const& GenreModel = tablePages_[Slot(Page::Genres)].Model;
   QScrollArea* ScrollBox2 = nullptr;                  // statistics
   StatisticsCharts* StatisticsChartsPanel = nullptr;  // below the statistics' group boxes
+  QLabel* StatisticsFoundLabel = nullptr;             // what a filter leaves to count
   QScrollArea* ScrollBox1 = nullptr;                  // settings
 
   // The settings page's controls (SettingsTabSheet's own).
@@ -242,7 +260,7 @@ class TMainForm : public QWidget {
   TProgBar* ProgBar = nullptr;
 
   // The longest pause between a keystroke and its search (FindPauseMs).
-  static constexpr int kFindDelayMs = 150;
+  static constexpr int kFindDelayMs = FindBar::kDelayMs;
   // Tables this large get their folded copy for the find on a worker, and a
   // search waits for it (checking every kFindWaitMs) rather than blocking.
   static constexpr std::size_t kFindBusyRows = 100000;
@@ -260,12 +278,11 @@ class TMainForm : public QWidget {
   void FormCreate();
   void CreateToolbar();
   void CreateFindField();
-  void NarrowTable(Page page, const FindQuery& query);
-  void NarrowRestOfTables();
-  void PrepareFind();
-  bool FindCanRun(TableModel& model, const FindQuery& query);
-  void ShowRowCount(Page page);
-  bool FindEditEvent(QEvent* event);
+  void FollowRestOfPages();
+  void ShowFoundStatistics();
+  // Runs a step of the filter; when memory runs out every page is shown
+  // whole again and the user told.
+  void Filtering(const std::function<void()>& work);
   bool TableEscapeEvent(QObject* watched, QEvent* event);
   void CreatePages();
   void CreateTablePage(Page page);
@@ -311,15 +328,13 @@ class TMainForm : public QWidget {
   bool activated_ = false;
   bool destroyed_ = false;
   int programmaticPageChange_ = 0;
-  QTimer* findTimer_ = nullptr;
   QTimer* findRestTimer_ = nullptr;
-  FindQuery findLater_;                                 // the query the tables not shown follow
-  int findCostMs_ = 0;                                  // what the last search took
-  std::array<bool, kTablePageCount> statusNarrowed_{};  // the page's panel reads "n of m"
 
   QString openFile_;  // the file the last open read or tried to read
   std::vector<std::string> recentFiles_;
   FileWatch* fileWatch_ = nullptr;
+  std::unique_ptr<CatalogueFilter> filter_;
+  std::optional<GroupCondition> condition_;  // beside the find field
 };
 
 }  // namespace quenlor::app

@@ -22,6 +22,7 @@
 #include <numeric>
 #include <tuple>
 
+#include "app/CatalogueFilter.h"
 #include "app/Commands.h"
 #include "app/FileChangedBar.h"
 #include "app/Main.h"
@@ -120,35 +121,45 @@ void TMainForm::CreateFindField() {
   room->setContentsMargins(kFindFieldMargin, 0, kFindFieldMargin,
                            0);  // centred: 4 below the top, as the buttons
   room->setSpacing(0);
-  FindEdit = new QLineEdit(ToolMPanel);
-  FindEdit->setObjectName(QStringLiteral("FindEdit"));
-  FindEdit->setPlaceholderText(QStringLiteral("Find"));
-  FindEdit->setClearButtonEnabled(true);
+  FindField = new FindBar(ToolMPanel);
+  FindField->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  FindField->SetPages(PageControl);
+  FindEdit = FindField->Edit();
   FindEdit->setFixedHeight(kToolButtonSize);
   FindEdit->setMinimumWidth(0);
   FindEdit->setMaximumWidth(kFindFieldMaxWidth);
   FindEdit->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  FindField->ConditionButton()->setFixedHeight(kToolButtonSize);
   const QKeySequence findKey = KeyOf(Command::Find);
   FindEdit->setToolTip(QString::fromLatin1(CommandOf(Command::Find).text) +
                        QStringLiteral(" (%1)").arg(findKey.toString(QKeySequence::NativeText)));
   room->addStretch(1);
-  room->addWidget(FindEdit, 1);
-  FindEdit->installEventFilter(this);
+  room->addWidget(FindField, 1);
   LetWindowKeysThrough(FindEdit, this);
 
   auto* focusFind = new QShortcut(findKey, this);
   focusFind->setContext(Qt::WindowShortcut);
   connect(focusFind, &QShortcut::activated, this, [this] { (this->*CommandOf(Command::Find).run)(); });
-  findTimer_ = new QTimer(this);
-  findTimer_->setSingleShot(true);
-  findTimer_->setInterval(kFindDelayMs);
-  connect(findTimer_, &QTimer::timeout, this, [this] { ApplyFind(); });
+  for (Command command : {Command::BackToSummary, Command::FindDuplicates}) {
+    auto* shortcut = new QShortcut(KeyOf(command), this);
+    shortcut->setContext(Qt::WindowShortcut);
+    connect(shortcut, &QShortcut::activated, this, [this, command] { (this->*CommandOf(command).run)(); });
+  }
   findRestTimer_ = new QTimer(this);
   findRestTimer_->setSingleShot(true);
   findRestTimer_->setInterval(0);
-  connect(findRestTimer_, &QTimer::timeout, this, [this] { NarrowRestOfTables(); });
-  connect(FindEdit, &QLineEdit::textChanged, this, [this] { FindEditChange(); });
-  connect(FindEdit, &QLineEdit::returnPressed, this, [this] { ApplyFind(); });
+  connect(findRestTimer_, &QTimer::timeout, this, [this] { FollowRestOfPages(); });
+  connect(FindField, &FindBar::Changed, this, [this] { ApplyFind(); });
+  connect(FindField, &FindBar::ConditionRemoved, this, [this] { RemoveCondition(); });
+  connect(FindField, &FindBar::DuplicatesWanted, this, [this] { FindDuplicates(); });
+  filter_ = std::make_unique<CatalogueFilter>(tablePages_, *StatusBar);
+  // Enter or a double click on a summary row shows its tracks.
+  for (const PageInfo& info : TablePages()) {
+    if (!info.summary) continue;
+    const int pageIndex = TabIndexOf(info.page);
+    connect(TablePageOf(info.page).ListView, &QAbstractItemView::activated, this,
+            [this, pageIndex](const QModelIndex& index) { ShowGroupTracks(pageIndex, index.row()); });
+  }
 }
 
 void TMainForm::CreateTablePage(Page page) {
@@ -197,6 +208,8 @@ void TMainForm::CreateStatisticsPage() {
   StatisticTabSheet->layout()->addWidget(statisticsPage_);
   ScrollBox2 = statisticsPage_;
   StatisticsChartsPanel = statisticsPage_->Charts();
+  // Above the figures while a find or a condition leaves only some tracks.
+  StatisticsFoundLabel = statisticsPage_->ScopeLabel();
 }
 
 void TMainForm::LayoutStatistics() {

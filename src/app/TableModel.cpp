@@ -120,10 +120,16 @@ void TableModel::Sort(int sortCode) {
       findIndex_.reset();
     }
   }
+  if (beforeSort_) beforeSort_();
   emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
   const QModelIndexList before = persistentIndexList();
   std::vector<std::uint32_t> order;
   try {
+    // The table kept aside sorts first: should memory run out, neither moved.
+    if (whole_) {
+      const std::vector<std::uint32_t> wholeOrder = SortTable(*whole_, columns_, sortCode);
+      if (afterSort_) afterSort_(wholeOrder);
+    }
     order = SortTable(*table_, columns_, sortCode);
   } catch (...) {
     // The sort leaves the table as it was when it fails (memory ran out);
@@ -131,6 +137,8 @@ void TableModel::Sort(int sortCode) {
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
     throw;
   }
+  NoteSort(sortCode);
+  if (!whole_ && afterSort_) afterSort_(order);
   // The row now at i stood at order[i] (nothing moved when it is empty).
   if (order.empty()) {
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
@@ -151,6 +159,7 @@ void TableModel::Sort(int sortCode) {
     for (std::uint32_t i = 0; i < order.size(); ++i)
       if (wasShown[order[i]]) reordered.push_back(i);
     *shown_ = std::move(reordered);
+    shownAscending_ = true;
   }
   std::vector<std::uint32_t> placeOf(order.size());
   for (std::uint32_t i = 0; i < order.size(); ++i) placeOf[order[i]] = i;
@@ -166,8 +175,18 @@ void TableModel::Sort(int sortCode) {
   emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
+void TableModel::NoteSort(int sortCode) {
+  const int column = sortCode % kDescending;
+  std::erase_if(sortCodes_, [column](int code) { return code % kDescending == column; });
+  sortCodes_.push_back(sortCode);
+}
+
 int TableModel::ModelRowOf(std::size_t tableRow) const {
   if (!shown_) return tableRow < table_->RowCount() ? static_cast<int>(tableRow) : -1;
+  if (!shownAscending_) {
+    const auto found = std::find(shown_->begin(), shown_->end(), tableRow);
+    return found == shown_->end() ? -1 : static_cast<int>(found - shown_->begin());
+  }
   const auto found = std::lower_bound(shown_->begin(), shown_->end(), tableRow);
   if (found == shown_->end() || *found != tableRow) return -1;
   return static_cast<int>(found - shown_->begin());
@@ -210,6 +229,38 @@ void TableModel::Find(const FindQuery& query) {
   beginResetModel();
   shown_ = std::move(rows);
   endResetModel();
+}
+
+void TableModel::ShowRows(std::optional<std::vector<std::uint32_t>> rows) {
+  if (rows == shown_) return;
+  beginResetModel();
+  shown_ = std::move(rows);
+  shownAscending_ = !shown_ || std::is_sorted(shown_->begin(), shown_->end());
+  found_ = {};
+  endResetModel();
+}
+
+void TableModel::ShowFound(std::unique_ptr<TextTable> found) {
+  beginResetModel();
+  const ResetEnd end{*this};
+  // The folded copy reads the table it was made of.
+  DropFind();
+  found_ = {};
+  shown_.reset();
+  shownAscending_ = true;
+  chosen_.reset();  // a row of the other table
+  if (!whole_) whole_ = std::move(table_);
+  table_ = std::move(found);
+}
+
+void TableModel::ShowWhole() {
+  if (!whole_) return;
+  beginResetModel();
+  const ResetEnd end{*this};
+  DropFind();
+  found_ = {};
+  chosen_.reset();
+  table_ = std::move(whole_);
 }
 
 }  // namespace quenlor::app

@@ -9,6 +9,7 @@
 
 #include <QAbstractTableModel>
 #include <cstdint>
+#include <functional>
 #include <future>
 #include <memory>
 #include <optional>
@@ -70,9 +71,12 @@ class TableModel : public QAbstractTableModel {
     beginResetModel();
     const ResetEnd end{*this};
     shown_.reset();
+    shownAscending_ = true;
     found_ = {};
     DropFind();
     chosen_.reset();
+    sortCodes_.clear();
+    if (whole_) table_ = std::move(whole_);
     fill(dynamic_cast<Table&>(*table_));
   }
 
@@ -89,7 +93,7 @@ class TableModel : public QAbstractTableModel {
     if (!shown_) return std::nullopt;
     return std::span<const std::uint32_t>(*shown_);
   }
-  bool Narrowed() const { return shown_.has_value(); }
+  bool Narrowed() const { return shown_.has_value() || whole_ != nullptr; }
   // The table row that model row `row` shows.
   std::size_t TableRow(int row) const {
     return shown_ ? (*shown_)[static_cast<std::size_t>(row)] : static_cast<std::size_t>(row);
@@ -116,6 +120,26 @@ class TableModel : public QAbstractTableModel {
     return findIndex_ ? findIndex_->MemoryUsed() : 0;
   }
 
+  // Shows the listed table rows in the order given (nothing: every row), as
+  // one reset unless they are the rows shown already.
+  void ShowRows(std::optional<std::vector<std::uint32_t>> rows);
+  // Shows `found` instead of the table (a summary of the found tracks): the
+  // table itself is kept aside, follows every sort, and comes back with
+  // ShowWhole. Table() is the table shown.
+  void ShowFound(std::unique_ptr<TextTable> found);
+  void ShowWhole();
+  // Rows of the whole table, whichever table is shown.
+  std::size_t WholeRowCount() const { return (whole_ ? *whole_ : *table_).RowCount(); }
+  // The sorts since the last refill, as SortTable codes in the order to
+  // apply them: each column once, at the place of its last sort.
+  const std::vector<int>& SortCodes() const { return sortCodes_; }
+  // Called around a sort that moves rows of the whole table: before it, and
+  // after it with the order SortTable returned.
+  void SetSortHooks(std::function<void()> before, std::function<void(std::span<const std::uint32_t>)> after) {
+    beforeSort_ = std::move(before);
+    afterSort_ = std::move(after);
+  }
+
   // The query the shown rows answer (empty after a refill).
   const FindQuery& FoundQuery() const { return found_; }
 
@@ -132,6 +156,7 @@ class TableModel : public QAbstractTableModel {
  private:
   // Waits for the worker and forgets the folded copy.
   void DropFind();
+  void NoteSort(int sortCode);
 
   struct ResetEnd {
     TableModel& model;
@@ -143,6 +168,11 @@ class TableModel : public QAbstractTableModel {
   std::span<const ColumnInfo> columns_;
   std::vector<int> headerImages_;
   std::optional<std::vector<std::uint32_t>> shown_;  // nothing: every row
+  bool shownAscending_ = true;                       // shown_ is in table order
+  std::unique_ptr<TextTable> whole_;                 // the table, while ShowFound shows another
+  std::vector<int> sortCodes_;
+  std::function<void()> beforeSort_;
+  std::function<void(std::span<const std::uint32_t>)> afterSort_;
   FindQuery found_;
   std::optional<FindIndex> findIndex_;
   // The folded copy being made aside; declared after table_ so that the

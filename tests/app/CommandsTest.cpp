@@ -126,6 +126,10 @@ class CommandKeyTest : public ::testing::TestWithParam<FocusPlace> {
         w_.folder.Write("three.njb", testing::ThreeTrackFile().substr(0, 1));
         PressKeyOf(f, command);
         EXPECT_TRUE(QTest::qWaitFor([&] { return f.Tracks().RowCount() == 0u; }, 2000));
+        // The whole file again, for the commands after this one.
+        w_.folder.Write("three.njb", testing::ThreeTrackFile());
+        f.ReloadFile();
+        EXPECT_EQ(f.Tracks().RowCount(), 3u);
         return;
       }
       case Command::RecentFiles: {
@@ -140,6 +144,23 @@ class CommandKeyTest : public ::testing::TestWithParam<FocusPlace> {
         // A closed popup hands the activation back only with a window manager.
         f.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        return;
+      }
+      case Command::FindDuplicates:
+        PressKeyOf(f, command);
+        EXPECT_EQ(f.FindEdit->text(), QStringLiteral("a is:dup"));
+        f.FindEdit->setText(QStringLiteral("a"));
+        f.ApplyFind();
+        return;
+      case Command::BackToSummary: {
+        f.ShowGroupTracks(TabIndexOf(Page::Albums), 0);
+        ASSERT_EQ(f.PageControl->currentWidget(), f.TrackTabSheet);
+        ASSERT_TRUE(f.FindField->HasCondition());
+        PutFocus();
+        PressKeyOf(f, command);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return f.PageControl->currentWidget() == f.AlbumTabSheet; }, 2000));
+        EXPECT_FALSE(f.FindField->HasCondition());
+        f.PageControl->setCurrentWidget(f.TrackTabSheet);
         return;
       }
       case Command::CopyRow:

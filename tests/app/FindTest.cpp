@@ -42,7 +42,8 @@ TEST(FindFieldTest, SitsInTheFreeSpaceAndShrinksWithTheWindowWithoutCoveringABut
   WindowUnderTest w;
   TMainForm& f = *w.form;
   ASSERT_NE(f.FindEdit, nullptr);
-  EXPECT_EQ(f.FindEdit->parentWidget(), f.ToolMPanel);
+  EXPECT_EQ(f.FindEdit->parentWidget(), f.FindField);
+  EXPECT_EQ(f.FindField->parentWidget(), f.ToolMPanel);
   EXPECT_EQ(f.FindEdit->placeholderText(), "Find");
   EXPECT_TRUE(f.FindEdit->text().isEmpty());
   EXPECT_TRUE(f.FindEdit->isEnabled());
@@ -469,10 +470,18 @@ TEST_F(FindTest, ASwitchedToPageShowsTheSameFindOnItsTable) {
   EXPECT_EQ(Column(Page::Genres, 0), QStringList({"Pop"}));
   f.PageControl->setCurrentIndex(TabIndexOf(Page::Tracks));
   EXPECT_EQ(Titles(), QStringList({QString::fromLatin1("J\xF3ga"), "Hunter"}));
-  // The statistics do not take part: their labels stay as the load left them.
+  // The statistics count the found tracks and say so; with the field empty
+  // they are again the load's, label for label.
+  f.PageControl->setCurrentIndex(kStatisticPage);
+  EXPECT_EQ(f.StatisticsLabel(1)->text(), QStringLiteral("MP3: \t2 \t(100.00 %)   \tWMA: \t0 \t(0.00 %)"));
+  EXPECT_TRUE(f.StatisticsFoundLabel->isVisible());
+  EXPECT_EQ(f.StatisticsFoundLabel->text(), "Statistics of 2 found tracks");
+  f.PageControl->setCurrentIndex(TabIndexOf(Page::Tracks));
+  Type("");
   f.PageControl->setCurrentIndex(kStatisticPage);
   for (int i = 0; i < static_cast<int>(kStatisticsLabelCount); ++i)
     EXPECT_EQ(f.StatisticsLabel(i)->text(), statistics[i]) << i;
+  EXPECT_FALSE(f.StatisticsFoundLabel->isVisible());
 }
 
 TEST_F(FindTest, ANewLoadShowsTheFindOnTheNewCatalogue) {

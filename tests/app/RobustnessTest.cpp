@@ -558,9 +558,10 @@ TEST_F(RobustnessTest, RunningOutOfMemoryIsAnErrorBoxAndLeavesTheTablesConsisten
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
   // An open: nothing half-built stays. The open drops the find's folded
-  // copies of the old tables first, which must not make room for the new.
+  // copies of the old tables and the filter over the tracks first, which
+  // must not make room for the new.
   {
-    std::size_t copies = 0;
+    std::size_t copies = f.PageFilter().MemoryUsed();
     for (int page = 0; page < static_cast<int>(kTablePageCount); ++page)
       copies += f.ModelOfPage(page)->FindMemoryUsed();
     AddressSpaceLimit limit(1 << 20, copies);
