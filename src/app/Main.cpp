@@ -645,8 +645,7 @@ void TMainForm::ShowFoundStatistics() {
                         counts.toString(qulonglong{view.duplicates->extraCopies}),
                         counts.toString(qlonglong{view.duplicates->extraBytes / 1024}));
   }
-  StatisticsFoundLabel->setText(found);
-  StatisticsFoundLabel->setVisible(!found.isEmpty());
+  statisticsPage_->SetScope(found);
 }
 
 void TMainForm::ShowGroupTracks(int pageIndex, int row) {

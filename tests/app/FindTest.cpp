@@ -476,6 +476,10 @@ TEST_F(FindTest, ASwitchedToPageShowsTheSameFindOnItsTable) {
   EXPECT_EQ(f.StatisticsLabel(1)->text(), QStringLiteral("MP3: \t2 \t(100.00 %)   \tWMA: \t0 \t(0.00 %)"));
   EXPECT_TRUE(f.StatisticsFoundLabel->isVisible());
   EXPECT_EQ(f.StatisticsFoundLabel->text(), "Statistics of 2 found tracks");
+  // Shown whole, with the figures moved below it.
+  EXPECT_GE(f.StatisticsFoundLabel->width(), f.StatisticsFoundLabel->sizeHint().width());
+  const QWidget* firstBox = f.StatisticsLabel(1)->parentWidget();
+  EXPECT_GT(firstBox->y(), f.StatisticsFoundLabel->geometry().bottom());
   f.PageControl->setCurrentIndex(TabIndexOf(Page::Tracks));
   Type("");
   f.PageControl->setCurrentIndex(kStatisticPage);
