@@ -165,6 +165,7 @@ class CommandKeyTest : public ::testing::TestWithParam<FocusPlace> {
       }
       case Command::CopyRow:
       case Command::CopyTable:
+      case Command::SelectAll:
       case Command::SortMenu:
       case Command::HelpFromInfo:
         break;
