@@ -1,7 +1,6 @@
 #include "app/TableModel.h"
 
 #include <algorithm>
-#include <chrono>
 #include <new>
 
 #include "app/Cp1252.h"
@@ -110,16 +109,6 @@ void TableModel::ClearHeaderImages() {
 }
 
 void TableModel::Sort(int sortCode) {
-  // The worker must not read the rows while they move; its copy, made in
-  // the old order, follows the sort like any other. Without it (memory ran
-  // out) the next query makes one.
-  if (findIndexAside_.valid()) {
-    try {
-      PrepareFind();
-    } catch (const std::bad_alloc&) {
-      findIndex_.reset();
-    }
-  }
   if (beforeSort_) beforeSort_();
   emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
   const QModelIndexList before = persistentIndexList();
@@ -144,7 +133,6 @@ void TableModel::Sort(int sortCode) {
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
     return;
   }
-  if (findIndex_) findIndex_->Reordered(order);
   // The table row each kept model row showed, before the shown list follows
   // the table into its new order.
   std::vector<std::size_t> tableRowsBefore;
@@ -192,60 +180,17 @@ int TableModel::ModelRowOf(std::size_t tableRow) const {
   return static_cast<int>(found - shown_->begin());
 }
 
-void TableModel::PrepareFind() {
-  if (findIndex_) return;
-  if (findIndexAside_.valid())
-    findIndex_.emplace(findIndexAside_.get());
-  else
-    findIndex_.emplace(*table_);
-}
-
-void TableModel::PrepareFindAside() {
-  if (findIndex_ || findIndexAside_.valid()) return;
-  findIndexAside_ = std::async(std::launch::async, [table = table_.get()] { return FindIndex(*table); });
-}
-
-bool TableModel::FindReady() const {
-  return findIndex_ || (findIndexAside_.valid() &&
-                        findIndexAside_.wait_for(std::chrono::seconds(0)) == std::future_status::ready);
-}
-
-void TableModel::DropFind() {
-  if (findIndexAside_.valid()) findIndexAside_.wait();
-  findIndexAside_ = {};
-  findIndex_.reset();
-}
-
-void TableModel::Find(const FindQuery& query) {
-  if (query == found_) return;
-  std::optional<std::vector<std::uint32_t>> rows;
-  if (!query.Empty()) {
-    PrepareFind();
-    quenlor::ShownRows found = findIndex_->Search(query);
-    if (!found.all) rows = std::move(found.rows);
-  }
-  found_ = query;
-  if (rows == shown_) return;  // the same rows: the views keep their place
-  beginResetModel();
-  shown_ = std::move(rows);
-  endResetModel();
-}
-
 void TableModel::ShowRows(std::optional<std::vector<std::uint32_t>> rows) {
   if (rows == shown_) return;
   beginResetModel();
   shown_ = std::move(rows);
   shownAscending_ = !shown_ || std::is_sorted(shown_->begin(), shown_->end());
-  found_ = {};
   endResetModel();
 }
 
 void TableModel::ShowFound(std::unique_ptr<TextTable> found) {
   beginResetModel();
   const ResetEnd end{*this};
-  // The folded copy reads the table it was made of.
-  DropFind();
-  found_ = {};
   shown_.reset();
   shownAscending_ = true;
   chosen_.reset();  // a row of the other table
@@ -257,8 +202,6 @@ void TableModel::ShowWhole() {
   if (!whole_) return;
   beginResetModel();
   const ResetEnd end{*this};
-  DropFind();
-  found_ = {};
   chosen_.reset();
   table_ = std::move(whole_);
 }

@@ -10,7 +10,6 @@
 #include <QAbstractTableModel>
 #include <cstdint>
 #include <functional>
-#include <future>
 #include <memory>
 #include <optional>
 #include <span>
@@ -18,8 +17,6 @@
 
 #include "catalogue/Columns.h"
 #include "catalogue/TextTable.h"
-#include "views/FindIndex.h"
-#include "views/FindQuery.h"
 
 namespace quenlor::app {
 
@@ -65,15 +62,13 @@ class TableModel : public QAbstractTableModel {
   // Runs `fill` on the table (as the type it was made with) as one reset of
   // the model: rows, texts and the row count may all change. The reset ends
   // when `fill` throws as well; the exception goes on.
-  // A refill ends any find: the model shows the whole new table.
+  // A refill ends any narrowing: the model shows the whole new table.
   template <class Table, class Fill>
   void Refill(Fill&& fill) {
     beginResetModel();
     const ResetEnd end{*this};
     shown_.reset();
     shownAscending_ = true;
-    found_ = {};
-    DropFind();
     chosen_.reset();
     sortCodes_.clear();
     if (whole_) table_ = std::move(whole_);
@@ -101,25 +96,6 @@ class TableModel : public QAbstractTableModel {
   // The model row showing table row `tableRow`, or -1 when it is not shown.
   int ModelRowOf(std::size_t tableRow) const;
 
-  // Shows the rows holding every word of `query` (the whole table for the
-  // empty query), in the table's order, as one reset; a query equal to the
-  // one shown, or one that shows the same rows, changes nothing.
-  void Find(const FindQuery& query);
-  // The search works on a folded copy of the table, made at the first
-  // non-empty query after a refill (or here, ahead of it); it follows sorts.
-  void PrepareFind();
-  // Starts making the folded copy on a worker thread, so that the first
-  // query need not wait for it: the table only reads meanwhile, and a sort or
-  // a refill waits for the worker first.
-  void PrepareFindAside();
-  // The folded copy is there, or the worker has finished it.
-  bool FindReady() const;
-  // Bytes the folded copy holds (waiting for the worker), 0 without one.
-  std::size_t FindMemoryUsed() {
-    if (findIndexAside_.valid()) PrepareFind();
-    return findIndex_ ? findIndex_->MemoryUsed() : 0;
-  }
-
   // Shows the listed table rows in the order given (nothing: every row), as
   // one reset unless they are the rows shown already.
   void ShowRows(std::optional<std::vector<std::uint32_t>> rows);
@@ -140,9 +116,6 @@ class TableModel : public QAbstractTableModel {
     afterSort_ = std::move(after);
   }
 
-  // The query the shown rows answer (empty after a refill).
-  const FindQuery& FoundQuery() const { return found_; }
-
   // The cell the user last made current, as a table row and a column: kept
   // while a find hides its row, so the row can be made current again once a
   // find shows it. It follows sorts; a refill forgets it.
@@ -154,8 +127,6 @@ class TableModel : public QAbstractTableModel {
   const std::optional<Chosen>& ChosenCell() const { return chosen_; }
 
  private:
-  // Waits for the worker and forgets the folded copy.
-  void DropFind();
   void NoteSort(int sortCode);
 
   struct ResetEnd {
@@ -173,11 +144,6 @@ class TableModel : public QAbstractTableModel {
   std::vector<int> sortCodes_;
   std::function<void()> beforeSort_;
   std::function<void(std::span<const std::uint32_t>)> afterSort_;
-  FindQuery found_;
-  std::optional<FindIndex> findIndex_;
-  // The folded copy being made aside; declared after table_ so that the
-  // worker is waited for before the table goes.
-  std::future<FindIndex> findIndexAside_;
   std::optional<Chosen> chosen_;
 };
 

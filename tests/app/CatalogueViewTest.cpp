@@ -34,6 +34,15 @@ const char* const kHeader = "Genre\tArtist\tAlbum\tTracks\tLength\tFilesize [kB]
 
 // A genre table of `rows` rows; row i reads "G<i>", "A<i>", ... so a copied
 // line names its row.
+// Shows the rows whose caption starts with `prefix`, in the table's order,
+// as the filter narrows a table.
+void Narrow(TableModel& model, std::string_view prefix) {
+  std::vector<std::uint32_t> rows;
+  for (std::uint32_t row = 0; row < model.Table().RowCount(); ++row)
+    if (model.Table().Text(row, 0).starts_with(prefix)) rows.push_back(row);
+  model.ShowRows(std::move(rows));
+}
+
 std::unique_ptr<TableModel> GenreModel(int rows) {
   auto model = std::make_unique<TableModel>(Page::Genres, std::make_unique<SummaryTable>());
   model->Refill<SummaryTable>([rows](SummaryTable& table) {
@@ -258,18 +267,18 @@ TEST(TableModelTest, KeepsQtsModelRulesThroughRefillSortAndFind) {
     model->SetHeaderImage(1, kAscendingRunning);
     model->Sort(1);
     model->SetHeaderImage(1, kAscending);
-    model->Find(FindQuery("g1"));  // G1, G10, G11
+    Narrow(*model, "G1");  // G1, G10, G11
     EXPECT_EQ(model->rowCount(), 3);
     model->Sort(0 + kDescending);  // narrowed: the same rows, in their new order
     EXPECT_EQ(model->index(0, 0).data().toString(), "G11");
-    model->Find(FindQuery("nothing"));
+    Narrow(*model, "nothing");
     EXPECT_EQ(model->rowCount(), 0);
-    model->Find(FindQuery());
+    model->ShowRows(std::nullopt);
     EXPECT_EQ(model->rowCount(), 12);
     model->ClearHeaderImages();
     model->Refill<SummaryTable>([](SummaryTable& table) { table.Clear(); });
     EXPECT_EQ(model->rowCount(), 0);
-    model->Find(FindQuery("g"));
+    model->ShowRows(std::vector<std::uint32_t>{});
     model->Refill<SummaryTable>([](SummaryTable& table) {
       const std::string_view row[] = {"x", "y", "z", "1", "00:01", "1"};
       table.AppendRow(row);

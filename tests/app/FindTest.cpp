@@ -381,8 +381,8 @@ TEST_F(FindTest, ACheapSearchFollowsTheKeyAtTheNextTurnWithoutAPause) {
   EXPECT_EQ(f.TrackModel->rowCount(), 2);
 }
 
-// Many tracks, so that the folded copy made aside after the load is still in
-// the making when the table is sorted or loaded again.
+// Many tracks, so that the filter made aside after the load is still in the
+// making when the table is sorted or loaded again.
 std::string ManyTracks(int count, const std::string& genre) {
   using testing::Record;
   std::string tracks;
@@ -392,13 +392,13 @@ std::string ManyTracks(int count, const std::string& genre) {
   return tracks;
 }
 
-TEST(FindAsideTest, TheCopyMadeAfterTheLoadFollowsASortAndANewLoad) {
+TEST(FindAsideTest, TheFilterMadeAfterTheLoadFollowsASortAndANewLoad) {
   WindowUnderTest w;
   TMainForm& f = *w.form;
   const std::string first = w.folder.Write("first.njb", ManyTracks(30000, "Pop"));
   const std::string second = w.folder.Write("second.njb", ManyTracks(20000, "Jazz"));
   const FindQuery query("song 12 artist 3");
-  // The rows a copy made now, from the table as it stands, finds.
+  // The rows a search of the table as it stands finds.
   const auto expected = [&] {
     FindIndex fresh(f.Tracks());
     return fresh.Search(query).rows;
@@ -407,17 +407,23 @@ TEST(FindAsideTest, TheCopyMadeAfterTheLoadFollowsASortAndANewLoad) {
     const auto rows = f.TrackModel->ShownRows();
     return rows ? std::vector<std::uint32_t>(rows->begin(), rows->end()) : std::vector<std::uint32_t>();
   };
+  const auto find = [&](const char* text) {
+    f.FindEdit->setText(QString::fromLatin1(text));
+    f.ApplyFind();
+    const bool narrowed = *text != 0;
+    return QTest::qWaitFor([&] { return f.TrackModel->Narrowed() == narrowed; }, 5000);
+  };
   w.Open(first);
   emit f.TrackListView->horizontalHeader()->sectionClicked(1);  // Title, at once after the load
   ASSERT_EQ(f.TrackModel->HeaderImage(1), kAscending);
-  f.TrackModel->Find(query);
+  ASSERT_TRUE(find("song 12 artist 3"));
   ASSERT_FALSE(expected().empty());
   EXPECT_EQ(found(), expected());
 
-  f.TrackModel->Find(FindQuery(""));
+  ASSERT_TRUE(find(""));
   w.Open(second);
   w.Open(first);  // a load at once after another
-  f.TrackModel->Find(query);
+  ASSERT_TRUE(find("song 12 artist 3"));
   EXPECT_EQ(found(), expected());
   const auto* genres = f.ModelOfPage(TabIndexOf(Page::Genres));
   EXPECT_EQ(genres->Table().RowCount(), 1u);

@@ -557,14 +557,10 @@ TEST_F(RobustnessTest, RunningOutOfMemoryIsAnErrorBoxAndLeavesTheTablesConsisten
     EXPECT_EQ(f.TrackModel->HeaderImage(c), kNoImage) << c;
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
-  // An open: nothing half-built stays. The open drops the find's folded
-  // copies of the old tables and the filter over the tracks first, which
-  // must not make room for the new.
+  // An open: nothing half-built stays. The open drops the filter over the
+  // old tracks first, which must not make room for the new.
   {
-    std::size_t copies = f.PageFilter().MemoryUsed();
-    for (int page = 0; page < static_cast<int>(kTablePageCount); ++page)
-      copies += f.ModelOfPage(page)->FindMemoryUsed();
-    AddressSpaceLimit limit(1 << 20, copies);
+    AddressSpaceLimit limit(1 << 20, f.PageFilter().MemoryUsed());
     w.Open(big);
   }
   ASSERT_EQ(w.dialogs.errors.size(), 2u);
