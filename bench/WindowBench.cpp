@@ -27,6 +27,7 @@
 
 #include "BenchData.h"
 #include "WindowHarness.h"
+#include "app/CatalogueFilter.h"
 #include "app/TableModel.h"
 #include "catalogue/CacheScanner.h"
 #include "controls/ProgBar.h"

@@ -7,6 +7,7 @@
 #include <QIcon>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QMenu>
 #include <QMimeData>
 #include <QPixmap>
@@ -21,7 +22,10 @@
 #include "app/CellDelegate.h"
 #include "app/Commands.h"
 #include "app/LongCommand.h"
+#include "app/PageParts.h"
 #include "app/TableModel.h"
+#include "catalogue/TrackTable.h"
+#include "views/Summaries.h"
 
 namespace quenlor::app {
 
@@ -94,6 +98,22 @@ CatalogueView::CatalogueView(TableModel& model, QWidget* parent) : QTableView(pa
   connect(header, &QHeaderView::sectionClicked, this, &CatalogueView::SortRequested);
   // The header's own context menu is the plain sort menu.
   header->viewport()->installEventFilter(this);
+  setAccessibleName(PageCaption(model.PageOf()));
+  setAccessibleDescription(QString::fromLatin1(CommandOf(Command::SortMenu).description));
+}
+
+TablePage MakeTablePage(Page page, QObject* owner) {
+  const TablePageLook& look = LookOf(page);
+  TablePage p;
+  p.TabSheet = PageWithBorder(look.tabSheetName);
+  p.Model = new TableModel(page,
+                           page == Page::Tracks ? std::unique_ptr<TextTable>(std::make_unique<TrackTable>())
+                                                : std::make_unique<SummaryTable>(),
+                           owner);
+  p.ListView = new CatalogueView(*p.Model, p.TabSheet);
+  p.ListView->setObjectName(QString::fromLatin1(look.listViewName));
+  p.TabSheet->layout()->addWidget(p.ListView);
+  return p;
 }
 
 Page CatalogueView::PageOf() const {

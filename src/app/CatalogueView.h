@@ -11,6 +11,7 @@
 #include <span>
 #include <vector>
 
+#include "app/TablePage.h"
 #include "catalogue/Pages.h"
 
 namespace quenlor::app {
@@ -76,5 +77,10 @@ class CatalogueView : public QTableView {
   TableModel& model_;
   LongCommandRunner* runner_ = nullptr;
 };
+
+// A table page of the window: its bordered tab sheet (parentless until it
+// is added to the pages), the model that owns its table (a child of
+// `owner`) and the view.
+TablePage MakeTablePage(Page page, QObject* owner);
 
 }  // namespace quenlor::app

@@ -7,6 +7,8 @@
 #include <QStyle>
 #include <QToolButton>
 
+#include "app/AccessibleRole.h"
+
 namespace quenlor::app {
 
 FileChangedBar::FileChangedBar(QWidget* parent) : QFrame(parent) {
@@ -43,6 +45,9 @@ FileChangedBar::FileChangedBar(QWidget* parent) : QFrame(parent) {
     emit ReloadChosen();
   });
   connect(CloseButton, &QToolButton::clicked, this, &QWidget::hide);
+  // Said as it appears, as an alert is.
+  SetAccessibleRole(this, QAccessible::AlertMessage);
+  setAccessibleName(Message->text());
   hide();
 }
 

@@ -146,6 +146,12 @@ void FindBar::ShowError(const std::optional<QString>& reason) {
   edit_->setAccessibleDescription(description_);
 }
 
+void FindBar::Focus() {
+  if (!edit_->isEnabled()) return;
+  edit_->setFocus(Qt::ShortcutFocusReason);
+  edit_->selectAll();
+}
+
 void FindBar::AddTerm(const QString& term) {
   const QStringList words = edit_->text().split(QLatin1Char(' '), Qt::SkipEmptyParts);
   if (!words.contains(term, Qt::CaseInsensitive)) {

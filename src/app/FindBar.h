@@ -48,6 +48,9 @@ class FindBar : public QWidget {
   bool Marked() const { return marked_; }
   // The Ctrl+Tab and Ctrl+Shift+Tab pressed in the field go to `pages`.
   void SetPages(QWidget* pages) { pages_ = pages; }
+  // Moves the focus into the field, its words selected; nothing while the
+  // field is off.
+  void Focus();
   // Adds `query` to the field's words (if it is not there) and searches now.
   void AddTerm(const QString& term);
 

@@ -4,43 +4,34 @@
 #include <QCheckBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
-#include <QMenu>
 #include <QMimeData>
 #include <QPointer>
 #include <QScreen>
 #include <QShortcut>
-#include <QSizeGrip>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTableView>
 #include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <cstdint>
-#include <limits>
 #include <optional>
-#include <span>
 #include <utility>
 #include <vector>
 
+#include "app/AccessibleRole.h"
 #include "app/Application.h"
+#include "app/CatalogueExplorer.h"
 #include "app/Commands.h"
-#include "app/Cp1252.h"
 #include "app/Dialogs.h"
 #include "app/FileChangedBar.h"
 #include "app/FileWatch.h"
-#include "app/FindPause.h"
 #include "app/HelpWindow.h"
 #include "app/Info.h"
 #include "app/LongCommand.h"
@@ -49,6 +40,7 @@
 #include "app/SettingsPage.h"
 #include "app/StatisticsCharts.h"
 #include "app/StatisticsPage.h"
+#include "app/TabBarAccessible.h"
 #include "app/TabLabel.h"
 #include "app/TableExport.h"
 #include "app/TableModel.h"
@@ -64,7 +56,6 @@
 #include "settings/RecentFiles.h"
 #include "views/Sorting.h"
 #include "views/Statistics.h"
-#include "views/TrackQuery.h"
 
 namespace quenlor::app {
 
@@ -91,19 +82,32 @@ TMainForm::TMainForm(Dialogs& dialogs, QWidget* parent) : QWidget(parent), dialo
   setWindowTitle(WindowTitle({}));
   setAcceptDrops(true);
   setAutoFillBackground(true);
-
-  CreateToolbar();
+  connect(ToolbarPanel, &WindowToolbar::Triggered, this,
+          [this](Command command) { (this->*CommandOf(command).run)(); });
   CreatePages();
   host_ = std::make_unique<WindowSettingsHost>(*this, dialogs_, *SettingsTabSheet, [this](Page page) {
     return TablePageOf(page).ListView->horizontalHeader();
   });
-  CreateStatusBar();
   runner_ = std::make_unique<LongCommandRunner>(*this, dialogs_, *ProgBar);
   for (const TablePage& page : tablePages_) page.ListView->SetRunner(runner_.get());
   export_ = std::make_unique<TableExport>(*this, dialogs_, *runner_, *ProgBar);
-  CreateFindField();
+  ToolbarPanel->AddFindField(PageControl);
+  explorer_ = std::make_unique<CatalogueExplorer>(
+      CatalogueExplorer::Parts{*this, dialogs_, tablePages_, *PageControl, *FindField, *ScrollBox2,
+                               *StatusBar, [this] { return settingsOpen_; }});
   CreateOpenFileParts();
-  NameForAssistiveTools();
+  // The window's keys that no button holds work wherever the focus is.
+  for (const CommandInfo& command : Commands()) {
+    if (command.scope != KeyScope::Window || ToolbarPanel->Button(command.command)) continue;
+    auto* shortcut = new QShortcut(KeyOf(command.command), this);
+    shortcut->setContext(Qt::WindowShortcut);
+    connect(shortcut, &QShortcut::activated, this, [this, run = command.run] { (this->*run)(); });
+  }
+
+  InstallTabBarAccessibility();
+  SetAccessibleRole(this, QAccessible::Window);
+  // The settings tab has no caption; it is named for whoever meets it.
+  PageControl->tabBar()->setAccessibleTabName(kSettingsPage, QStringLiteral("Settings"));
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
@@ -124,10 +128,6 @@ TMainForm::TMainForm(Dialogs& dialogs, QWidget* parent) : QWidget(parent), dialo
   FormCreate();
 }
 
-TMainForm::~TMainForm() {
-  FormDestroy();
-}
-
 void TMainForm::FormCreate() {
   QPalette hints = QToolTip::palette();
   hints.setColor(QPalette::ToolTipBase, ToQColor(clLime, palette()));
@@ -142,6 +142,36 @@ void TMainForm::FormCreate() {
   cataloguePage_ = TrackTabSheet;
 }
 
+// The four table pages, the statistics and the settings page, the settings
+// tab hidden and off until SettingsSB opens it.
+void TMainForm::CreatePages() {
+  PageControl->setObjectName(QStringLiteral("PageControl"));
+  PageControl->setDocumentMode(false);
+  PageControl->tabBar()->setExpanding(false);
+  for (const PageInfo& info : TablePages()) {
+    TablePage& page = tablePages_[Slot(info.page)];
+    page = MakeTablePage(info.page, this);
+    connect(page.ListView, &CatalogueView::SortRequested, this,
+            [this, p = info.page](int c) { ListViewColumnClick(p, c); });
+    PageControl->addTab(
+        page.TabSheet, QString::fromLatin1(info.caption.data(), static_cast<qsizetype>(info.caption.size())));
+  }
+  StatisticTabSheet->layout()->addWidget(ScrollBox2);
+  PageControl->addTab(StatisticTabSheet, QStringLiteral("Statistics"));
+  PageControl->addTab(SettingsTabSheet, QString());
+  PageControl->setTabVisible(kSettingsPage, false);
+  PageControl->tabBar()->setTabEnabled(kSettingsPage, false);  // see ShowCatalogueTabs
+  PageControl->setCurrentIndex(TabIndexOf(Page::Tracks));
+  connect(PageControl, &QTabWidget::currentChanged, this, [this](int index) { CurrentPageChanged(index); });
+  connect(SettingsTabSheet, &SettingsPage::DefaultClicked, this, [this] { DefaultHBitBtnClick(); });
+  connect(SettingsTabSheet, &SettingsPage::OKClicked, this, [this] { OKHBitBtnClick(); });
+  connect(SettingsTabSheet, &SettingsPage::AbortClicked, this, [this] { AbortHBitBtnClick(); });
+}
+
+TMainForm::~TMainForm() {
+  FormDestroy();
+}
+
 void TMainForm::ApplyFonts() {
   const int dpi = std::max(1, logicalDpiY());
   const QFont font = ProgramFont(960 / dpi);
@@ -154,7 +184,7 @@ void TMainForm::ApplyFonts() {
   ProgBar->setFont(barFont);
   const int rowHeight = QFontMetrics(font).height() + 4;
   for (const TablePage& page : tablePages_) page.ListView->verticalHeader()->setDefaultSectionSize(rowHeight);
-  LayoutStatistics();
+  ScrollBox2->LayOut();
 }
 
 void TMainForm::SetRegistryReader(std::unique_ptr<RegistryReader> registry) {
@@ -244,10 +274,7 @@ void TMainForm::OpenCacheFile(const QString& path) {
   open.finish = [this] { FinishOpen(); };
   const Status opened = runner_->Run(open, [&] {
     SetTablesVisible(false);
-    // The filter reads the old tracks; the condition named one of their rows.
-    filter_->Drop();
-    condition_.reset();
-    FindField->SetCondition({});
+    explorer_->Forget();
     Status status;
     // The sort marks go once the file is open; a file that cannot be opened
     // leaves an empty table under them.
@@ -256,7 +283,7 @@ void TMainForm::OpenCacheFile(const QString& path) {
           ToLocal(path), tracks, [this](int percent) { ProgBar->SetPosHi(percent); },
           [this] { TrackModel->ClearHeaderImages(); });
     });
-    filter_->Loaded();
+    PageFilter().Loaded();
     // Also when the file could not be read: the panel counts the table the
     // open left, not the one before it.
     SetStatusText(LookOf(Page::Tracks).statusPanel, StatusCountText(Page::Tracks, Tracks().RowCount()));
@@ -304,8 +331,7 @@ void TMainForm::OpenRecentFile(const QString& path) {
 }
 
 // The recent files' menu on LoadSB (a press held on the button, a right
-// click, Ctrl+Shift+O), the bar that reports a change on disk, and the keys
-// of both.
+// click, Ctrl+Shift+O) and the bar that reports a change on disk.
 void TMainForm::CreateOpenFileParts() {
   RecentMenu = new RecentFilesMenu(this);
   LoadSB->setMenu(RecentMenu);
@@ -324,11 +350,6 @@ void TMainForm::CreateOpenFileParts() {
   connect(ChangedBar, &FileChangedBar::ReloadChosen, this, [this] { ReloadFile(); });
   fileWatch_ = new FileWatch(this);
   connect(fileWatch_, &FileWatch::Changed, ChangedBar, &QWidget::show);
-  for (const Command command : {Command::Reload, Command::RecentFiles}) {
-    auto* shortcut = new QShortcut(KeyOf(command), this);
-    shortcut->setContext(Qt::WindowShortcut);
-    connect(shortcut, &QShortcut::activated, this, [this, run = CommandOf(command).run] { (this->*run)(); });
-  }
 }
 
 const TrackTable& TMainForm::Tracks() const {
@@ -417,7 +438,7 @@ void TMainForm::BuildGenreSummary() {
 }
 
 void TMainForm::ClearCatalogue() {
-  filter_->Drop();
+  PageFilter().Drop();
   TrackModel->Refill<TrackTable>([](TrackTable& tracks) {
     tracks.Clear();
     tracks.ResetTotals();
@@ -427,23 +448,23 @@ void TMainForm::ClearCatalogue() {
       TablePageOf(info.page).Model->Refill<TextTable>([](TextTable& table) { table.Clear(); });
     SetStatusText(LookOf(info.page).statusPanel, StatusCountText(info.page, 0));
   }
-  statisticsPage_->Clear();
-  filter_->Loaded();
+  ScrollBox2->Clear();
+  PageFilter().Loaded();
 }
 
 void TMainForm::BuildStatistics() {
   const StatisticsFigures figures = CountStatistics(Tracks());
-  filter_->SetWholeStatistics(figures);
+  PageFilter().SetWholeStatistics(figures);
   ShowStatistics(StatisticsTextsOf(figures));
   StatisticsChartsPanel->Show(figures);
 }
 
 void TMainForm::ShowStatistics(const StatisticsTexts& texts) {
-  statisticsPage_->Show(texts);
+  ScrollBox2->Show(texts);
 }
 
 TabLabel* TMainForm::StatisticsLabel(int index) const {
-  return statisticsPage_->Label(static_cast<std::size_t>(index));
+  return ScrollBox2->Label(static_cast<std::size_t>(index));
 }
 
 // --- Sorting -------------------------------------------------------------------
@@ -548,149 +569,27 @@ void TMainForm::FindEditChange() {
 }
 
 void TMainForm::FocusFind() {
-  if (!FindEdit->isEnabled()) return;
-  FindEdit->setFocus(Qt::ShortcutFocusReason);
-  FindEdit->selectAll();
+  FindField->Focus();
 }
-
-namespace {
-
-// The typed text as the table's bytes. A character Windows-1252 has no byte
-// for cannot stand in any cell; it becomes a zero byte, which no cell holds
-// either, so a word with one finds nothing (rather than every "?").
-std::string FindBytes(const QString& typed) {
-  std::string bytes = ToCp1252(typed);
-  qsizetype i = 0;
-  std::size_t b = 0;
-  for (; i < typed.size() && b < bytes.size(); ++i, ++b) {
-    if (typed[i].isHighSurrogate() && i + 1 < typed.size()) ++i;  // one byte for the pair
-    if (bytes[b] == '?' && typed[i] != QLatin1Char('?')) bytes[b] = '\0';
-  }
-  return bytes;
-}
-
-}  // namespace
 
 void TMainForm::ApplyFind() {
-  FindField->StopPause();
-  const std::string typed = FindBytes(FindEdit->text());
-  const TrackQuery query = TrackQuery::Parse(typed);
-  if (const auto& error = query.Error()) {
-    // The pages keep what they showed until the query can be read.
-    const std::string term = typed.substr(error->begin, error->end - error->begin);
-    FindField->ShowError(FromCp1252("\"" + term + "\": " + error->message));
-    return;
-  }
-  FindField->ShowError(std::nullopt);
-  // A large table's filter is made on a worker after the load: until it is
-  // there the window keeps taking keys, and the search runs once it is.
-  if (!filter_->CanRun(kFindBusyRows)) {
-    FindField->ChangedIn(kFindWaitMs);
-    return;
-  }
-  QElapsedTimer took;
-  took.start();
-  Filtering([&] {
-    filter_->Set(query, condition_);
-    const int active = PageControl->currentIndex();
-    // The other summaries are built aside while this page follows.
-    filter_->PrepareOtherPages(active < kStatisticPage ? static_cast<Page>(active) : Page::Tracks);
-    if (active < kStatisticPage && !filter_->Follows(static_cast<Page>(active)))
-      filter_->UpdatePage(static_cast<Page>(active));
-    else if (active == kStatisticPage && !filter_->StatisticsFollow())
-      ShowFoundStatistics();
-  });
-  FindField->SetSearchCost(static_cast<int>(took.elapsed()));
-  // The other pages follow one at a time when the window is idle, so a
-  // keystroke waits for one page only, and a page switch finds its table
-  // ready.
-  findRestTimer_->start(0);
+  explorer_->ApplyFind();
 }
-
-void TMainForm::FollowRestOfPages() {
-  for (const PageInfo& info : TablePages()) {
-    if (filter_->Follows(info.page)) continue;
-    Filtering([&] { filter_->UpdatePage(info.page); });
-    findRestTimer_->start(0);  // the next one on the next idle turn
-    return;
-  }
-  if (!filter_->StatisticsFollow()) Filtering([this] { ShowFoundStatistics(); });
-}
-
-void TMainForm::Filtering(const std::function<void()>& work) {
-  try {
-    work();
-  } catch (const std::bad_alloc&) {
-    filter_->ShowEverything();
-    if (PageControl->currentIndex() == kStatisticPage) ShowFoundStatistics();
-    dialogs_.Error(this, QStringLiteral("Not enough memory to find the tracks."));
-  }
-}
-
-// The Statistics page of the found tracks says how many they are, and with
-// is:dup how many are duplicates and what their extra copies take.
-void TMainForm::ShowFoundStatistics() {
-  const CatalogueFilter::StatisticsView view = filter_->Statistics();
-  if (Tracks().RowCount() > 0) {
-    ShowStatistics(StatisticsTextsOf(view.figures));
-    StatisticsChartsPanel->Show(view.figures);
-  }
-  const QLocale counts(QLocale::English);
-  QString found;
-  if (view.found) {
-    found = QStringLiteral("Statistics of %1 found tracks").arg(counts.toString(qulonglong{*view.found}));
-    if (view.duplicates)
-      found += QStringLiteral("\nDuplicates: %1 tracks; the %2 extra copies take %3 kB")
-                   .arg(counts.toString(qulonglong{view.duplicates->duplicates}),
-                        counts.toString(qulonglong{view.duplicates->extraCopies}),
-                        counts.toString(qlonglong{view.duplicates->extraBytes / 1024}));
-  }
-  statisticsPage_->SetScope(found);
-}
-
 void TMainForm::ShowGroupTracks(int pageIndex, int row) {
-  const TableModel* model = ModelOfPage(pageIndex);
-  if (!model || model->PageOf() == Page::Tracks || row < 0 || row >= model->rowCount()) return;
-  // The row's caption, as the summaries group the tracks by it.
-  const std::string_view key = model->Table().Text(model->TableRow(row), 0);
-  condition_ = GroupCondition{model->PageOf(), std::string(key)};
-  FindField->SetCondition(GroupConditionText(*condition_));
-  PageControl->setCurrentWidget(TrackTabSheet);
-  ApplyFind();
-  TrackListView->setFocus(Qt::OtherFocusReason);
-  if (TrackModel->rowCount() > 0)
-    TrackListView->selectionModel()->setCurrentIndex(
-        TrackModel->index(0, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  explorer_->ShowGroupTracks(pageIndex, row);
 }
-
 void TMainForm::GoBackToSummary() {
-  if (!condition_ || settingsOpen_) return;
-  const GroupCondition group = *std::exchange(condition_, std::nullopt);
-  FindField->SetCondition({});
-  PageControl->setCurrentWidget(TablePageOf(group.page).TabSheet);
-  ApplyFind();
-  QTableView* view = TablePageOf(group.page).ListView;
-  const TableModel& model = *TablePageOf(group.page).Model;
-  view->setFocus(Qt::OtherFocusReason);
-  for (int row = 0; row < model.rowCount(); ++row) {
-    if (model.Table().Text(model.TableRow(row), 0) != group.key) continue;
-    const QModelIndex index = model.index(row, 0);
-    view->selectionModel()->setCurrentIndex(index,
-                                            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    view->scrollTo(index);
-    break;
-  }
+  explorer_->GoBackToSummary();
 }
-
-void TMainForm::RemoveCondition() {
-  condition_.reset();
-  FindField->SetCondition({});
-  ApplyFind();
-}
-
 void TMainForm::FindDuplicates() {
-  if (settingsOpen_) return;
-  FindField->AddTerm(QStringLiteral("is:dup"));
+  explorer_->FindDuplicates();
+}
+
+const CatalogueFilter& TMainForm::PageFilter() const {
+  return explorer_->Filter();
+}
+CatalogueFilter& TMainForm::PageFilter() {
+  return explorer_->Filter();
 }
 
 // The whole text, whatever part of it the panel has room to show.
@@ -700,29 +599,6 @@ QString TMainForm::StatusText(int panel) const {
 
 void TMainForm::SetStatusText(int panel, const QString& text, const QString& tight) {
   StatusBar->SetText(panel, text, tight);
-}
-
-// Escape on a table that a find narrows clears the find, as in the field;
-// Backspace on the tracks of a summary row goes back to that row.
-bool TMainForm::TableEscapeEvent(QObject* watched, QEvent* event) {
-  if (event->type() != QEvent::KeyPress) return false;
-  const auto* key = static_cast<QKeyEvent*>(event);
-  const int active = PageControl->currentIndex();
-  if (watched != ViewOfPage(active) || key->modifiers() != Qt::NoModifier) return false;
-  if (key->key() == Qt::Key_Backspace && condition_ && active == TabIndexOf(Page::Tracks)) {
-    GoBackToSummary();
-    return true;
-  }
-  if (key->key() != Qt::Key_Escape || !ModelOfPage(active)->Narrowed() || FindEdit->text().isEmpty())
-    return false;
-  FindEdit->clear();
-  ApplyFind();
-  return true;
-}
-
-bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
-  if (TableEscapeEvent(watched, event)) return true;
-  return QWidget::eventFilter(watched, event);
 }
 
 void TMainForm::StatusBarResize() {

@@ -1,7 +1,8 @@
 // The main window: toolbar, the five catalogue pages and the tab-less
-// settings page, the status bar with the progress bar. It owns the track
-// table, the summary tables, the folders and the HTML tags; its handlers are
-// thin and leave the work to the core.
+// settings page, the status bar with the progress bar. It composes the
+// widgets that do the work, owns the folders, the HTML tags and what is
+// open, and keeps the handlers the buttons and keys run: the open sequence,
+// the page rules, the settings page's buttons, Info, Help and Exit.
 #pragma once
 
 #include <QWidget>
@@ -9,28 +10,25 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <span>
 #include <string>
 #include <vector>
 
-#include "app/CatalogueFilter.h"
 #include "app/CatalogueView.h"
 #include "app/FindBar.h"
+#include "app/PageParts.h"
 #include "app/SettingsPage.h"
+#include "app/StatisticsPage.h"
 #include "app/StatusBar.h"
 #include "app/TablePage.h"
+#include "app/Toolbar.h"
 #include "catalogue/TrackTable.h"
 #include "export/HtmlTags.h"
 #include "platform/Registry.h"
-#include "platform/Status.h"
 #include "settings/Settings.h"
 #include "settings/SettingsPlace.h"
-#include "views/FindQuery.h"
 #include "views/Statistics.h"
-#include "views/Summaries.h"
 
 class QCheckBox;
-class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -38,9 +36,7 @@ class QScrollArea;
 class QSizeGrip;
 class QTabWidget;
 class QTableView;
-class QTimer;
 class QToolButton;
-class QKeySequence;
 
 namespace quenlor {
 class TProgBar;
@@ -49,6 +45,8 @@ class THBitBtn;
 
 namespace quenlor::app {
 
+class CatalogueExplorer;
+class CatalogueFilter;
 class Dialogs;
 class FileChangedBar;
 class FileWatch;
@@ -56,7 +54,6 @@ class LongCommandRunner;
 class RecentFilesMenu;
 class WindowSettingsHost;
 class StatisticsCharts;
-class StatisticsPage;
 class TInfoForm;
 class TableExport;
 class TableModel;
@@ -82,7 +79,7 @@ class TMainForm : public QWidget {
   // named on the command line is opened from here.
   void SetAfterStart(std::function<void()> afterStart) { afterStart_ = std::move(afterStart); }
 
-  // Handlers, as the window's events and buttons run them.
+  // Handlers, as the window's events, buttons and keys run them.
   void FormActivate();  // once per run
   void FormDestroy();
   void LoadSBClick();
@@ -113,25 +110,15 @@ class TMainForm : public QWidget {
   void CopyCurrentRow();
   void CopyCurrentTable();
   void PageControlChange();
-  // The find field's text changed: the table follows after a short pause, so
-  // a word typed quickly costs one search, not one per letter.
+  // The find field's text changed: the pages follow after a short pause.
   void FindEditChange();
   // Moves the focus into the find field, its words selected (Ctrl+F).
   void FocusFind();
-  // Sets the filter of every page from the find field's query and the
-  // condition beside it: the active page follows at once, the others when
-  // the window is idle. A query that cannot be read marks the field instead.
+  // The find and the drill-down (CatalogueExplorer).
   void ApplyFind();
-  // Shows All Tracks with the tracks of a row of a summary page (Enter or a
-  // double click on it), as a condition beside the find field.
   void ShowGroupTracks(int pageIndex, int row);
-  // Back from the tracks of a summary row to that row on its page (Alt+Left,
-  // Backspace on the table); the condition goes.
   void GoBackToSummary();
-  // Finds the duplicate tracks (is:dup) with whatever else the field holds.
   void FindDuplicates();
-  // The condition beside the find field was removed.
-  void RemoveCondition();
   void StatusBarResize();
   void InfoSBClick();
   void HelpSBClick();
@@ -161,55 +148,53 @@ class TMainForm : public QWidget {
   const std::string& HtmlFolder() const { return htmlFolder_; }
   const HtmlTags& Tags() const { return tags_; }
   const TrackTable& Tracks() const;
-  const TablePage& TablePageOf(Page page) const { return tablePages_[static_cast<std::size_t>(page)]; }
   QWidget* PreviousPage() const { return previousPage_; }
   const SavedChecks& SavedCheckStates() const { return savedChecks_; }
-  // The filter the pages follow (for tests and benchmarks).
-  const CatalogueFilter& PageFilter() const { return *filter_; }
-  CatalogueFilter& PageFilter() { return *filter_; }
 
+  // --- Test hooks: what tests and benchmarks reach into -------------------
+  const TablePage& TablePageOf(Page page) const { return tablePages_[static_cast<std::size_t>(page)]; }
   // The model and view of the table page at a tab index; null on the other
   // pages.
   TableModel* ModelOfPage(int pageIndex) const;
   QTableView* ViewOfPage(int pageIndex) const;
+  // The filter the pages follow.
+  const CatalogueFilter& PageFilter() const;
+  CatalogueFilter& PageFilter();
+  // A status panel's whole text, and setting it (WindowStatusBar::SetText).
   QString StatusText(int panel) const;
-  // Sets a status panel's text; a panel too narrow for it widens to its text
-  // and the progress bar moves along. `tight` is a shorter form of the same
-  // figures, shown while the four panels do not fit beside the size grip.
   void SetStatusText(int panel, const QString& text, const QString& tight = {});
-  // Puts the sixteen texts into the Statistics labels and widens the group
-  // boxes to the widest of them.
+  // The sixteen texts into the Statistics labels (StatisticsPage::Show).
   void ShowStatistics(const StatisticsTexts& texts);
   TabLabel* StatisticsLabel(int index) const;
-  // The Statistics page's contents (the labels, the charts, the line that
-  // says what they describe).
-  StatisticsPage* StatisticsView() const { return statisticsPage_; }
+  StatisticsPage* StatisticsView() const { return ScrollBox2; }
+  // The longest pause between a keystroke and its search (FindPauseMs).
+  static constexpr int kFindDelayMs = FindBar::kDelayMs;
 
-  // The window's controls, named as the form names them.
-  QFrame* ToolbarPanel = nullptr;
-  QFrame* Tool1Panel = nullptr;
-  QFrame* Tool2Panel = nullptr;
-  QFrame* Tool3Panel = nullptr;
-  QFrame* ToolMPanel = nullptr;
-  QFrame* ToolR2Panel = nullptr;
-  QFrame* ToolR1Panel = nullptr;
-  QToolButton* LoadSB = nullptr;
-  QToolButton* ExportSB = nullptr;
-  QToolButton* HTMLSB = nullptr;
-  QToolButton* SettingsSB = nullptr;
-  QToolButton* InfoSB = nullptr;
-  QToolButton* HelpSB = nullptr;
-  QToolButton* ExitSB = nullptr;
-  QLineEdit* FindEdit = nullptr;
-  RecentFilesMenu* RecentMenu = nullptr;  // LoadSB's menu
-  FileChangedBar* ChangedBar = nullptr;   // between the toolbar and the pages
-  FindBar* FindField = nullptr;           // the find field with its condition
-
-  QTabWidget* PageControl = nullptr;
+  // --- The window's controls, named as the form names them ---------------
+  // Each refers into the widget that makes and owns it. The window's own
+  // children are made in the order they stand in it (toolbar, pages, status
+  // bar), the order assistive tools read them in.
+  WindowToolbar* const ToolbarPanel = new WindowToolbar(this);
+  QFrame* const& Tool1Panel = ToolbarPanel->Tool1Panel;
+  QFrame* const& Tool2Panel = ToolbarPanel->Tool2Panel;
+  QFrame* const& Tool3Panel = ToolbarPanel->Tool3Panel;
+  QFrame* const& ToolMPanel = ToolbarPanel->ToolMPanel;
+  QFrame* const& ToolR2Panel = ToolbarPanel->ToolR2Panel;
+  QFrame* const& ToolR1Panel = ToolbarPanel->ToolR1Panel;
+  QToolButton* const& LoadSB = ToolbarPanel->LoadSB;
+  QToolButton* const& ExportSB = ToolbarPanel->ExportSB;
+  QToolButton* const& HTMLSB = ToolbarPanel->HTMLSB;
+  QToolButton* const& SettingsSB = ToolbarPanel->SettingsSB;
+  QToolButton* const& InfoSB = ToolbarPanel->InfoSB;
+  QToolButton* const& HelpSB = ToolbarPanel->HelpSB;
+  QToolButton* const& ExitSB = ToolbarPanel->ExitSB;
+  // The find field with its condition, made after the pages.
+  FindBar* const& FindField = ToolbarPanel->FindField;
+  QLineEdit* const& FindEdit = ToolbarPanel->FindEdit;
+  QTabWidget* const PageControl = new QTabWidget(this);
 
  private:
-  // The four table pages, by Page; CreatePages builds them in one loop. The
-  // form's names of their widgets below refer into this.
+  // The four table pages, by Page, made by the constructor.
   std::array<TablePage, kTablePageCount> tablePages_{};
   static constexpr std::size_t Slot(Page page) { return static_cast<std::size_t>(page); }
 
@@ -218,8 +203,6 @@ class TMainForm : public QWidget {
   QWidget* const& AlbumTabSheet = tablePages_[Slot(Page::Albums)].TabSheet;
   QWidget* const& ArtistTabSheet = tablePages_[Slot(Page::Artists)].TabSheet;
   QWidget* const& GenreTabSheet = tablePages_[Slot(Page::Genres)].TabSheet;
-  QWidget* StatisticTabSheet = nullptr;
-  SettingsPage* SettingsTabSheet = nullptr;
   CatalogueView* const& TrackListView = tablePages_[Slot(Page::Tracks)].ListView;
   CatalogueView* const& AlbumListView = tablePages_[Slot(Page::Albums)].ListView;
   CatalogueView* const& ArtistListView = tablePages_[Slot(Page::Artists)].ListView;
@@ -228,77 +211,58 @@ class TMainForm : public QWidget {
   TableModel* const& AlbumModel = tablePages_[Slot(Page::Albums)].Model;
   TableModel* const& ArtistModel = tablePages_[Slot(Page::Artists)].Model;
   TableModel* const& GenreModel = tablePages_[Slot(Page::Genres)].Model;
-  QScrollArea* ScrollBox2 = nullptr;                  // statistics
-  StatisticsCharts* StatisticsChartsPanel = nullptr;  // below the statistics' group boxes
-  QLabel* StatisticsFoundLabel = nullptr;             // what a filter leaves to count
-  QScrollArea* ScrollBox1 = nullptr;                  // settings
 
-  // The settings page's controls (SettingsTabSheet's own).
-  QGroupBox* HTMLGroupBox = nullptr;
-  QLabel* TABLELabel = nullptr;
-  QLabel* THLabel = nullptr;
-  QLabel* TRLabel = nullptr;
-  QLabel* TDLabel = nullptr;
-  QLineEdit* TABLEEdit = nullptr;
-  QLineEdit* THEdit = nullptr;
-  QLineEdit* TREdit = nullptr;
-  QLineEdit* TDEdit = nullptr;
-  QGroupBox* WindowGroupBox = nullptr;
-  QCheckBox* PosCheckBox = nullptr;
-  QCheckBox* ColCheckBox = nullptr;
-  QGroupBox* PathGroupBox = nullptr;
-  QCheckBox* TxtPathCheckBox = nullptr;
-  QCheckBox* HTMLPathCheckBox = nullptr;
-  THBitBtn* DefaultHBitBtn = nullptr;
-  THBitBtn* OKHBitBtn = nullptr;
-  THBitBtn* AbortHBitBtn = nullptr;
+  QWidget* const StatisticTabSheet = PageWithBorder("StatisticTabSheet");
+  StatisticsPage* const ScrollBox2 = new StatisticsPage(StatisticTabSheet);
+  StatisticsCharts* const StatisticsChartsPanel = ScrollBox2->Charts();  // below the group boxes
+  QLabel* const StatisticsFoundLabel = ScrollBox2->ScopeLabel();         // what a filter leaves to count
 
-  // The status bar and, as the form names them, its parts.
-  WindowStatusBar* StatusBar = nullptr;
-  std::array<QLabel*, WindowStatusBar::kCountPanels + 1> StatusPanels{};
-  QSizeGrip* SizeGrip = nullptr;
-  TProgBar* ProgBar = nullptr;
+  SettingsPage* const SettingsTabSheet = new SettingsPage;
+  QScrollArea* const& ScrollBox1 = SettingsTabSheet->ScrollBox1;
+  QGroupBox* const& HTMLGroupBox = SettingsTabSheet->HTMLGroupBox;
+  QLabel* const& TABLELabel = SettingsTabSheet->TABLELabel;
+  QLabel* const& THLabel = SettingsTabSheet->THLabel;
+  QLabel* const& TRLabel = SettingsTabSheet->TRLabel;
+  QLabel* const& TDLabel = SettingsTabSheet->TDLabel;
+  QLineEdit* const& TABLEEdit = SettingsTabSheet->TABLEEdit;
+  QLineEdit* const& THEdit = SettingsTabSheet->THEdit;
+  QLineEdit* const& TREdit = SettingsTabSheet->TREdit;
+  QLineEdit* const& TDEdit = SettingsTabSheet->TDEdit;
+  QGroupBox* const& WindowGroupBox = SettingsTabSheet->WindowGroupBox;
+  QCheckBox* const& PosCheckBox = SettingsTabSheet->PosCheckBox;
+  QCheckBox* const& ColCheckBox = SettingsTabSheet->ColCheckBox;
+  QGroupBox* const& PathGroupBox = SettingsTabSheet->PathGroupBox;
+  QCheckBox* const& TxtPathCheckBox = SettingsTabSheet->TxtPathCheckBox;
+  QCheckBox* const& HTMLPathCheckBox = SettingsTabSheet->HTMLPathCheckBox;
+  THBitBtn* const& DefaultHBitBtn = SettingsTabSheet->DefaultHBitBtn;
+  THBitBtn* const& OKHBitBtn = SettingsTabSheet->OKHBitBtn;
+  THBitBtn* const& AbortHBitBtn = SettingsTabSheet->AbortHBitBtn;
 
-  // The longest pause between a keystroke and its search (FindPauseMs).
-  static constexpr int kFindDelayMs = FindBar::kDelayMs;
-  // Tables this large get their folded copy for the find on a worker, and a
-  // search waits for it (checking every kFindWaitMs) rather than blocking.
-  static constexpr std::size_t kFindBusyRows = 100000;
-  static constexpr int kFindWaitMs = 20;
+  WindowStatusBar* const StatusBar = new WindowStatusBar(this);
+  const std::array<QLabel*, WindowStatusBar::kCountPanels + 1>& StatusPanels = StatusBar->Panels;
+  QSizeGrip* const& SizeGrip = StatusBar->SizeGrip;
+  TProgBar* const& ProgBar = StatusBar->ProgBar;
+
+  RecentFilesMenu* RecentMenu = nullptr;  // LoadSB's menu
+  FileChangedBar* ChangedBar = nullptr;   // between the toolbar and the pages
 
  protected:
   void changeEvent(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 
  private:
   void FormCreate();
-  void CreateToolbar();
-  void CreateFindField();
-  void FollowRestOfPages();
-  void ShowFoundStatistics();
-  // Runs a step of the filter; when memory runs out every page is shown
-  // whole again and the user told.
-  void Filtering(const std::function<void()>& work);
-  bool TableEscapeEvent(QObject* watched, QEvent* event);
   void CreatePages();
-  void CreateTablePage(Page page);
-  void CreateStatisticsPage();
-  void CreateSettingsPage();
-  void CreateStatusBar();
-  void ApplyFonts();
-
-  void FinishOpen();
   void CreateOpenFileParts();
+  void ApplyFonts();
+  void FinishOpen();
   void SetTablesVisible(bool visible);
   void RunExport(bool html);
   void SetActivePage(QWidget* page);
   void CurrentPageChanged(int index);
-  void LayoutStatistics();
-  void NameForAssistiveTools();
 
   Dialogs& dialogs_;
   std::unique_ptr<WindowSettingsHost> host_;
@@ -324,17 +288,15 @@ class TMainForm : public QWidget {
   HtmlTags tags_;
   SavedChecks savedChecks_{true, true, true, true};
 
-  StatisticsPage* statisticsPage_ = nullptr;
   bool activated_ = false;
   bool destroyed_ = false;
   int programmaticPageChange_ = 0;
-  QTimer* findRestTimer_ = nullptr;
 
   QString openFile_;  // the file the last open read or tried to read
   std::vector<std::string> recentFiles_;
   FileWatch* fileWatch_ = nullptr;
-  std::unique_ptr<CatalogueFilter> filter_;
-  std::optional<GroupCondition> condition_;  // beside the find field
+  // Last, so it goes first: its workers read the tables.
+  std::unique_ptr<CatalogueExplorer> explorer_;
 };
 
 }  // namespace quenlor::app

@@ -46,6 +46,7 @@ struct BoxDesign {
 
 StatisticsPage::StatisticsPage(QWidget* parent) : QScrollArea(parent) {
   setObjectName(QStringLiteral("ScrollBox2"));
+  setAccessibleName(QStringLiteral("Statistics"));
   setWidgetResizable(false);
   auto* content = new QWidget;
   content->setObjectName(QStringLiteral("ScrollBox2Content"));
@@ -71,6 +72,7 @@ StatisticsPage::StatisticsPage(QWidget* parent) : QScrollArea(parent) {
     auto* box = new QGroupBox(QString::fromLatin1(d.caption), content);
     box->setObjectName(QString::fromLatin1(d.name));
     box->setGeometry(kBoxLeft, d.top, kBoxWidth, d.height);
+    box->setAccessibleName(box->title().trimmed());
     boxes_[i] = {box, d.top};
     int top = kLabelTop;
     for (int index : d.labels) {

@@ -6,6 +6,7 @@
 #include <numeric>
 #include <optional>
 
+#include "app/AccessibleRole.h"
 #include "app/TablePage.h"
 #include "controls/ProgBar.h"
 
@@ -25,6 +26,8 @@ int PanelMargin(const QLabel& label) {
 WindowStatusBar::WindowStatusBar(QWidget* parent) : QWidget(parent) {
   widths_.fill(kPanelWidth);
   setObjectName(QStringLiteral("StatusBar"));
+  SetAccessibleRole(this, QAccessible::StatusBar);
+  setAccessibleName(QStringLiteral("Status bar"));
   setFixedHeight(kHeight);
   for (std::size_t i = 0; i < Panels.size(); ++i) {
     auto* panel = new QLabel(this);

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QString>
+#include <QStringList>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -25,6 +26,7 @@
 #include "ScriptedDialogs.h"
 #include "app/Application.h"
 #include "app/Main.h"
+#include "app/TableModel.h"
 #include "platform/Registry.h"
 #include "support/Application.h"
 #include "support/CacheRecords.h"
@@ -43,6 +45,14 @@ using quenlor::testing::TempFolder;
 // later.
 inline void Key(TMainForm& f, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
   QTest::keyClick(f.windowHandle(), key, modifiers);
+}
+
+// The texts of one column, top to bottom, of the table a page shows.
+inline QStringList PageColumn(const TMainForm& f, Page page, int column) {
+  const TableModel& model = *f.ModelOfPage(TabIndexOf(page));
+  QStringList texts;
+  for (int row = 0; row < model.rowCount(); ++row) texts << model.index(row, column).data().toString();
+  return texts;
 }
 
 // Runs `inside` once the next popup menu is up, a moment later as a user

@@ -25,6 +25,7 @@
 namespace quenlor::app {
 namespace {
 
+using testing::PageColumn;
 using testing::ReadBytes;
 using testing::Record;
 using testing::WindowUnderTest;
@@ -83,12 +84,7 @@ class WindowFilterTest : public ::testing::Test {
     QTest::qWait(TMainForm::kFindDelayMs + 50);
     QCoreApplication::processEvents();
   }
-  QStringList Column(Page page, int column) const {
-    const TableModel& model = *f.ModelOfPage(TabIndexOf(page));
-    QStringList texts;
-    for (int row = 0; row < model.rowCount(); ++row) texts << model.index(row, column).data().toString();
-    return texts;
-  }
+  QStringList Column(Page page, int column) const { return PageColumn(f, page, column); }
   static int ColumnNamed(const TableModel& model, const QString& caption) {
     for (int c = 0; c < model.columnCount(); ++c)
       if (model.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString().trimmed() == caption) return c;

@@ -25,11 +25,13 @@
 #include "controls/HBitBtn.h"
 #include "controls/ProgBar.h"
 #include "views/FindIndex.h"
+#include "views/FindQuery.h"
 
 namespace quenlor::app {
 namespace {
 
 using testing::Key;
+using testing::PageColumn;
 using testing::ReadBytes;
 using testing::WindowUnderTest;
 
@@ -174,13 +176,7 @@ class FindTest : public ::testing::Test {
     QCoreApplication::processEvents();
   }
 
-  // The texts of one column, top to bottom, of the table a page shows.
-  QStringList Column(Page page, int column) const {
-    const TableModel& model = *f.ModelOfPage(TabIndexOf(page));
-    QStringList texts;
-    for (int row = 0; row < model.rowCount(); ++row) texts << model.index(row, column).data().toString();
-    return texts;
-  }
+  QStringList Column(Page page, int column) const { return PageColumn(f, page, column); }
   QStringList Titles() const { return Column(Page::Tracks, 1); }
 
   void Export(bool html, const std::string& path) {

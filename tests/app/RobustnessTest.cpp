@@ -24,6 +24,7 @@
 #include <set>
 
 #include "AppTestSupport.h"
+#include "app/CatalogueFilter.h"
 #include "app/TableModel.h"
 #include "controls/HBitBtn.h"
 #include "controls/ProgBar.h"
