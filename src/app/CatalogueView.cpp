@@ -2,6 +2,7 @@
 
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QIcon>
@@ -25,6 +26,7 @@
 #include "app/PageParts.h"
 #include "app/TableModel.h"
 #include "catalogue/TrackTable.h"
+#include "views/Sorting.h"
 #include "views/Summaries.h"
 
 namespace quenlor::app {
@@ -160,6 +162,29 @@ void CatalogueView::Copy(bool wholeTable) {
   }
   std::vector<int>().swap(rows);
   ReleaseFreedMemory();
+}
+
+void CatalogueView::SortByColumn(int column) {
+  if (column < 0 || column >= model_.columnCount()) return;
+  const bool descending = model_.HeaderImage(column) == kAscending;
+  const auto work = [&] {
+    model_.ClearHeaderImages();
+    model_.SetHeaderImage(column, descending ? kDescendingRunning : kAscendingRunning);
+    // Paints the grey arrow before the sort holds the window; clicks wait.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    model_.Sort(column + (descending ? kDescending : 0));
+    model_.SetHeaderImage(column, descending ? kDescendingDone : kAscending);
+    return Status::Ok();
+  };
+  if (!runner_) {
+    work();
+    return;
+  }
+  LongCommand sort;
+  sort.outOfMemoryText = "Not enough memory to sort the table.";
+  // The rows stay in their order; no arrow claims a sort.
+  sort.outOfMemory = [this] { model_.ClearHeaderImages(); };
+  runner_->Run(sort, work);
 }
 
 void CatalogueView::ShowMenu(const QPoint& at, bool withCopy) {

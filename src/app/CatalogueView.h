@@ -1,8 +1,9 @@
 // A catalogue page's table: report style over a TableModel, whole rows
 // selected (several at once with Shift and Ctrl), the header's sort offered
 // as a context menu with the copy and column-fit commands, and the copy of
-// the selected rows or the whole table to the clipboard. The view owns its
-// menu and its keys; the sort itself is the window's (SortRequested).
+// the selected rows or the whole table to the clipboard, and the sort. The
+// view owns its menu and its keys; a header click or a sort entry goes to
+// the window's column-click handlers first (SortRequested), which sort.
 #pragma once
 
 #include <QString>
@@ -45,6 +46,11 @@ class CatalogueView : public QTableView {
   // shown, to the clipboard (see TableText). Nothing is copied without a
   // selected row.
   void Copy(bool wholeTable);
+
+  // Sorts the table by `column`: ascending, or descending when it is sorted
+  // ascending by that column already. The header's arrow is grey while the
+  // sort runs (through the runner, with the busy cursor).
+  void SortByColumn(int column);
 
   // The sort as a menu of the page's columns. The entry of the table's
   // current column is the active one, so Enter sorts that column; an entry

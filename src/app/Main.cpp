@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPointer>
@@ -41,20 +40,17 @@
 #include "app/StatisticsCharts.h"
 #include "app/StatisticsPage.h"
 #include "app/TabBarAccessible.h"
-#include "app/TabLabel.h"
 #include "app/TableExport.h"
 #include "app/TableModel.h"
 #include "app/WindowBounds.h"
 #include "app/WindowTitle.h"
 #include "catalogue/CacheScanner.h"
-#include "controls/HBitBtn.h"
 #include "controls/ProgBar.h"
 #include "platform/CacheFolder.h"
 #include "platform/File.h"
 #include "platform/Status.h"
 #include "settings/ProfileFile.h"
 #include "settings/RecentFiles.h"
-#include "views/Sorting.h"
 #include "views/Statistics.h"
 
 namespace quenlor::app {
@@ -483,25 +479,7 @@ void TMainForm::GenreListViewColumnClick(int column) {
 }
 
 void TMainForm::ListViewColumnClick(Page page, int column) {
-  SortByColumn(*TablePageOf(page).Model, column);
-}
-
-void TMainForm::SortByColumn(TableModel& model, int column) {
-  if (column < 0 || column >= model.columnCount()) return;
-  const bool descending = model.HeaderImage(column) == kAscending;
-  LongCommand sort;
-  sort.outOfMemoryText = "Not enough memory to sort the table.";
-  // The rows stay in their order; no arrow claims a sort.
-  sort.outOfMemory = [&model] { model.ClearHeaderImages(); };
-  runner_->Run(sort, [&] {
-    model.ClearHeaderImages();
-    model.SetHeaderImage(column, descending ? kDescendingRunning : kAscendingRunning);
-    // Paints the grey arrow before the sort holds the window; clicks wait.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    model.Sort(column + (descending ? kDescending : 0));
-    model.SetHeaderImage(column, descending ? kDescendingDone : kAscending);
-    return Status::Ok();
-  });
+  TablePageOf(page).ListView->SortByColumn(column);
 }
 
 // --- Exports -----------------------------------------------------------------

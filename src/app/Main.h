@@ -100,7 +100,6 @@ class TMainForm : public QWidget {
   void GenreListViewColumnClick(int column);
   // A click on the header of a table page's column (any page's handler).
   void ListViewColumnClick(Page page, int column);
-  void SortByColumn(TableModel& model, int column);
   void ExportSBClick();
   void HTMLSBClick();
   // Copies the selected rows of a page's table, or the whole table as shown,
