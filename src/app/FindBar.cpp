@@ -7,12 +7,14 @@
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QStringListModel>
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 
 #include "app/FindPause.h"
 #include "views/TrackQuery.h"
@@ -20,6 +22,9 @@
 namespace quenlor::app {
 
 namespace {
+
+// After the condition's text: a click on it removes it.
+const QString kRemoveMark = QStringLiteral(" \u00D7");
 
 // The part of the field's text the cursor stands at the end of, that could
 // still become a field name: letters after a blank (or a "-") and before any
@@ -111,11 +116,44 @@ void FindBar::SetCondition(const QString& text) {
     condition_->setText({});
     condition_->setAccessibleName({});
     if (hadFocus) edit_->setFocus(Qt::OtherFocusReason);
+    setMinimumWidth(0);  // the layout's own again
+    emit ConditionShown(false);
     return;
   }
-  condition_->setText(text + QStringLiteral(" \u00D7"));
+  conditionText_ = text;
+  condition_->setMinimumWidth(0);
+  condition_->setMaximumWidth(QWIDGETSIZE_MAX);
+  condition_->setText(text + kRemoveMark);
+  conditionWidth_ = condition_->sizeHint().width();
   condition_->setAccessibleName(text);
   condition_->show();
+  // Not the condition's width: the bar would then never narrow with the
+  // window.
+  setMinimumWidth(kMinConditionWidth + layout()->spacing() + kMinEditWidth);
+  emit ConditionShown(true);
+  FitCondition();
+}
+
+void FindBar::FitCondition() {
+  if (condition_->isHidden()) return;
+  const int room = std::max(kMinConditionWidth, width() - layout()->spacing() - kMinEditWidth);
+  if (conditionWidth_ <= room) {
+    condition_->setText(conditionText_ + kRemoveMark);
+    condition_->setFixedWidth(conditionWidth_);
+    return;
+  }
+  const QFontMetrics metrics = condition_->fontMetrics();
+  const QString whole = conditionText_ + kRemoveMark;
+  const int frame = conditionWidth_ - metrics.horizontalAdvance(whole);
+  const int textRoom = room - frame - metrics.horizontalAdvance(kRemoveMark);
+  condition_->setText(metrics.elidedText(conditionText_, Qt::ElideRight, std::max(0, textRoom)) +
+                      kRemoveMark);
+  condition_->setFixedWidth(room);
+}
+
+void FindBar::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  FitCondition();
 }
 
 bool FindBar::HasCondition() const {

@@ -22,6 +22,11 @@ class FindBar : public QWidget {
  public:
   // The longest pause between a keystroke and its search.
   static constexpr int kDelayMs = 150;
+  // However narrow the window, the field keeps room for a word and the
+  // condition beside it for its first letters; a condition without room for
+  // all of it is cut short ("Album: Blue Tra… ×").
+  static constexpr int kMinEditWidth = 64;
+  static constexpr int kMinConditionWidth = 32;
 
   explicit FindBar(QWidget* parent = nullptr);
 
@@ -61,13 +66,19 @@ class FindBar : public QWidget {
   void Changed();
   // The user removed the condition.
   void ConditionRemoved();
+  // The condition came or went: with one the bar wants all the room it can
+  // have.
+  void ConditionShown(bool shown);
   // The context menu's entry for duplicates.
   void DuplicatesWanted();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
+  // Gives the condition the room the field leaves, its text cut short to it.
+  void FitCondition();
   void Complete();
   void InsertCompletion(const QString& name);
   void ShowMenu(const QPoint& at);
@@ -81,6 +92,8 @@ class FindBar : public QWidget {
   int searchCostMs_ = 0;
   bool marked_ = false;
   QString toolTip_, description_;  // the field's own, while marked
+  QString conditionText_;          // whole, without the mark
+  int conditionWidth_ = 0;         // what the whole text takes
 };
 
 }  // namespace quenlor::app

@@ -121,6 +121,12 @@ FindBar* WindowToolbar::AddFindField(QWidget* pages) {
   }
   room->addStretch(1);
   room->addWidget(FindField, 1);
+  // Beside a condition the field takes the panel's room before the space
+  // at its left does.
+  connect(FindField, &FindBar::ConditionShown, this, [room](bool shown) {
+    room->setStretch(0, shown ? 0 : 1);
+    room->activate();  // the condition fits itself to the new width at once
+  });
   LetWindowKeysThrough(FindEdit, this);
   return FindField;
 }

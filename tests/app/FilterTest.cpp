@@ -21,6 +21,7 @@
 #include "GenCache.h"
 #include "app/TabLabel.h"
 #include "app/TableModel.h"
+#include "app/WindowBounds.h"
 
 namespace quenlor::app {
 namespace {
@@ -209,6 +210,31 @@ TEST_F(WindowFilterTest, EnterOnASummaryRowShowsItsTracksAsAConditionAndBackspac
     // The track table follows once the window is idle.
     EXPECT_TRUE(QTest::qWaitFor([&] { return f.TrackModel->rowCount() == 8; }, 2000));
   }
+}
+
+// In the smallest window the condition gives way to the field: cut short,
+// never pushing the field to a few letters or over a button.
+TEST_F(WindowFilterTest, AtTheSmallestWidthTheConditionIsCutShortAndTheFieldKeepsItsRoom) {
+  f.resize(kMinimumOuterWidth, f.height());
+  QCoreApplication::processEvents();
+  ASSERT_EQ(f.ToolbarPanel->width(), kMinimumOuterWidth);
+  f.ShowGroupTracks(TabIndexOf(Page::Albums), RowOf(Page::Albums, "Ballads"));
+  QCoreApplication::processEvents();
+  const QToolButton* chip = f.FindField->ConditionButton();
+  ASSERT_TRUE(chip->isVisible());
+  const QRect field(f.FindEdit->mapTo(f.ToolMPanel, QPoint(0, 0)), f.FindEdit->size());
+  const QRect condition(chip->mapTo(f.ToolMPanel, QPoint(0, 0)), chip->size());
+  EXPECT_GE(field.width(), FindBar::kMinEditWidth);
+  EXPECT_LT(condition.right(), field.left());
+  EXPECT_TRUE(f.ToolMPanel->rect().contains(field));
+  EXPECT_TRUE(f.ToolMPanel->rect().contains(condition));
+  EXPECT_NE(chip->text(), QStringLiteral("Album: Ballads \u00D7"));
+  EXPECT_TRUE(chip->text().endsWith(QStringLiteral(" \u00D7")));
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(const_cast<QToolButton*>(chip))->text(QAccessible::Name),
+            "Album: Ballads");
+  f.resize(700, f.height());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(chip->text(), QStringLiteral("Album: Ballads \u00D7"));
 }
 
 TEST_F(WindowFilterTest, AConditionCombinesWithTheFindAndGoesByClickKeyOrAltLeft) {

@@ -108,6 +108,48 @@ TEST_F(FindBarTest, TheConditionIsShownNamedAndRemovedByClickKeyOrEscapeOnAnEmpt
   }
 }
 
+// The condition takes what room the field leaves it and is cut short to it;
+// its whole text stays its name. Widened again, the bar shows it whole.
+TEST_F(FindBarTest, ANarrowBarCutsTheConditionShortAndKeepsTheFieldsRoom) {
+  const QString longName = QStringLiteral("Album: The Very Long Title of a Double Record");
+  const QString shortName = QStringLiteral("Genre: Pop");
+  const QString mark = QStringLiteral(" \u00D7");
+  struct Case {
+    QString condition;
+    int width;
+    bool whole;
+  };
+  const Case cases[] = {
+      {shortName, 400, true}, {shortName, 100, false}, {longName, 400, true},
+      {longName, 220, false}, {longName, 140, false},  {longName, 100, false},
+  };
+  for (const Case& c : cases) {
+    bar->resize(c.width, 30);
+    bar->SetCondition(c.condition);
+    QCoreApplication::processEvents();
+    const QString what = c.condition + QStringLiteral(" at %1").arg(c.width);
+    ASSERT_EQ(bar->width(), c.width) << what.toStdString();
+    const QToolButton* chip = bar->ConditionButton();
+    const QLineEdit* edit = bar->Edit();
+    EXPECT_GE(edit->width(), FindBar::kMinEditWidth) << what.toStdString();
+    EXPECT_GE(chip->width(), FindBar::kMinConditionWidth) << what.toStdString();
+    EXPECT_LT(chip->geometry().right(), edit->x()) << what.toStdString();
+    EXPECT_LE(edit->geometry().right(), bar->width() - 1) << what.toStdString();
+    EXPECT_LE(chip->fontMetrics().horizontalAdvance(chip->text()), chip->width()) << what.toStdString();
+    EXPECT_TRUE(chip->text().endsWith(mark)) << what.toStdString();
+    if (c.whole) {
+      EXPECT_EQ(chip->text(), c.condition + mark) << what.toStdString();
+    } else {
+      EXPECT_LT(chip->text().size(), (c.condition + mark).size()) << chip->text().toStdString();
+    }
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(const_cast<QToolButton*>(chip))->text(QAccessible::Name),
+              c.condition);
+    bar->resize(400, 30);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(chip->text(), c.condition + mark) << what.toStdString();
+  }
+}
+
 TEST_F(FindBarTest, FieldNamesCompleteWhereAFieldNameCanStand) {
   struct Case {
     QString typed;
