@@ -25,7 +25,7 @@ class FindBar : public QWidget {
   // However narrow the window, the field keeps room for a word and the
   // condition beside it for its first letters; a condition without room for
   // all of it is cut short ("Album: Blue Tra… ×").
-  static constexpr int kMinEditWidth = 64;
+  static constexpr int kMinEditWidth = 56;
   static constexpr int kMinConditionWidth = 32;
 
   explicit FindBar(QWidget* parent = nullptr);
