@@ -26,6 +26,9 @@ struct ScanSeams {
   int held = 0;      // the scan before stood exactly on the part's start
   int repaired = 0;  // it did not; it went on until it landed on the part's way
   int dropped = 0;   // it went past the part without landing on its way
+  // How the rows of the parts taken (the first included) reached the table.
+  int inPlace = 0;  // filled in their place in its index, moved down there
+  int copied = 0;   // filled elsewhere and copied
 };
 
 // How a scan is carried out; the rows, totals and outcome are the same

@@ -63,23 +63,20 @@ void TextTable::AppendRow(std::span<const std::string_view> texts) {
   textBytes_ += total;
 }
 
-// A large row index is filled front to back: huge pages spare it most of
-// its page faults, as for the text chunks.
-void TextTable::ReserveIndex(std::vector<RowRef>& index, std::size_t rows) {
-  index.reserve(rows);
-  AdviseHugePages(index.data(), index.capacity() * sizeof(RowRef));
+// The row index is large memory (LargeArray.h): a large one is filled front
+// to back in huge pages, which spares it most of its page faults.
+void TextTable::Reserve(std::size_t rows) {
+  rows_.reserve(rows);
 }
 
-void TextTable::Reserve(std::size_t rows) {
-  if (rows > rows_.capacity()) ReserveIndex(rows_, rows);
+void TextTable::BorrowRows(TextTable& lender, std::size_t at, std::size_t rows) {
+  if (lender.columnCount_ != columnCount_) throw std::invalid_argument("TextTable: column counts differ");
+  rows_.Borrow(lender.rows_, at, rows);
 }
 
 void TextTable::AppendRowsOf(TextTable&& other, std::size_t from) {
   if (other.columnCount_ != columnCount_) throw std::invalid_argument("TextTable: column counts differ");
-  if (from < other.rows_.size()) {
-    Reserve(rows_.size() + (other.rows_.size() - from));
-    rows_.insert(rows_.end(), other.rows_.begin() + static_cast<std::ptrdiff_t>(from), other.rows_.end());
-  }
+  rows_.AppendFrom(other.rows_, from);
   // Later rows of this table go on in the other's last chunk, as they would
   // have there.
   if (!other.chunks_.empty()) {
@@ -88,7 +85,6 @@ void TextTable::AppendRowsOf(TextTable&& other, std::size_t from) {
     chunkSize_ = other.chunkSize_;
   }
   textBytes_ += other.textBytes_;
-  other.rows_.clear();
   other.chunks_.clear();
   other.chunkUsed_ = other.chunkSize_ = other.textBytes_ = 0;
 }
@@ -98,16 +94,15 @@ void TextTable::Truncate(std::size_t rows) {
 }
 
 void TextTable::Clear() {
-  rows_.clear();
-  rows_.shrink_to_fit();
+  rows_.Free();
   chunks_.clear();
   chunkUsed_ = chunkSize_ = textBytes_ = 0;
 }
 
 void TextTable::Reorder(std::span<const std::uint32_t> order) {
   if (order.size() != rows_.size()) throw std::invalid_argument("TextTable: bad order");
-  std::vector<RowRef> sorted;
-  ReserveIndex(sorted, rows_.size());
+  RowArray<RowRef> sorted;
+  sorted.reserve(rows_.size());
   for (std::uint32_t i : order) sorted.push_back(rows_[i]);
   rows_.swap(sorted);
 }
