@@ -252,7 +252,8 @@ TEST(ScanParts, RowsEstimatedWronglyStillJoinInOrder) {
     const std::string path = dir.Write("c.njb", c.bytes);
     for (bool map : {true, false}) {
       for (int parts : {2, 3, 8}) {
-        const std::string what = c.name + ", " + std::to_string(parts) + (map ? " mapped parts" : " read parts");
+        const std::string what =
+            c.name + ", " + std::to_string(parts) + (map ? " mapped parts" : " read parts");
         ScanSeams seams;
         const Outcome got = Load(path, InParts(parts, map, &seams));
         ExpectRowsOf(c.bytes, got, what);
