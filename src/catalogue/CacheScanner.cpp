@@ -398,14 +398,15 @@ std::size_t MostRows(std::int64_t bytes) {
 // row.
 template <typename Bytes>
 std::vector<std::size_t> EstimateRowsBefore(const Bytes& bytes, std::int64_t size,
-                                            const std::vector<std::int64_t>& starts) {
+                                            const std::vector<std::int64_t>& starts,
+                                            const std::function<std::size_t(std::int64_t)>& chosen) {
   constexpr int kSamples = 16;
   constexpr int kSampleBytes = 16 << 10;
   const std::int64_t slice = (size + kSamples - 1) / kSamples;
-  std::vector<char> buffer(kSampleBytes);
+  std::vector<char> buffer(chosen ? 0 : kSampleBytes);
   // Records per byte in each slice of the file, from a sample at its start.
   std::vector<double> density;
-  for (std::int64_t from = 0; from < size; from += slice) {
+  for (std::int64_t from = 0; from < size && !chosen; from += slice) {
     const int n = static_cast<int>(std::min<std::int64_t>({kSampleBytes, slice, size - from}));
     const char* w = bytes.Sample(from, n, buffer.data());
     int count = 0;
@@ -414,12 +415,16 @@ std::vector<std::size_t> EstimateRowsBefore(const Bytes& bytes, std::int64_t siz
   }
   std::vector<std::size_t> rows;
   for (std::int64_t start : starts) {
+    const std::size_t most = MostRows(start);
+    if (chosen) {
+      rows.push_back(std::max(std::min(chosen(start), most), rows.empty() ? 0 : rows.back()));
+      continue;
+    }
     double estimate = 0;
     for (std::size_t j = 0; j < density.size(); ++j) {
       const std::int64_t from = static_cast<std::int64_t>(j) * slice;
       estimate += density[j] * static_cast<double>(std::clamp<std::int64_t>(start - from, 0, slice));
     }
-    const std::size_t most = MostRows(start);
     const auto guess = static_cast<std::size_t>(std::min(estimate * 1.03 + 64, static_cast<double>(most)));
     rows.push_back(std::max(guess, rows.empty() ? 0 : rows.back()));
   }
@@ -530,7 +535,8 @@ std::vector<std::int64_t> SplitStarts(Bytes& bytes, std::int64_t size, int parts
 template <typename Bytes>
 Status ScanInParts(Bytes& bytes, std::int64_t size, TrackTable& table, const ProgressFn& progress,
                    std::vector<std::int64_t> starts, const FileMapping* mapping,
-                   const std::function<Bytes()>& newBytes, ScanSeams* seams) {
+                   const std::function<Bytes()>& newBytes, const ScanOptions& options) {
+  ScanSeams* const seams = options.seams;
   std::vector<std::unique_ptr<Part>> parts;
   parts.push_back(std::make_unique<Part>());
   for (std::int64_t start : starts) {
@@ -546,7 +552,7 @@ Status ScanInParts(Bytes& bytes, std::int64_t size, TrackTable& table, const Pro
   table.Reserve(rowsBefore + MostRows(size));
   table.Amounts.reserve(amountsBefore + MostRows(size));
   {
-    const std::vector<std::size_t> firstRows = EstimateRowsBefore(bytes, size, starts);
+    const std::vector<std::size_t> firstRows = EstimateRowsBefore(bytes, size, starts, options.firstRow);
     for (std::size_t k = 0; k < parts.size(); ++k) {
       const std::size_t from = k == 0 ? 0 : firstRows[k - 1];
       const std::size_t to = k + 1 < parts.size() ? firstRows[k] : MostRows(size);
@@ -721,7 +727,7 @@ Status ScanCacheFile(const InputFile& file, std::int64_t size, TrackTable& table
     Status scanned = starts.empty() ? ScanInOne(bytes, size, table, noted, &mapping)
                                     : ScanInParts<MappedBytes>(
                                           bytes, size, table, noted, starts, &mapping,
-                                          [&] { return MappedBytes(mapping); }, options.seams);
+                                          [&] { return MappedBytes(mapping); }, options);
     if (!mapping.Damaged()) return scanned;
     // The file became shorter while it was scanned: what was made from the
     // pages past its end is thrown away, and the file is read again a window
@@ -749,7 +755,7 @@ Status ScanCacheFile(const InputFile& file, std::int64_t size, TrackTable& table
   starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
   if (starts.empty()) return ScanInOne(bytes, size, table, progress, nullptr);
   return ScanInParts<ReadBytes>(
-      bytes, size, table, progress, starts, nullptr, [&] { return ReadBytes(file, size); }, options.seams);
+      bytes, size, table, progress, starts, nullptr, [&] { return ReadBytes(file, size); }, options);
 }
 
 Status LoadCacheFile(const std::string& path, TrackTable& table, const ProgressFn& progress,

@@ -45,6 +45,11 @@ struct ScanOptions {
   // Where the parts after the first start, in place of the windows before
   // the "CODEC"s nearest their shares (tests put them anywhere).
   std::vector<std::int64_t> starts;
+  // Where the part that starts at a given byte puts its first row in the
+  // table (counted from the rows already there), in place of an estimate from
+  // samples of the file; the result is the same wherever it is (tests put it
+  // too low and too high).
+  std::function<std::size_t(std::int64_t start)> firstRow;
   // Whether the file is mapped instead of read. Off by default: on the
   // virtual machines measured, the page faults of a mapping cost more than
   // the copy a read makes (see bench/README.md).

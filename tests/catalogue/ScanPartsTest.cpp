@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -182,21 +183,33 @@ TEST(ScanParts, DamagedFilesAroundTheSeamGiveTheSequentialRows) {
       {"cut at the last byte", good, {at(good.size()) - 1}, true},
       {"many awkward cuts", good, {5, 6, 400, 401, 1030, at(middle) + 3, at(good.size()) - 20}, true},
   };
+  // Where each part puts its rows in the table: estimated from the file, at
+  // the table's start (every part but the last overruns its place), or as
+  // far on as the part's start allows (wide gaps to close).
+  struct Places {
+    std::string name;
+    std::function<std::size_t(std::int64_t)> firstRow;
+  } places[] = {{"estimated", {}},
+                {"placed too low", [](std::int64_t) { return std::size_t{0}; }},
+                {"placed too high", [](std::int64_t) { return ~std::size_t{0}; }}};
   TempFolder dir;
   for (const Case& c : cases) {
     const std::string path = dir.Write("c.njb", c.bytes);
-    for (bool map : {true, false}) {
-      const std::string what = c.name + (map ? ", mapped" : ", read");
-      ScanSeams seams;
-      const Outcome got = Load(path, StartingAt(c.starts, map, &seams));
-      ExpectRowsOf(c.bytes, got, what);
-      ExpectGrowingTo100(got.progress, what);
-      EXPECT_EQ(seams.held + seams.repaired + seams.dropped, static_cast<int>(c.starts.size()))
-          << what << " (a seam not looked at)";
-      if (c.repairs) {
-        EXPECT_GT(seams.repaired + seams.dropped, 0) << what << " (no seam needed repair)";
+    for (bool map : {true, false})
+      for (const Places& place : places) {
+        const std::string what = c.name + (map ? ", mapped, " : ", read, ") + place.name;
+        ScanSeams seams;
+        ScanOptions options = StartingAt(c.starts, map, &seams);
+        options.firstRow = place.firstRow;
+        const Outcome got = Load(path, options);
+        ExpectRowsOf(c.bytes, got, what);
+        ExpectGrowingTo100(got.progress, what);
+        EXPECT_EQ(seams.held + seams.repaired + seams.dropped, static_cast<int>(c.starts.size()))
+            << what << " (a seam not looked at)";
+        if (c.repairs) {
+          EXPECT_GT(seams.repaired + seams.dropped, 0) << what << " (no seam needed repair)";
+        }
       }
-    }
   }
 }
 
