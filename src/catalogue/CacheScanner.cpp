@@ -59,8 +59,25 @@ bool TextValue(const char* w, int n, int v, std::string_view& out) {
   while (v < n && w[v] == 0) ++v;
   if (v >= n) return false;
   const int limit = std::min(n, v + static_cast<int>(kMaxText));
-  const void* zero = std::memchr(w + v, 0, static_cast<std::size_t>(limit - v));
-  const int end = zero ? static_cast<int>(static_cast<const char*>(zero) - w) : limit;
+  int end = limit;
+  int p = v;
+#if defined(__SSE2__)
+  // Most texts are a few dozen bytes: sixteen at a time, in line, beats a
+  // call to memchr. Bytes up to the window's end may be read.
+  for (; p < limit && p + 16 <= n; p += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + p));
+    if (const unsigned zeros =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_setzero_si128())))) {
+      end = std::min(limit, p + std::countr_zero(zeros));
+      out = std::string_view(w + v, static_cast<std::size_t>(end - v));
+      return true;
+    }
+  }
+#endif
+  if (p < limit) {
+    const void* zero = std::memchr(w + p, 0, static_cast<std::size_t>(limit - p));
+    if (zero) end = static_cast<int>(static_cast<const char*>(zero) - w);
+  }
   out = std::string_view(w + v, static_cast<std::size_t>(end - v));
   return true;
 }
@@ -443,12 +460,13 @@ Status ScanInOne(Bytes& bytes, std::int64_t size, TrackTable& table, const Progr
   ReserveRows(table, size);
   Status error;
   std::int64_t P = 0, released = 0;
+  Percentages percent(size);
   RunWindows(bytes, size, P, kNoBound, table, error, [&](std::int64_t at) {
     if (mapping && at - released >= kReleaseEvery) {
       mapping->Release(released, at);
       released = at;
     }
-    if (progress) progress(PercentOf(at, size));
+    if (progress) progress(percent.Of(at));
     return true;
   });
   return error;

@@ -14,6 +14,33 @@ namespace {
 // a virtual machine is most of the cost of storing the rows.
 constexpr std::size_t kChunkBytes = kHugePage;
 constexpr std::size_t kFirstChunkBytes = std::size_t{64} << 10;
+
+// Copies n bytes reading none outside [from, from + n). The texts of a row
+// are mostly short: two overlapping loads of a fixed size, in line, beat a
+// call to memcpy for each of them.
+void CopyText(char* to, const char* from, std::size_t n) {
+  auto pair = [&]<std::size_t k>() {
+    char head[k], tail[k];
+    std::memcpy(head, from, k);
+    std::memcpy(tail, from + n - k, k);
+    std::memcpy(to, head, k);
+    std::memcpy(to + n - k, tail, k);
+  };
+  if (n >= 16) {
+    if (n <= 32)
+      pair.template operator()<16>();
+    else
+      std::memcpy(to, from, n);
+  } else if (n >= 8) {
+    pair.template operator()<8>();
+  } else if (n >= 4) {
+    pair.template operator()<4>();
+  } else if (n > 0) {
+    to[0] = from[0];
+    to[n / 2] = from[n / 2];
+    to[n - 1] = from[n - 1];
+  }
+}
 }  // namespace
 
 TextTable::Chunk TextTable::NewChunk(std::size_t bytes) {
@@ -56,7 +83,7 @@ void TextTable::AppendRow(std::span<const std::string_view> texts) {
   char* p = Allocate(total);
   ref.data = p;
   for (int c = 0; c < columnCount_; ++c) {
-    if (!texts[c].empty()) std::memcpy(p, texts[c].data(), texts[c].size());
+    CopyText(p, texts[c].data(), texts[c].size());
     p += texts[c].size();
   }
   rows_.push_back(ref);
