@@ -579,7 +579,7 @@ Status ScanInParts(Bytes& bytes, std::int64_t size, TrackTable& table, const Pro
     }
   }
 
-  // The first part is scanned on this thread, into `table` itself, and
+  // The first part is scanned on this thread, into its place in `table`, and
   // reports the progress of all: trunc(bytes behind all parts / size * 100),
   // only when it grows. While this thread waits for the processor the
   // others may move on by more than a percent: the bar is still taken
