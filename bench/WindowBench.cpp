@@ -4,7 +4,9 @@
 // whichever QT_QPA_PLATFORM names). Every figure is the median of --repeat runs, each in a fresh
 // window; the slowest run is shown beside it.
 //
-//   window_bench [--repeat N] [--tracks N,N,...]
+//   window_bench [--repeat N] [--tracks N,N,...] [--open-only]
+// --open-only times the Open command and the progress bar alone, which a
+// busy shared machine can repeat often enough to judge.
 #include <QAbstractItemView>
 #include <QClipboard>
 #include <QHeaderView>
@@ -41,6 +43,7 @@ namespace {
 struct Options {
   int repeat = 3;
   std::vector<std::uint64_t> tracks = {100000, 1000000};
+  bool openOnly = false;
 };
 
 // Samples by figure name, printed in the order they were first recorded.
@@ -551,6 +554,8 @@ Options Parse(int argc, char** argv) {
     const std::string arg = argv[i];
     if (arg == "--repeat" && i + 1 < argc) {
       o.repeat = std::max(1, std::atoi(argv[++i]));
+    } else if (arg == "--open-only") {
+      o.openOnly = true;
     } else if (arg == "--tracks" && i + 1 < argc) {
       o.tracks.clear();
       std::string list = argv[++i];
@@ -561,7 +566,7 @@ Options Parse(int argc, char** argv) {
         at = comma + 1;
       }
     } else {
-      std::fprintf(stderr, "usage: window_bench [--repeat N] [--tracks N,N,...]\n");
+      std::fprintf(stderr, "usage: window_bench [--repeat N] [--tracks N,N,...] [--open-only]\n");
       std::exit(2);
     }
   }
@@ -585,7 +590,7 @@ int main(int argc, char** argv) {
       BenchWindow w;
       const bool full = n == largest;
       MeasureOpen(w, CachedCatalogue(n), Label(n), figures, full);
-      if (!full) continue;
+      if (!full || options.openOnly) continue;
       MeasureFindTyping(w, Label(n), figures);
       MeasureScrolling(w, Label(n), figures);
       MeasureSorts(w, Label(n), figures);

@@ -113,6 +113,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (starts.empty()) continue;
     ExpectSame(one, Load(path, StartingAt(starts)));
   }
+  // Parts whose rows are placed in the table anywhere, not where the file's
+  // samples suggest: too low (they overrun the next part's place) or too high.
+  for (bool map : {true, false}) {
+    ScanOptions o = Cut(3, map);
+    o.firstRow = [h](std::int64_t start) {
+      return static_cast<std::size_t>((h ^ static_cast<std::uint64_t>(start) * 0x9E3779B97F4A7C15u) %
+                                      (static_cast<std::uint64_t>(start) / 40 + 3));
+    };
+    ExpectSame(one, Load(path, o), false);
+    if (middle != std::string_view::npos) {
+      o = StartingAt({static_cast<std::int64_t>(middle) + static_cast<std::int64_t>(h % 7) - 3, S - 2}, map);
+      o.firstRow = [](std::int64_t) { return std::size_t{0}; };
+      o.starts.erase(std::remove_if(o.starts.begin(), o.starts.end(), [&](std::int64_t s) { return s <= 0; }),
+                     o.starts.end());
+      if (!o.starts.empty()) ExpectSame(one, Load(path, o), false);
+    }
+  }
   // The read path, for files that cannot be mapped.
   ExpectSame(one, Load(path, Cut(3, false)), false);
   ExpectSame(one, Load(path, StartingAt({S / 2}, false)));

@@ -59,8 +59,25 @@ bool TextValue(const char* w, int n, int v, std::string_view& out) {
   while (v < n && w[v] == 0) ++v;
   if (v >= n) return false;
   const int limit = std::min(n, v + static_cast<int>(kMaxText));
-  const void* zero = std::memchr(w + v, 0, static_cast<std::size_t>(limit - v));
-  const int end = zero ? static_cast<int>(static_cast<const char*>(zero) - w) : limit;
+  int end = limit;
+  int p = v;
+#if defined(__SSE2__)
+  // Most texts are a few dozen bytes: sixteen at a time, in line, beats a
+  // call to memchr. Bytes up to the window's end may be read.
+  for (; p < limit && p + 16 <= n; p += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + p));
+    if (const unsigned zeros =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_setzero_si128())))) {
+      end = std::min(limit, p + std::countr_zero(zeros));
+      out = std::string_view(w + v, static_cast<std::size_t>(end - v));
+      return true;
+    }
+  }
+#endif
+  if (p < limit) {
+    const void* zero = std::memchr(w + p, 0, static_cast<std::size_t>(limit - p));
+    if (zero) end = static_cast<int>(static_cast<const char*>(zero) - w);
+  }
   out = std::string_view(w + v, static_cast<std::size_t>(end - v));
   return true;
 }
@@ -272,6 +289,10 @@ class MappedBytes {
     // them is thrown away, so stop at once.
     return mapping_.Damaged() ? nullptr : mapping_.Data() + P;
   }
+  // `n` bytes at P, or nullptr.
+  const char* Sample(std::int64_t P, int, char*) const {
+    return mapping_.Damaged() ? nullptr : mapping_.Data() + P;
+  }
 
  private:
   const FileMapping& mapping_;
@@ -295,6 +316,10 @@ class ReadBytes {
       }
     }
     return block_.get() + (P - blockStart_);
+  }
+  // `n` bytes at P read into `buffer`, or nullptr; the block is left alone.
+  const char* Sample(std::int64_t P, int n, char* buffer) const {
+    return file_.ReadAt(P, buffer, static_cast<std::size_t>(n)) ? buffer : nullptr;
   }
 
  private:
@@ -371,7 +396,56 @@ constexpr std::int64_t kNoBound = std::numeric_limits<std::int64_t>::max();
 // rows in `bytes` of file: reserving that much address space up front spares
 // the row index its copies as it grows (untouched pages cost no memory).
 void ReserveRows(TrackTable& table, std::int64_t bytes) {
-  table.Reserve(table.RowCount() + static_cast<std::size_t>(std::min<std::int64_t>(bytes / 50 + 2, 1 << 22)));
+  const auto rows = static_cast<std::size_t>(std::min<std::int64_t>(bytes / 50 + 2, 1 << 22));
+  table.Reserve(table.RowCount() + rows);
+  table.Amounts.reserve(table.Amounts.size() + rows);
+}
+
+// At most this many rows come from `bytes` of file: every window that makes
+// a row, but the last, moves the scan on by at least 49 bytes (a row needs
+// the next "CODEC" 50 bytes on, and the scan goes on from the byte before).
+std::size_t MostRows(std::int64_t bytes) {
+  return static_cast<std::size_t>(bytes / 49 + 2);
+}
+
+// How many rows the scan makes before each of `starts`, estimated from the
+// "CODEC"s in samples spread over the file, a little high: each part of a
+// scan fills its rows from there on in the joined table's index, so that
+// the join only closes the gaps. A low estimate costs a copy, not a wrong
+// row.
+template <typename Bytes>
+std::vector<std::size_t> EstimateRowsBefore(const Bytes& bytes, std::int64_t size,
+                                            const std::vector<std::int64_t>& starts,
+                                            const std::function<std::size_t(std::int64_t)>& chosen) {
+  constexpr int kSamples = 16;
+  constexpr int kSampleBytes = 16 << 10;
+  const std::int64_t slice = (size + kSamples - 1) / kSamples;
+  std::vector<char> buffer(chosen ? 0 : kSampleBytes);
+  // Records per byte in each slice of the file, from a sample at its start.
+  std::vector<double> density;
+  for (std::int64_t from = 0; from < size && !chosen; from += slice) {
+    const int n = static_cast<int>(std::min<std::int64_t>({kSampleBytes, slice, size - from}));
+    const char* w = bytes.Sample(from, n, buffer.data());
+    int count = 0;
+    for (int at = w ? Find(w, 0, n, kCodec) : -1; at >= 0; at = Find(w, at + 5, n, kCodec)) ++count;
+    density.push_back(static_cast<double>(count) / n);
+  }
+  std::vector<std::size_t> rows;
+  for (std::int64_t start : starts) {
+    const std::size_t most = MostRows(start);
+    if (chosen) {
+      rows.push_back(std::max(std::min(chosen(start), most), rows.empty() ? 0 : rows.back()));
+      continue;
+    }
+    double estimate = 0;
+    for (std::size_t j = 0; j < density.size(); ++j) {
+      const std::int64_t from = static_cast<std::int64_t>(j) * slice;
+      estimate += density[j] * static_cast<double>(std::clamp<std::int64_t>(start - from, 0, slice));
+    }
+    const auto guess = static_cast<std::size_t>(std::min(estimate * 1.03 + 64, static_cast<double>(most)));
+    rows.push_back(std::max(guess, rows.empty() ? 0 : rows.back()));
+  }
+  return rows;
 }
 
 // The mapped pages a scan has gone past are given back as it goes, so that
@@ -386,12 +460,13 @@ Status ScanInOne(Bytes& bytes, std::int64_t size, TrackTable& table, const Progr
   ReserveRows(table, size);
   Status error;
   std::int64_t P = 0, released = 0;
+  Percentages percent(size);
   RunWindows(bytes, size, P, kNoBound, table, error, [&](std::int64_t at) {
     if (mapping && at - released >= kReleaseEvery) {
       mapping->Release(released, at);
       released = at;
     }
-    if (progress) progress(PercentOf(at, size));
+    if (progress) progress(percent.Of(at));
     return true;
   });
   return error;
@@ -478,7 +553,8 @@ std::vector<std::int64_t> SplitStarts(Bytes& bytes, std::int64_t size, int parts
 template <typename Bytes>
 Status ScanInParts(Bytes& bytes, std::int64_t size, TrackTable& table, const ProgressFn& progress,
                    std::vector<std::int64_t> starts, const FileMapping* mapping,
-                   const std::function<Bytes()>& newBytes, ScanSeams* seams) {
+                   const std::function<Bytes()>& newBytes, const ScanOptions& options) {
+  ScanSeams* const seams = options.seams;
   std::vector<std::unique_ptr<Part>> parts;
   parts.push_back(std::make_unique<Part>());
   for (std::int64_t start : starts) {
@@ -486,11 +562,24 @@ Status ScanInParts(Bytes& bytes, std::int64_t size, TrackTable& table, const Pro
     parts.push_back(std::make_unique<Part>());
     parts.back()->start = start;
   }
-  for (std::size_t k = 1; k < parts.size(); ++k)
-    ReserveRows(parts[k]->table, std::min(parts[k]->bound, size) - parts[k]->start);
-  ReserveRows(table, size);
+  // Each part fills its rows straight into its place in the table's index,
+  // reserved up front for the most rows the file can hold: the index never
+  // moves while it is lent, and the join moves rows by the estimate's error
+  // instead of copying them all into fresh memory.
+  const std::size_t rowsBefore = table.RowCount(), amountsBefore = table.Amounts.size();
+  table.Reserve(rowsBefore + MostRows(size));
+  table.Amounts.reserve(amountsBefore + MostRows(size));
+  {
+    const std::vector<std::size_t> firstRows = EstimateRowsBefore(bytes, size, starts, options.firstRow);
+    for (std::size_t k = 0; k < parts.size(); ++k) {
+      const std::size_t from = k == 0 ? 0 : firstRows[k - 1];
+      const std::size_t to = k + 1 < parts.size() ? firstRows[k] : MostRows(size);
+      parts[k]->table.BorrowRows(table, rowsBefore + from, to - from);
+      parts[k]->table.Amounts.Borrow(table.Amounts, amountsBefore + from, to - from);
+    }
+  }
 
-  // The first part is scanned on this thread, into `table` itself, and
+  // The first part is scanned on this thread, into its place in `table`, and
   // reports the progress of all: trunc(bytes behind all parts / size * 100),
   // only when it grows. While this thread waits for the processor the
   // others may move on by more than a percent: the bar is still taken
@@ -537,16 +626,12 @@ Status ScanInParts(Bytes& bytes, std::int64_t size, TrackTable& table, const Pro
   }
 
   Part& first = *parts[0];
-  // The first part's rows go straight into `table`: its marks are not used.
-  std::swap(first.table, table);
   try {
     ScanPart(bytes, size, first, mapping, report);
   } catch (...) {
-    std::swap(first.table, table);
     joinAll();
     throw;
   }
-  std::swap(first.table, table);
   // Keep the bar moving while the other parts finish.
   {
     std::unique_lock lock(finishing);
@@ -566,6 +651,30 @@ Status ScanInParts(Bytes& bytes, std::int64_t size, TrackTable& table, const Pro
   // record), that part's rows follow on. Otherwise the scan goes on from
   // there, window by window, until it lands on a window start the part
   // passed through and takes the part's rows from that one on.
+  //
+  // Rows a part filled in its place in the table's index are moved down
+  // there. Anything else added to the table (rows a part could not keep in
+  // its place, rows of the scan between parts) may reach the places of
+  // the parts after it, so those take their rows into memory of their own
+  // first.
+  auto ownFrom = [&](std::size_t k) {
+    for (; k < parts.size(); ++k) {
+      parts[k]->table.OwnRows();
+      parts[k]->table.Amounts.Own();
+    }
+  };
+  auto take = [&](std::size_t k, const Part::Mark& mark) {
+    Part& part = *parts[k];
+    const bool inPlace = part.table.RowsLentBy(table) && part.table.Amounts.LentBy(table.Amounts);
+    if (!inPlace) ownFrom(k + 1);
+    if (seams) ++(inPlace ? seams->inPlace : seams->copied);
+    table.TotalSeconds += part.table.TotalSeconds - mark.seconds;
+    table.TotalBytes += part.table.TotalBytes - mark.bytes;
+    // Each track's amounts go with its row.
+    table.Amounts.AppendFrom(part.table.Amounts, mark.rows);
+    table.AppendRowsOf(std::move(part.table), mark.rows);
+  };
+  take(0, first.marks.front());
   std::int64_t P = first.P;
   Stop stop = first.stop;
   Status error = std::move(first.error);
@@ -581,6 +690,7 @@ Status ScanInParts(Bytes& bytes, std::int64_t size, TrackTable& table, const Pro
     if (landed(P)) {
       if (seams) ++seams->held;
     } else {
+      ownFrom(k);
       const std::int64_t bound = k + 1 < parts.size() ? parts[k + 1]->start : kNoBound;
       stop = RunWindows(bytes, size, P, kNoBound, table, error,
                         [&](std::int64_t at) { return !landed(at) && at < bound; });
@@ -591,15 +701,7 @@ Status ScanInParts(Bytes& bytes, std::int64_t size, TrackTable& table, const Pro
         continue;  // past the part: the next one is tried
       }
     }
-    const Part::Mark& mark = part.marks[m];
-    table.TotalSeconds += part.table.TotalSeconds - mark.seconds;
-    table.TotalBytes += part.table.TotalBytes - mark.bytes;
-    // Each track's amounts go with its row.
-    const auto& amounts = part.table.Amounts;
-    if (mark.rows < amounts.size())
-      table.Amounts.insert(table.Amounts.end(), amounts.begin() + static_cast<std::ptrdiff_t>(mark.rows),
-                           amounts.end());
-    table.AppendRowsOf(std::move(part.table), mark.rows);
+    take(k, part.marks[m]);
     P = part.P;
     stop = part.stop;
     error = std::move(part.error);
@@ -643,7 +745,7 @@ Status ScanCacheFile(const InputFile& file, std::int64_t size, TrackTable& table
     Status scanned = starts.empty() ? ScanInOne(bytes, size, table, noted, &mapping)
                                     : ScanInParts<MappedBytes>(
                                           bytes, size, table, noted, starts, &mapping,
-                                          [&] { return MappedBytes(mapping); }, options.seams);
+                                          [&] { return MappedBytes(mapping); }, options);
     if (!mapping.Damaged()) return scanned;
     // The file became shorter while it was scanned: what was made from the
     // pages past its end is thrown away, and the file is read again a window
@@ -671,7 +773,7 @@ Status ScanCacheFile(const InputFile& file, std::int64_t size, TrackTable& table
   starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
   if (starts.empty()) return ScanInOne(bytes, size, table, progress, nullptr);
   return ScanInParts<ReadBytes>(
-      bytes, size, table, progress, starts, nullptr, [&] { return ReadBytes(file, size); }, options.seams);
+      bytes, size, table, progress, starts, nullptr, [&] { return ReadBytes(file, size); }, options);
 }
 
 Status LoadCacheFile(const std::string& path, TrackTable& table, const ProgressFn& progress,

@@ -26,6 +26,9 @@ struct ScanSeams {
   int held = 0;      // the scan before stood exactly on the part's start
   int repaired = 0;  // it did not; it went on until it landed on the part's way
   int dropped = 0;   // it went past the part without landing on its way
+  // How the rows of the parts taken (the first included) reached the table.
+  int inPlace = 0;  // filled in their place in its index, moved down there
+  int copied = 0;   // filled elsewhere and copied
 };
 
 // How a scan is carried out; the rows, totals and outcome are the same
@@ -42,6 +45,11 @@ struct ScanOptions {
   // Where the parts after the first start, in place of the windows before
   // the "CODEC"s nearest their shares (tests put them anywhere).
   std::vector<std::int64_t> starts;
+  // Where the part that starts at a given byte puts its first row in the
+  // table (counted from the rows already there), in place of an estimate from
+  // samples of the file; the result is the same wherever it is (tests put it
+  // too low and too high).
+  std::function<std::size_t(std::int64_t start)> firstRow;
   // Whether the file is mapped instead of read. Off by default: on the
   // virtual machines measured, the page faults of a mapping cost more than
   // the copy a read makes (see bench/README.md).

@@ -15,4 +15,17 @@ int PercentOf(std::int64_t part, std::int64_t whole) {
   return static_cast<int>(ratio * 100.0L);
 }
 
+void Percentages::Recompute(std::int64_t part) {
+  percent_ = PercentOf(part, whole_);
+  from_ = to_ = part;
+  if (whole_ <= 0 || part < 0 || percent_ < 0) return;
+  // Below the first part whose exact quotient reaches percent_ + 1 the
+  // quotient lies strictly between two whole numbers (or is percent_ at
+  // `part` itself), where PercentOf is the plain truncation: percent_.
+  __extension__ using Wide = __int128;
+  const Wide next = (static_cast<Wide>(percent_) + 1) * whole_;
+  const Wide first = (next + 99) / 100;
+  if (first > part) to_ = static_cast<std::int64_t>(first);
+}
+
 }  // namespace quenlor

@@ -14,4 +14,23 @@ using ProgressFn = std::function<void(int percent)>;
 // turning a position into a percentage; 0 when whole is 0.
 int PercentOf(std::int64_t part, std::int64_t whole);
 
+// PercentOf(part, whole) for a part that moves on by small steps: the
+// division is done only when the part leaves the range whose percentage is
+// known (a scan asks once per 1 KiB window, a hundred times per percent of
+// a small file and millions of times in all of a large one).
+class Percentages {
+ public:
+  explicit Percentages(std::int64_t whole) : whole_(whole) {}
+  int Of(std::int64_t part) {
+    if (part < from_ || part >= to_) Recompute(part);
+    return percent_;
+  }
+
+ private:
+  void Recompute(std::int64_t part);
+  std::int64_t whole_;
+  std::int64_t from_ = 0, to_ = 0;  // parts whose percentage is percent_
+  int percent_ = 0;
+};
+
 }  // namespace quenlor

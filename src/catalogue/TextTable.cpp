@@ -14,6 +14,33 @@ namespace {
 // a virtual machine is most of the cost of storing the rows.
 constexpr std::size_t kChunkBytes = kHugePage;
 constexpr std::size_t kFirstChunkBytes = std::size_t{64} << 10;
+
+// Copies n bytes reading none outside [from, from + n). The texts of a row
+// are mostly short: two overlapping loads of a fixed size, in line, beat a
+// call to memcpy for each of them.
+void CopyText(char* to, const char* from, std::size_t n) {
+  auto pair = [&]<std::size_t k>() {
+    char head[k], tail[k];
+    std::memcpy(head, from, k);
+    std::memcpy(tail, from + n - k, k);
+    std::memcpy(to, head, k);
+    std::memcpy(to + n - k, tail, k);
+  };
+  if (n >= 16) {
+    if (n <= 32)
+      pair.template operator()<16>();
+    else
+      std::memcpy(to, from, n);
+  } else if (n >= 8) {
+    pair.template operator()<8>();
+  } else if (n >= 4) {
+    pair.template operator()<4>();
+  } else if (n > 0) {
+    to[0] = from[0];
+    to[n / 2] = from[n / 2];
+    to[n - 1] = from[n - 1];
+  }
+}
 }  // namespace
 
 TextTable::Chunk TextTable::NewChunk(std::size_t bytes) {
@@ -56,30 +83,27 @@ void TextTable::AppendRow(std::span<const std::string_view> texts) {
   char* p = Allocate(total);
   ref.data = p;
   for (int c = 0; c < columnCount_; ++c) {
-    if (!texts[c].empty()) std::memcpy(p, texts[c].data(), texts[c].size());
+    CopyText(p, texts[c].data(), texts[c].size());
     p += texts[c].size();
   }
   rows_.push_back(ref);
   textBytes_ += total;
 }
 
-// A large row index is filled front to back: huge pages spare it most of
-// its page faults, as for the text chunks.
-void TextTable::ReserveIndex(std::vector<RowRef>& index, std::size_t rows) {
-  index.reserve(rows);
-  AdviseHugePages(index.data(), index.capacity() * sizeof(RowRef));
+// The row index is large memory (LargeArray.h): a large one is filled front
+// to back in huge pages, which spares it most of its page faults.
+void TextTable::Reserve(std::size_t rows) {
+  rows_.reserve(rows);
 }
 
-void TextTable::Reserve(std::size_t rows) {
-  if (rows > rows_.capacity()) ReserveIndex(rows_, rows);
+void TextTable::BorrowRows(TextTable& lender, std::size_t at, std::size_t rows) {
+  if (lender.columnCount_ != columnCount_) throw std::invalid_argument("TextTable: column counts differ");
+  rows_.Borrow(lender.rows_, at, rows);
 }
 
 void TextTable::AppendRowsOf(TextTable&& other, std::size_t from) {
   if (other.columnCount_ != columnCount_) throw std::invalid_argument("TextTable: column counts differ");
-  if (from < other.rows_.size()) {
-    Reserve(rows_.size() + (other.rows_.size() - from));
-    rows_.insert(rows_.end(), other.rows_.begin() + static_cast<std::ptrdiff_t>(from), other.rows_.end());
-  }
+  rows_.AppendFrom(other.rows_, from);
   // Later rows of this table go on in the other's last chunk, as they would
   // have there.
   if (!other.chunks_.empty()) {
@@ -88,7 +112,6 @@ void TextTable::AppendRowsOf(TextTable&& other, std::size_t from) {
     chunkSize_ = other.chunkSize_;
   }
   textBytes_ += other.textBytes_;
-  other.rows_.clear();
   other.chunks_.clear();
   other.chunkUsed_ = other.chunkSize_ = other.textBytes_ = 0;
 }
@@ -98,16 +121,15 @@ void TextTable::Truncate(std::size_t rows) {
 }
 
 void TextTable::Clear() {
-  rows_.clear();
-  rows_.shrink_to_fit();
+  rows_.Free();
   chunks_.clear();
   chunkUsed_ = chunkSize_ = textBytes_ = 0;
 }
 
 void TextTable::Reorder(std::span<const std::uint32_t> order) {
   if (order.size() != rows_.size()) throw std::invalid_argument("TextTable: bad order");
-  std::vector<RowRef> sorted;
-  ReserveIndex(sorted, rows_.size());
+  RowArray<RowRef> sorted;
+  sorted.reserve(rows_.size());
   for (std::uint32_t i : order) sorted.push_back(rows_[i]);
   rows_.swap(sorted);
 }

@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/LargeArray.h"
+
 namespace quenlor {
 
 class TextTable {
@@ -48,8 +50,19 @@ class TextTable {
 
   // Moves the rows of `other` from row `from` on to the end of this table,
   // with the storage their texts lie in (no text is copied); `other` is left
-  // empty. Both tables have the same column count.
+  // empty. Both tables have the same column count. Rows this table lent to
+  // `other` (BorrowRows) are moved down in place; others are copied.
   void AppendRowsOf(TextTable&& other, std::size_t from);
+  // Makes this table, emptied of rows, put its next `rows` rows straight into
+  // rows [at, at + rows) of `lender`'s reserved row index, past its end; rows
+  // after those go into an index of its own. Until this table is appended to
+  // the lender or calls OwnRows, the lender must not grow its index nor add
+  // rows reaching them.
+  void BorrowRows(TextTable& lender, std::size_t at, std::size_t rows);
+  // Whether the rows lie in `lender`'s row index, lent by BorrowRows.
+  bool RowsLentBy(const TextTable& lender) const { return rows_.LentBy(lender.rows_); }
+  // Moves borrowed rows into an index of this table's own.
+  void OwnRows() { rows_.Own(); }
   // Drops the rows from row `rows` on.
   void Truncate(std::size_t rows);
 
@@ -70,14 +83,13 @@ class TextTable {
   char* Allocate(std::size_t bytes);
 
   int columnCount_;
-  std::vector<RowRef> rows_;
+  RowArray<RowRef> rows_;
   struct ChunkDeleter {
     std::size_t bytes;
     void operator()(char* p) const;
   };
   using Chunk = std::unique_ptr<char[], ChunkDeleter>;
   static Chunk NewChunk(std::size_t bytes);
-  static void ReserveIndex(std::vector<RowRef>& index, std::size_t rows);
 
   std::vector<Chunk> chunks_;
   std::size_t chunkUsed_ = 0;

@@ -50,7 +50,7 @@ class TrackTable : public TextTable {
   // One per track in the order the tracks were read (the totals are their
   // sums). Sorting reorders the rows, never these. Only the reader fills
   // them: a table whose count of amounts differs from its rows has none.
-  LargeVector<TrackAmounts> Amounts;
+  RowArray<TrackAmounts> Amounts;
 
   void ResetTotals() {
     TotalSeconds = TotalBytes = 0;

@@ -14,6 +14,7 @@
 #include <span>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace quenlor {
@@ -96,6 +97,122 @@ class LargeArray {
   std::unique_ptr<T, Release> data_;
   std::size_t size_ = 0;
   std::size_t capacity_ = 0;
+};
+
+// A growing array of trivially copyable T in large memory, for the rows of a
+// table. Besides growing on its own, it can fill a slice of another array's
+// reserved memory (Borrow): the parts of a scan fill their rows straight
+// into the places the joined table gives them, so that joining them moves
+// memory already touched instead of copying into fresh pages.
+template <typename T>
+class RowArray {
+  static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+
+ public:
+  RowArray() = default;
+  RowArray(const RowArray&) = delete;
+  RowArray& operator=(const RowArray&) = delete;
+  RowArray(RowArray&& other) noexcept { swap(other); }
+  RowArray& operator=(RowArray&& other) noexcept {
+    RowArray(std::move(other)).swap(*this);
+    return *this;
+  }
+  ~RowArray() { Free(); }
+
+  void swap(RowArray& other) noexcept {
+    std::swap(data_, other.data_);
+    std::swap(size_, other.size_);
+    std::swap(capacity_, other.capacity_);
+    std::swap(owned_, other.owned_);
+  }
+
+  std::size_t size() const { return size_; }
+  std::size_t capacity() const { return capacity_; }
+  bool empty() const { return size_ == 0; }
+  T* data() { return data_; }
+  const T* data() const { return data_; }
+  T& operator[](std::size_t i) { return data_[i]; }
+  const T& operator[](std::size_t i) const { return data_[i]; }
+  T* begin() { return data_; }
+  T* end() { return data_ + size_; }
+  const T* begin() const { return data_; }
+  const T* end() const { return data_ + size_; }
+
+  void push_back(const T& item) {
+    if (size_ == capacity_) Reallocate(std::max<std::size_t>(2 * capacity_, 16));
+    data_[size_++] = item;
+  }
+  // Makes room for `items` items. Memory lent to other arrays must never
+  // move: the lender reserves all it lends before lending it.
+  void reserve(std::size_t items) {
+    if (items > capacity_) Reallocate(items);
+  }
+  // Shrinks to `items` items; never grows.
+  void resize(std::size_t items) { size_ = std::min(size_, items); }
+  // Drops the items and keeps the memory.
+  void clear() { size_ = 0; }
+  // Drops the items and the memory.
+  void Free() {
+    if (owned_ && data_ != nullptr) ReleaseLarge(data_, capacity_ * sizeof(T));
+    data_ = nullptr;
+    size_ = capacity_ = 0;
+    owned_ = true;
+  }
+
+  // Drops this array's items and makes it fill items [at, at + count) of
+  // `lender`'s reserved memory, past the lender's size; once they are full
+  // it goes on in memory of its own. The lender must keep that memory in
+  // place, and add nothing past its size, until this array is appended to
+  // it (AppendFrom) or takes its items into memory of its own (Own).
+  void Borrow(RowArray& lender, std::size_t at, std::size_t count) {
+    Free();
+    if (at >= lender.capacity_) return;
+    data_ = lender.data_ + at;
+    capacity_ = std::min(count, lender.capacity_ - at);
+    owned_ = false;
+  }
+  // Whether the items lie in `lender`'s memory, past its size.
+  bool LentBy(const RowArray& lender) const {
+    return !owned_ && lender.data_ != nullptr && data_ >= lender.data_ + lender.size_ &&
+           data_ + size_ <= lender.data_ + lender.capacity_;
+  }
+  // Moves borrowed items into memory of this array's own.
+  void Own() {
+    if (!owned_) Reallocate(std::max<std::size_t>(size_, 16));
+  }
+
+  // Appends other's items from `from` on and leaves `other` empty. Items lent
+  // by this array are moved down in place, others are copied.
+  void AppendFrom(RowArray& other, std::size_t from) {
+    if (from < other.size_) {
+      const std::size_t count = other.size_ - from;
+      if (other.LentBy(*this)) {
+        if (other.data_ + from != data_ + size_)
+          std::memmove(data_ + size_, other.data_ + from, count * sizeof(T));
+      } else {
+        reserve(size_ + count);
+        std::memcpy(data_ + size_, other.data_ + from, count * sizeof(T));
+      }
+      size_ += count;
+    }
+    other.Free();
+  }
+
+ private:
+  void Reallocate(std::size_t items) {
+    T* fresh = static_cast<T*>(AllocateLarge(items * sizeof(T)));
+    if (size_ != 0) std::memcpy(fresh, data_, size_ * sizeof(T));
+    const std::size_t size = size_;
+    Free();
+    data_ = fresh;
+    size_ = size;
+    capacity_ = items;
+  }
+
+  T* data_ = nullptr;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
+  bool owned_ = true;
 };
 
 // Copies of texts, appended in blocks that never move: a copy stays where it

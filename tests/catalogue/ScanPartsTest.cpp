@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -108,6 +109,9 @@ TEST(ScanParts, AWellFormedCatalogueIsCutBeforeRecordsAndJoinsAtEverySeam) {
       ExpectRowsOf(bytes, got, what);
       EXPECT_EQ(seams.held, parts - 1) << what;
       EXPECT_EQ(seams.repaired + seams.dropped, 0) << what;
+      // Each part filled its rows in its place in the table.
+      EXPECT_EQ(seams.inPlace, parts) << what;
+      EXPECT_EQ(seams.copied, 0) << what;
       ExpectGrowingTo100(got.progress, what);
       // The bar moves during the scan through every percentage in turn.
       std::vector<int> everyPercent(101);
@@ -179,19 +183,101 @@ TEST(ScanParts, DamagedFilesAroundTheSeamGiveTheSequentialRows) {
       {"cut at the last byte", good, {at(good.size()) - 1}, true},
       {"many awkward cuts", good, {5, 6, 400, 401, 1030, at(middle) + 3, at(good.size()) - 20}, true},
   };
+  // Where each part puts its rows in the table: estimated from the file, at
+  // the table's start (every part but the last overruns its place), or as
+  // far on as the part's start allows (wide gaps to close).
+  struct Places {
+    std::string name;
+    std::function<std::size_t(std::int64_t)> firstRow;
+  } places[] = {{"estimated", {}},
+                {"placed too low", [](std::int64_t) { return std::size_t{0}; }},
+                {"placed too high", [](std::int64_t) { return ~std::size_t{0}; }}};
+  TempFolder dir;
+  for (const Case& c : cases) {
+    const std::string path = dir.Write("c.njb", c.bytes);
+    for (bool map : {true, false})
+      for (const Places& place : places) {
+        const std::string what = c.name + (map ? ", mapped, " : ", read, ") + place.name;
+        ScanSeams seams;
+        ScanOptions options = StartingAt(c.starts, map, &seams);
+        options.firstRow = place.firstRow;
+        const Outcome got = Load(path, options);
+        ExpectRowsOf(c.bytes, got, what);
+        ExpectGrowingTo100(got.progress, what);
+        EXPECT_EQ(seams.held + seams.repaired + seams.dropped, static_cast<int>(c.starts.size()))
+            << what << " (a seam not looked at)";
+        if (c.repairs) {
+          EXPECT_GT(seams.repaired + seams.dropped, 0) << what << " (no seam needed repair)";
+        }
+      }
+  }
+}
+
+// The parts fill their rows where an estimate from samples of the file puts
+// them. Files whose samples fall on long records (too few rows guessed: the
+// parts overrun their places) or on short ones (too many: wide gaps to close)
+// still give the sequential rows. Every record is shorter than a window, so
+// every seam holds.
+TEST(ScanParts, RowsEstimatedWronglyStillJoinInOrder) {
+  std::vector<std::string> records;
+  {
+    const std::string all = Catalogue(4000, 13);
+    std::size_t at = all.find("CODEC");
+    while (at != std::string::npos) {
+      const std::size_t next = all.find("CODEC", at + 5);
+      records.push_back(all.substr(at, (next == std::string::npos ? all.size() : next) - at));
+      at = next;
+    }
+  }
+  const std::string longRecord = records[0] + Filler(500);
+  ASSERT_LT(longRecord.size(), 1024u);
+  // Sixteen blocks, each as long as the stretch of file each sample
+  // stands for, starting with 20 KiB of one kind of record and filled up
+  // with the other kind, then with short records as far as they fit; zero
+  // bytes pad the last (short) record of each block.
+  auto blocks = [&](bool longFirst) {
+    constexpr std::size_t kBlock = 96 << 10, kHead = 20 << 10;
+    std::string out;
+    std::size_t next = 0;
+    for (int b = 0; b < 16; ++b) {
+      const std::size_t end = out.size() + kBlock;
+      for (int stretch : {0, 1, 2}) {
+        const bool isLong = stretch < 2 && (stretch == 0) == longFirst;
+        const std::size_t until = stretch == 0 ? out.size() + kHead : end;
+        for (;;) {
+          const std::string& record = isLong ? longRecord : records[next % records.size()];
+          if (out.size() + record.size() > until) break;
+          out += record;
+          if (!isLong) ++next;
+        }
+      }
+      out.resize(end, '\0');
+    }
+    return out;
+  };
+  struct Case {
+    std::string name;
+    std::string bytes;
+    bool copies;  // the estimate is too low for the first part
+  } cases[] = {{"long records sampled", blocks(true), true}, {"short records sampled", blocks(false), false}};
   TempFolder dir;
   for (const Case& c : cases) {
     const std::string path = dir.Write("c.njb", c.bytes);
     for (bool map : {true, false}) {
-      const std::string what = c.name + (map ? ", mapped" : ", read");
-      ScanSeams seams;
-      const Outcome got = Load(path, StartingAt(c.starts, map, &seams));
-      ExpectRowsOf(c.bytes, got, what);
-      ExpectGrowingTo100(got.progress, what);
-      EXPECT_EQ(seams.held + seams.repaired + seams.dropped, static_cast<int>(c.starts.size()))
-          << what << " (a seam not looked at)";
-      if (c.repairs) {
-        EXPECT_GT(seams.repaired + seams.dropped, 0) << what << " (no seam needed repair)";
+      for (int parts : {2, 3, 8}) {
+        const std::string what =
+            c.name + ", " + std::to_string(parts) + (map ? " mapped parts" : " read parts");
+        ScanSeams seams;
+        const Outcome got = Load(path, InParts(parts, map, &seams));
+        ExpectRowsOf(c.bytes, got, what);
+        ExpectGrowingTo100(got.progress, what);
+        EXPECT_EQ(seams.held, parts - 1) << what;
+        EXPECT_EQ(seams.inPlace + seams.copied, parts) << what;
+        if (c.copies) {
+          EXPECT_GT(seams.copied, 0) << what;
+        } else {
+          EXPECT_EQ(seams.inPlace, parts) << what;
+        }
       }
     }
   }

@@ -54,6 +54,62 @@ TEST(LargeVector, HoldsMillionsOfItemsInOrder) {
   for (std::uint64_t i = 0; i < v.size(); i += 999) ASSERT_EQ(v[i], i * 3);
 }
 
+// Two borrowers fill slices of one lender's memory; appended in turn they
+// are moved down in place, and the lender's memory never moves.
+TEST(RowArray, BorrowedSlicesAreMovedDownInPlace) {
+  RowArray<std::uint32_t> lender;
+  lender.push_back(1);
+  lender.reserve(100);
+  const std::uint32_t* memory = lender.data();
+  RowArray<std::uint32_t> first, second;
+  first.Borrow(lender, 1, 20);
+  second.Borrow(lender, 21, 79);
+  for (std::uint32_t i = 0; i < 5; ++i) first.push_back(10 + i);
+  for (std::uint32_t i = 0; i < 30; ++i) second.push_back(100 + i);
+  EXPECT_EQ(first.data(), memory + 1);
+  EXPECT_EQ(second.data(), memory + 21);
+  EXPECT_TRUE(first.LentBy(lender));
+  EXPECT_TRUE(second.LentBy(lender));
+  lender.AppendFrom(first, 0);
+  ASSERT_TRUE(second.LentBy(lender));
+  lender.AppendFrom(second, 3);  // the first three are left out
+  EXPECT_EQ(lender.data(), memory);
+  EXPECT_TRUE(first.empty());
+  EXPECT_TRUE(second.empty());
+  std::vector<std::uint32_t> expected = {1, 10, 11, 12, 13, 14};
+  for (std::uint32_t i = 3; i < 30; ++i) expected.push_back(100 + i);
+  EXPECT_EQ(std::vector<std::uint32_t>(lender.begin(), lender.end()), expected);
+}
+
+// A borrower that fills its slice goes on in memory of its own: the slice
+// after it is left alone, and appending it copies.
+TEST(RowArray, ABorrowerPastItsSliceGoesOnInItsOwnMemory) {
+  RowArray<std::uint64_t> lender;
+  lender.reserve(64);
+  RowArray<std::uint64_t> first, second;
+  first.Borrow(lender, 0, 4);
+  second.Borrow(lender, 4, 60);
+  second.push_back(99);
+  for (std::uint64_t i = 0; i < 10; ++i) first.push_back(i);
+  EXPECT_FALSE(first.LentBy(lender));
+  EXPECT_EQ(second[0], 99u);
+  // Copying `first` would reach the second's slice: it takes its own first.
+  second.Own();
+  EXPECT_FALSE(second.LentBy(lender));
+  lender.AppendFrom(first, 0);
+  lender.AppendFrom(second, 0);
+  std::vector<std::uint64_t> expected(10);
+  std::iota(expected.begin(), expected.end(), 0u);
+  expected.push_back(99);
+  EXPECT_EQ(std::vector<std::uint64_t>(lender.begin(), lender.end()), expected);
+  // A slice past the lender's memory is none: the borrower uses its own.
+  RowArray<std::uint64_t> outside;
+  outside.Borrow(lender, 64, 10);
+  outside.push_back(5);
+  EXPECT_FALSE(outside.LentBy(lender));
+  EXPECT_EQ(outside[0], 5u);
+}
+
 TEST(ByteArena, CopiesStayWhereTheyWerePut) {
   ByteArena arena;
   std::vector<std::string_view> copies;

@@ -32,6 +32,32 @@ TEST(RowProgress, SameAsAskingAfterEveryRow) {
   }
 }
 
+// Percentages keeps the last percentage while the part stays below the next
+// one: every answer is PercentOf's, for parts moving on by small or large
+// steps, going back, and wholes whose percentages fall on exact quotients.
+TEST(Percentages, SameAsPercentOfForEveryPart) {
+  for (std::int64_t whole : {1, 2, 3, 7, 99, 100, 101, 1000, 1023, 4096, 99991, 123457}) {
+    for (std::int64_t step : {1, 3, 1020, 4093}) {
+      Percentages percent(whole);
+      for (std::int64_t part = 0; part <= whole + step; part += step)
+        ASSERT_EQ(percent.Of(part), PercentOf(part, whole)) << part << " of " << whole << " by " << step;
+      for (std::int64_t part = whole; part >= 0; part -= step)
+        ASSERT_EQ(percent.Of(part), PercentOf(part, whole)) << part << " of " << whole << " back by " << step;
+    }
+  }
+  // A file of several gigabytes, near the percentages and at its end.
+  const std::int64_t whole = (std::int64_t{5} << 30) + 12345;
+  Percentages percent(whole);
+  for (std::int64_t p = 0; p <= 100; ++p) {
+    const std::int64_t exact = whole / 100 * p + whole % 100 * p / 100;
+    for (std::int64_t part : {exact - 2, exact - 1, exact, exact + 1, exact + 2}) {
+      if (part >= 0) {
+        ASSERT_EQ(percent.Of(part), PercentOf(part, whole)) << part;
+      }
+    }
+  }
+}
+
 // The callback may be a temporary: the progress keeps its own copy.
 TEST(RowProgress, KeepsItsOwnCopyOfTheCallback) {
   std::vector<int> seen;
