@@ -63,41 +63,59 @@ FindIndex::FindIndex() : start_(1) {
 FindIndex::FindIndex(const TextTable& table) : FindIndex(table, {}) {}
 
 FindIndex::FindIndex(const TextTable& table, std::span<const std::uint32_t> order)
-    : rowCount_(table.RowCount()), start_(table.RowCount() + 1) {
+    : FindIndex(table, order, {}) {}
+
+FindIndex::FindIndex(const TextTable& table, std::span<const std::uint32_t> order,
+                     std::vector<NumberedColumn> numbered)
+    : rowCount_(table.RowCount()), start_(table.RowCount() + 1), numbered_(std::move(numbered)) {
   if (!order.empty() && order.size() != rowCount_) throw std::invalid_argument("FindIndex: bad order");
   if (rowCount_ >= UINT32_MAX) throw std::length_error("FindIndex: too many rows");
   const auto columns = static_cast<std::size_t>(table.ColumnCount());
-  // The texts of row r, caption first; they lie back to back.
+  cellOf_.assign(columns, 0);
+  for (const NumberedColumn& n : numbered_) {
+    if (n.column < 0 || static_cast<std::size_t>(n.column) >= columns || cellOf_[n.column] < 0 ||
+        n.starts.empty() || (rowCount_ > 0 && !n.numbers))
+      throw std::invalid_argument("FindIndex: bad numbered column");
+    cellOf_[n.column] = -1;
+  }
+  std::size_t copied = 0;
+  for (int& cell : cellOf_)
+    if (cell >= 0) cell = static_cast<int>(copied++);
+  // The texts of row r that the copy holds, caption first. They lie in the
+  // row's storage in column order, which folding them at once needs.
   std::array<std::string_view, TextTable::kMaxColumns> cells;
   auto rowCells = [&](std::size_t i) {
     const std::size_t r = order.empty() ? i : order[i];
     const char* p = table.Text(r, 0).data();
-    std::size_t bytes = 0;
+    std::size_t bytes = 0, used = 0;
     for (std::size_t c = 0; c < columns; ++c) {
-      cells[c] = {p, table.Text(r, static_cast<int>(c)).size()};
-      p += cells[c].size();
-      bytes += cells[c].size();
+      const std::size_t size = table.Text(r, static_cast<int>(c)).size();
+      if (cellOf_[c] >= 0) {
+        cells[used++] = {p, size};
+        bytes += size;
+      }
+      p += size;
     }
     return bytes;
   };
   // Folding at most doubles a text; reserve for the usual case, where few
   // bytes do, and grow when a table needs more.
   std::size_t raw = 0;
-  for (std::size_t r = 0; r < rowCount_; ++r) raw += rowCells(r) + columns;
+  for (std::size_t r = 0; r < rowCount_; ++r) raw += rowCells(r) + copied;
   constexpr std::size_t kSpare = 8;  // FoldTextsTo writes up to 8 bytes ahead
   std::size_t capacity = raw + raw / 16 + kSpare;
   text_.Resize(capacity);
   std::size_t used = 0;
   for (std::size_t r = 0; r < rowCount_; ++r) {
     start_[r] = used;
-    const std::size_t most = 2 * rowCells(r) + columns + kSpare;
+    const std::size_t most = 2 * rowCells(r) + copied + kSpare;
     if (used + most > capacity) {
       capacity = std::max(capacity + capacity / 2, used + most);
       LargeArray<char> bigger(capacity);
       std::memcpy(bigger.data(), text_.data(), used);
       text_ = std::move(bigger);
     }
-    char* end = FoldTextsTo(text_.data() + used, std::span(cells.data(), columns), kCellEnd);
+    char* end = FoldTextsTo(text_.data() + used, std::span(cells.data(), copied), kCellEnd);
     used = static_cast<std::size_t>(end - text_.data());
   }
   start_[rowCount_] = used;
@@ -157,7 +175,7 @@ void FindIndex::ScanStretch(std::uint32_t first, std::uint32_t end, const std::u
   }
 }
 
-FindIndex::Rows FindIndex::Narrow(const Rows* candidates, std::string_view word) const {
+FindIndex::Rows FindIndex::TextRows(const Rows* candidates, std::string_view word) const {
   Rows out;
   if (!candidates) {
     ScanStretch(0, static_cast<std::uint32_t>(rowCount_), nullptr, nullptr, word, out);
@@ -177,9 +195,78 @@ FindIndex::Rows FindIndex::Narrow(const Rows* candidates, std::string_view word)
   return out;
 }
 
+std::vector<std::uint8_t> FindIndex::NumberedHits(const Rows* candidates, std::string_view word,
+                                                  int column) const {
+  std::vector<std::uint8_t> hits;
+  for (const NumberedColumn& n : numbered_) {
+    if (column >= 0 && n.column != column) continue;
+    // The distinct texts that hold the word; most words are in none of a
+    // column's texts (a letter in no number), and the column is skipped.
+    const std::size_t distinct = n.starts.size() - 1;
+    std::vector<std::uint8_t> holds;
+    const char* base = n.folded.data();
+    const char* stop = base + n.folded.size();
+    for (const char* p = base; const char* hit = FindWord(p, stop, word);) {
+      if (holds.empty()) holds.assign(distinct, 0);
+      const auto at = static_cast<std::size_t>(hit - base);
+      const auto text = static_cast<std::size_t>(std::upper_bound(n.starts.begin(), n.starts.end(), at) -
+                                                 n.starts.begin()) -
+                        1;
+      holds[text] = 1;
+      p = base + n.starts[text + 1];
+    }
+    if (holds.empty()) continue;
+    if (hits.empty()) hits.assign(rowCount_, 0);
+    if (candidates)
+      for (std::uint32_t row : *candidates) hits[row] |= holds[n.numbers[row]];
+    else
+      for (std::size_t row = 0; row < rowCount_; ++row) hits[row] |= holds[n.numbers[row]];
+  }
+  return hits;
+}
+
+FindIndex::Rows FindIndex::Narrow(const Rows* candidates, std::string_view word) const {
+  const std::vector<std::uint8_t> hits = NumberedHits(candidates, word);
+  if (hits.empty()) return TextRows(candidates, word);
+  // The rows a numbered text keeps need no search of their own cells; the
+  // others are searched as usual, and the two ascending lists merged.
+  Rows kept, rest;
+  auto sort = [&](std::uint32_t row) { (hits[row] ? kept : rest).push_back(row); };
+  if (candidates)
+    for (std::uint32_t row : *candidates) sort(row);
+  else
+    for (std::uint32_t row = 0; row < rowCount_; ++row) sort(row);
+  const Rows found = TextRows(&rest, word);
+  Rows out(kept.size() + found.size());
+  std::merge(kept.begin(), kept.end(), found.begin(), found.end(), out.begin());
+  return out;
+}
+
 std::vector<std::uint32_t> FindIndex::RowsHolding(std::string_view folded, int column) const {
+  if (folded.empty() || rowCount_ == 0) return {};
+  if (column >= 0 && static_cast<std::size_t>(column) >= cellOf_.size()) return {};
+  if (numbered_.empty()) return ToTableRows(TextRowsInCell(folded, column));
   Rows rows;
-  if (folded.empty() || rowCount_ == 0) return rows;
+  if (column >= 0 && cellOf_[column] >= 0) {
+    rows = TextRowsInCell(folded, cellOf_[column]);
+  } else {
+    // The numbered columns' rows (those of one column, or of any).
+    const std::vector<std::uint8_t> hits = NumberedHits(nullptr, folded, column);
+    for (std::uint32_t row = 0; row < hits.size(); ++row)
+      if (hits[row]) rows.push_back(row);
+    if (column < 0) {
+      const Rows found = TextRowsInCell(folded, -1);
+      Rows both(rows.size() + found.size());
+      both.erase(std::set_union(rows.begin(), rows.end(), found.begin(), found.end(), both.begin()),
+                 both.end());
+      rows = std::move(both);
+    }
+  }
+  return ToTableRows(rows);
+}
+
+FindIndex::Rows FindIndex::TextRowsInCell(std::string_view folded, int column) const {
+  Rows rows;
   const char* base = text_.data();
   const char* stop = base + start_[rowCount_];
   const char* p = base;
@@ -228,7 +315,7 @@ std::vector<std::uint32_t> FindIndex::RowsHolding(std::string_view folded, int c
     if (++row == rowCount_) break;
     p = base + start_[row];
   }
-  return ToTableRows(rows);
+  return rows;
 }
 
 FindIndex::Rows FindIndex::ToTableRows(const Rows& rows) const {

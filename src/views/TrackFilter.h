@@ -124,17 +124,16 @@ class TrackFilter {
   // word, or an exporter's query that has one).
   FindIndex& Words(const TrackTable& tracks);
   std::unique_ptr<FindIndex> words_;
+  // The columns left out of the find's copy of the texts.
+  std::vector<NumberedColumn> NumberedColumns() const;
   std::unique_ptr<Column> album_, artist_, genre_, codec_;
-  LargeArray<std::int32_t> seconds_;    // the Length cell's seconds, 0 when none
+  // The Year, Track, Bitrate and Length cells' texts, numbered, each
+  // distinct text with its number (a length in seconds, 0 when none).
+  std::unique_ptr<Column> year_, track_, bitrate_, length_;
   LargeArray<std::int64_t> kilobytes_;  // the Filesize cell's number
-  LargeArray<std::int64_t> year_, track_, bitrate_;
-  // Per track: bit f set when number field f's cell gives a number; and the
-  // statistics' known tags (bits 0..8) with the codec class above them.
-  LargeArray<std::uint8_t> numberKnown_;
+  // Per track: the statistics' known tags (bits 0..8) with the codec class
+  // above them.
   LargeArray<std::uint16_t> statistics_;
-  LargeArray<std::uint32_t> yearText_;  // the Year cell's text, numbered
-  TextIndex yearTexts_;
-  LargeArray<TrackAmounts> amounts_;    // empty when the table has none
   LargeArray<std::uint32_t> titleKey_;  // a hash of the folded artist and title
   std::int64_t totalSeconds_ = 0, totalBytes_ = 0;
   bool inOrder_ = true;
