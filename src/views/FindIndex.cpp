@@ -175,11 +175,10 @@ void FindIndex::ScanStretch(std::uint32_t first, std::uint32_t end, const std::u
   }
 }
 
-FindIndex::Rows FindIndex::TextRows(const Rows* candidates, std::string_view word) const {
-  Rows out;
+void FindIndex::AppendTextRows(const Rows* candidates, std::string_view word, Rows& out) const {
   if (!candidates) {
     ScanStretch(0, static_cast<std::uint32_t>(rowCount_), nullptr, nullptr, word, out);
-    return out;
+    return;
   }
   // Rows a few apart are searched as one stretch of text, the rows between
   // them too: reading a little more text in order costs less than a jump to
@@ -192,22 +191,19 @@ FindIndex::Rows FindIndex::TextRows(const Rows* candidates, std::string_view wor
     ScanStretch(rows[i], rows[j - 1] + 1, rows.data() + i, rows.data() + j, word, out);
     i = j;
   }
-  return out;
 }
 
-std::vector<std::uint8_t> FindIndex::NumberedHits(const Rows* candidates, std::string_view word,
-                                                  int column) const {
-  std::vector<std::uint8_t> hits;
+std::vector<FindIndex::Holding> FindIndex::NumberedHolding(std::string_view word, int column) const {
+  std::vector<Holding> holding;
   for (const NumberedColumn& n : numbered_) {
     if (column >= 0 && n.column != column) continue;
     // The distinct texts that hold the word; most words are in none of a
-    // column's texts (a letter in no number), and the column is skipped.
-    const std::size_t distinct = n.starts.size() - 1;
+    // column's texts (a letter in no number), and the column is left out.
     std::vector<std::uint8_t> holds;
     const char* base = n.folded.data();
     const char* stop = base + n.folded.size();
     for (const char* p = base; const char* hit = FindWord(p, stop, word);) {
-      if (holds.empty()) holds.assign(distinct, 0);
+      if (holds.empty()) holds.assign(n.starts.size() - 1, 0);
       const auto at = static_cast<std::size_t>(hit - base);
       const auto text = static_cast<std::size_t>(std::upper_bound(n.starts.begin(), n.starts.end(), at) -
                                                  n.starts.begin()) -
@@ -215,30 +211,51 @@ std::vector<std::uint8_t> FindIndex::NumberedHits(const Rows* candidates, std::s
       holds[text] = 1;
       p = base + n.starts[text + 1];
     }
-    if (holds.empty()) continue;
-    if (hits.empty()) hits.assign(rowCount_, 0);
-    if (candidates)
-      for (std::uint32_t row : *candidates) hits[row] |= holds[n.numbers[row]];
-    else
-      for (std::size_t row = 0; row < rowCount_; ++row) hits[row] |= holds[n.numbers[row]];
+    if (!holds.empty()) holding.push_back({n.numbers, std::move(holds)});
   }
-  return hits;
+  return holding;
 }
 
 FindIndex::Rows FindIndex::Narrow(const Rows* candidates, std::string_view word) const {
-  const std::vector<std::uint8_t> hits = NumberedHits(candidates, word);
-  if (hits.empty()) return TextRows(candidates, word);
-  // The rows a numbered text keeps need no search of their own cells; the
-  // others are searched as usual, and the two ascending lists merged.
-  Rows kept, rest;
-  auto sort = [&](std::uint32_t row) { (hits[row] ? kept : rest).push_back(row); };
-  if (candidates)
-    for (std::uint32_t row : *candidates) sort(row);
-  else
-    for (std::uint32_t row = 0; row < rowCount_; ++row) sort(row);
-  const Rows found = TextRows(&rest, word);
-  Rows out(kept.size() + found.size());
-  std::merge(kept.begin(), kept.end(), found.begin(), found.end(), out.begin());
+  Rows out;
+  const std::vector<Holding> holding = NumberedHolding(word, -1);
+  if (holding.empty()) {
+    AppendTextRows(candidates, word, out);
+    return out;
+  }
+  auto numberedHit = [&](std::uint32_t row) {
+    for (const Holding& h : holding)
+      if (h.holds[h.numbers[row]]) return true;
+    return false;
+  };
+  // A row a numbered text keeps needs no search of its own cells; the rows
+  // between such rows are searched as usual, in order, so that the rows
+  // found stay ascending.
+  if (!candidates) {
+    std::uint32_t from = 0;
+    for (std::uint32_t row = 0; row < rowCount_; ++row) {
+      if (!numberedHit(row)) continue;
+      if (from < row) ScanStretch(from, row, nullptr, nullptr, word, out);
+      out.push_back(row);
+      from = row + 1;
+    }
+    if (from < rowCount_)
+      ScanStretch(from, static_cast<std::uint32_t>(rowCount_), nullptr, nullptr, word, out);
+    return out;
+  }
+  Rows between;
+  for (std::uint32_t row : *candidates) {
+    if (!numberedHit(row)) {
+      between.push_back(row);
+      continue;
+    }
+    if (!between.empty()) {
+      AppendTextRows(&between, word, out);
+      between.clear();
+    }
+    out.push_back(row);
+  }
+  if (!between.empty()) AppendTextRows(&between, word, out);
   return out;
 }
 
@@ -246,22 +263,16 @@ std::vector<std::uint32_t> FindIndex::RowsHolding(std::string_view folded, int c
   if (folded.empty() || rowCount_ == 0) return {};
   if (column >= 0 && static_cast<std::size_t>(column) >= cellOf_.size()) return {};
   if (numbered_.empty()) return ToTableRows(TextRowsInCell(folded, column));
+  // Any cell: the rows a numbered text holds it in, and the others' own
+  // cells, as a word of a search.
+  if (column < 0) return ToTableRows(Narrow(nullptr, folded));
+  if (cellOf_[column] >= 0) return ToTableRows(TextRowsInCell(folded, cellOf_[column]));
   Rows rows;
-  if (column >= 0 && cellOf_[column] >= 0) {
-    rows = TextRowsInCell(folded, cellOf_[column]);
-  } else {
-    // The numbered columns' rows (those of one column, or of any).
-    const std::vector<std::uint8_t> hits = NumberedHits(nullptr, folded, column);
-    for (std::uint32_t row = 0; row < hits.size(); ++row)
-      if (hits[row]) rows.push_back(row);
-    if (column < 0) {
-      const Rows found = TextRowsInCell(folded, -1);
-      Rows both(rows.size() + found.size());
-      both.erase(std::set_union(rows.begin(), rows.end(), found.begin(), found.end(), both.begin()),
-                 both.end());
-      rows = std::move(both);
-    }
-  }
+  const std::vector<Holding> holding = NumberedHolding(folded, column);
+  if (holding.empty()) return rows;
+  const Holding& h = holding.front();
+  for (std::uint32_t row = 0; row < rowCount_; ++row)
+    if (h.holds[h.numbers[row]]) rows.push_back(row);
   return ToTableRows(rows);
 }
 

@@ -110,14 +110,17 @@ class FindIndex {
                    const std::uint32_t* listedEnd, std::string_view word, Rows& out) const;
   Rows ToTableRows(const Rows& rows) const;
 
-  // Per row, whether a numbered column's text holds `word` (of any such
-  // column, or only of table column `column`), set for the rows among
-  // `candidates` (all when null); empty when no distinct text holds it.
-  std::vector<std::uint8_t> NumberedHits(const Rows* candidates, std::string_view word,
-                                         int column = -1) const;
-  // The rows among `candidates` (all when null) whose cells in the copy
-  // hold `word`.
-  Rows TextRows(const Rows* candidates, std::string_view word) const;
+  // Of each numbered column (or only of table column `column`) whose
+  // distinct texts hold `word`: the rows' numbers and, per distinct text,
+  // whether it holds the word.
+  struct Holding {
+    const std::uint32_t* numbers;
+    std::vector<std::uint8_t> holds;
+  };
+  std::vector<Holding> NumberedHolding(std::string_view word, int column) const;
+  // Appends the rows among `candidates` (all when null) whose cells in the
+  // copy hold `word`.
+  void AppendTextRows(const Rows* candidates, std::string_view word, Rows& out) const;
   // The rows whose cell `cell` of the copy (any when negative) holds
   // `folded`, which may hold blanks.
   Rows TextRowsInCell(std::string_view folded, int cell) const;
