@@ -40,6 +40,7 @@ namespace {
 struct Options {
   int repeat = 3;
   std::vector<std::uint64_t> tracks = {100000, 1000000};
+  bool filterOnly = false;  // the open and the filter's figures, nothing else
 };
 
 // Samples by figure name, printed in the order they were first recorded.
@@ -559,8 +560,10 @@ Options Parse(int argc, char** argv) {
         o.tracks.push_back(std::stoull(list.substr(at, comma - at)));
         at = comma + 1;
       }
+    } else if (arg == "--filter-only") {
+      o.filterOnly = true;
     } else {
-      std::fprintf(stderr, "usage: window_bench [--repeat N] [--tracks N,N,...]\n");
+      std::fprintf(stderr, "usage: window_bench [--repeat N] [--tracks N,N,...] [--filter-only]\n");
       std::exit(2);
     }
   }
@@ -585,6 +588,10 @@ int main(int argc, char** argv) {
       const bool full = n == largest;
       MeasureOpen(w, CachedCatalogue(n), Label(n), figures, full);
       if (!full) continue;
+      if (options.filterOnly) {
+        MeasureFilter(w, CachedCatalogue(n), Label(n), figures);
+        continue;
+      }
       MeasureFindTyping(w, Label(n), figures);
       MeasureScrolling(w, Label(n), figures);
       MeasureSorts(w, Label(n), figures);

@@ -5,11 +5,13 @@
 // Tracks are numbered by their place in the catalogue (the order of the
 // load), whatever order the table is later sorted into. Everything a query
 // or a summary needs of a track is worked out once, when the filter is made:
-// a number for each distinct album, artist, genre and codec text, the
-// numbers the cells show, what the Statistics page counts of the track. The
+// a number for each distinct album, artist, genre, codec, year, track
+// number, bitrate and length text (each distinct number text parsed once),
+// the file size, what the Statistics page counts of the track. The
 // summaries of the kept tracks are then one pass over the kept numbers, with
-// no new grouping of texts; the plain words go through a FindIndex, as the
-// find always did.
+// no new grouping of texts. The plain words go through a FindIndex that
+// copies only each track's own cells (title, file name, file size) and
+// searches the numbered columns once per distinct text.
 //
 // Duplicates: a track is a duplicate when another track has the same artist
 // and title (folded as the find folds them) and a length at most 2 seconds
