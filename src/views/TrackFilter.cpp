@@ -151,12 +151,14 @@ TrackFilter::TrackFilter(const TrackTable& tracks)
       track_(std::make_unique<Column>(tracks, kTrackCell + 1, Column::Kind::Integer, kFewTexts)),
       bitrate_(std::make_unique<Column>(tracks, kBitrateCell + 1, Column::Kind::Integer, kFewTexts)),
       length_(std::make_unique<Column>(tracks, kLengthCell + 1, Column::Kind::Duration, kFewTexts)),
+      seconds_(count_),
       kilobytes_(count_),
       statistics_(count_),
       titleKey_(0),
       totalSeconds_(tracks.TotalSeconds),
       totalBytes_(tracks.TotalBytes) {
   for (std::size_t r = 0; r < count_; ++r) {
+    seconds_[r] = static_cast<std::int32_t>(length_->Value(static_cast<std::uint32_t>(r)));
     kilobytes_[r] = ParseIntegerCell(tracks.Cell(r, kFilesizeCell));
     const RowStatistics row = StatisticsOfRow(tracks, r);
     statistics_[r] = static_cast<std::uint16_t>(row.known | row.codec << kCodecShift);
@@ -356,7 +358,7 @@ void TrackFilter::BuildSummaryOf(const TrackTable& tracks, const KeptTracks& kep
     std::uint32_t& slot = groupOf[key.ids[id]];
     if (slot == 0xFFFFFFFF) {
       slot = static_cast<std::uint32_t>(groups.size());
-      groups.push_back({id, other0.ids[id], other1.ids[id], false, false, 1, length_->Value(id),
+      groups.push_back({id, other0.ids[id], other1.ids[id], false, false, 1, seconds_[id],
                         static_cast<std::uint64_t>(kilobytes_[id])});
       continue;
     }
@@ -364,7 +366,7 @@ void TrackFilter::BuildSummaryOf(const TrackTable& tracks, const KeptTracks& kep
     g.various0 = g.various0 || g.other0 != other0.ids[id];
     g.various1 = g.various1 || g.other1 != other1.ids[id];
     ++g.tracks;
-    g.seconds += length_->Value(id);
+    g.seconds += seconds_[id];
     g.kilobytes += static_cast<std::uint64_t>(kilobytes_[id]);
   }
 
@@ -396,7 +398,7 @@ StatisticsFigures TrackFilter::StatisticsOf(const TrackTable& tracks, const Kept
       if (amounts[id].hasBytes) figures.totalBytes += amounts[id].bytes;
     } else {
       // Without the records' amounts, what the cells show.
-      figures.totalSeconds += length_->Value(id);
+      figures.totalSeconds += seconds_[id];
       figures.totalBytes += kilobytes_[id] * 1024;
     }
   }
@@ -439,8 +441,7 @@ const std::vector<std::uint32_t>& TrackFilter::Duplicates(const TrackTable& trac
   for (std::uint32_t id = 0; id < count_; ++id) {
     if (!length_->Known(id)) continue;
     const std::uint32_t b = titleKey_[id] & mask;
-    if (twice[b / 64] >> (b % 64) & 1)
-      items.push_back({titleKey_[id], static_cast<std::int32_t>(length_->Value(id)), id});
+    if (twice[b / 64] >> (b % 64) & 1) items.push_back({titleKey_[id], seconds_[id], id});
   }
   auto byKeyThenLength = [](const Item& a, const Item& b) {
     if (a.key != b.key) return a.key < b.key;
@@ -556,7 +557,8 @@ std::size_t TrackFilter::MemoryUsed() const {
   for (const auto* column : {album_.get(), artist_.get(), genre_.get(), codec_.get(), year_.get(),
                              track_.get(), bitrate_.get(), length_.get()})
     if (column) bytes += column->MemoryUsed();
-  bytes += count_ * (sizeof(std::int64_t) + sizeof(std::uint16_t) + sizeof(std::uint32_t));
+  bytes +=
+      count_ * (sizeof(std::int32_t) + sizeof(std::int64_t) + sizeof(std::uint16_t) + sizeof(std::uint32_t));
   if (!inOrder_) bytes += rowOf_.size() * sizeof(std::uint32_t);
   if (dups_)
     bytes += dups_->tracks.capacity() * sizeof(std::uint32_t) + dups_->setOf.size() * sizeof(std::uint32_t);

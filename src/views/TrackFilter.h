@@ -132,6 +132,10 @@ class TrackFilter {
   // The Year, Track, Bitrate and Length cells' texts, numbered, each
   // distinct text with its number (a length in seconds, 0 when none).
   std::unique_ptr<Column> year_, track_, bitrate_, length_;
+  // The Length cell's seconds (0 when none) once more per track: the
+  // summaries add them up for every kept track, and reading them through
+  // the length's number costs the broadest find a few milliseconds.
+  LargeArray<std::int32_t> seconds_;
   LargeArray<std::int64_t> kilobytes_;  // the Filesize cell's number
   // Per track: the statistics' known tags (bits 0..8) with the codec class
   // above them.
