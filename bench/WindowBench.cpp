@@ -4,9 +4,10 @@
 // whichever QT_QPA_PLATFORM names). Every figure is the median of --repeat runs, each in a fresh
 // window; the slowest run is shown beside it.
 //
-//   window_bench [--repeat N] [--tracks N,N,...] [--open-only]
+//   window_bench [--repeat N] [--tracks N,N,...] [--open-only | --filter-only]
 // --open-only times the Open command and the progress bar alone, which a
-// busy shared machine can repeat often enough to judge.
+// busy shared machine can repeat often enough to judge; --filter-only adds
+// the filter's figures to it.
 #include <QAbstractItemView>
 #include <QClipboard>
 #include <QHeaderView>
@@ -44,6 +45,7 @@ struct Options {
   int repeat = 3;
   std::vector<std::uint64_t> tracks = {100000, 1000000};
   bool openOnly = false;
+  bool filterOnly = false;  // the open and the filter's figures, nothing else
 };
 
 // Samples by figure name, printed in the order they were first recorded.
@@ -565,8 +567,11 @@ Options Parse(int argc, char** argv) {
         o.tracks.push_back(std::stoull(list.substr(at, comma - at)));
         at = comma + 1;
       }
+    } else if (arg == "--filter-only") {
+      o.filterOnly = true;
     } else {
-      std::fprintf(stderr, "usage: window_bench [--repeat N] [--tracks N,N,...] [--open-only]\n");
+      std::fprintf(stderr,
+                   "usage: window_bench [--repeat N] [--tracks N,N,...] [--open-only | --filter-only]\n");
       std::exit(2);
     }
   }
@@ -591,6 +596,10 @@ int main(int argc, char** argv) {
       const bool full = n == largest;
       MeasureOpen(w, CachedCatalogue(n), Label(n), figures, full);
       if (!full || options.openOnly) continue;
+      if (options.filterOnly) {
+        MeasureFilter(w, CachedCatalogue(n), Label(n), figures);
+        continue;
+      }
       MeasureFindTyping(w, Label(n), figures);
       MeasureScrolling(w, Label(n), figures);
       MeasureSorts(w, Label(n), figures);

@@ -2,10 +2,13 @@
 // names another platform), lets it build every table and paint, optionally
 // clicks track-table headers, and exits: a process whose peak memory can be
 // measured from outside. Without a file it shows the empty window, the
-// baseline. It also prints its own peak (VmHWM) on standard error.
+// baseline. With --find it types a query into the find field after the
+// clicks, so that the filter's folded texts are made and searched. It also
+// prints its own peak (VmHWM) on standard error.
 //
-//   window_probe [--sort COLUMN]... [FILE]
+//   window_probe [--sort COLUMN]... [--find QUERY] [FILE]
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QTabWidget>
 #include <QTableView>
 #include <cstdio>
@@ -18,14 +21,17 @@ int main(int argc, char** argv) {
   using namespace quenlor::bench;
   std::string file;
   std::vector<int> sorts;
+  std::string find;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--sort" && i + 1 < argc)
       sorts.push_back(std::stoi(argv[++i]));
+    else if (arg == "--find" && i + 1 < argc)
+      find = argv[++i];
     else if (!arg.empty() && arg[0] != '-' && file.empty())
       file = arg;
     else {
-      std::fprintf(stderr, "usage: window_probe [--sort COLUMN]... [FILE]\n");
+      std::fprintf(stderr, "usage: window_probe [--sort COLUMN]... [--find QUERY] [FILE]\n");
       return 2;
     }
   }
@@ -40,6 +46,11 @@ int main(int argc, char** argv) {
     }
     for (int column : sorts) {
       w.form->TrackListViewColumnClick(column);
+      QCoreApplication::processEvents();
+    }
+    if (!find.empty()) {
+      w.form->FindEdit->setText(QString::fromStdString(find));
+      w.form->ApplyFind();
       QCoreApplication::processEvents();
     }
   }

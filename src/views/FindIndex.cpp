@@ -63,41 +63,59 @@ FindIndex::FindIndex() : start_(1) {
 FindIndex::FindIndex(const TextTable& table) : FindIndex(table, {}) {}
 
 FindIndex::FindIndex(const TextTable& table, std::span<const std::uint32_t> order)
-    : rowCount_(table.RowCount()), start_(table.RowCount() + 1) {
+    : FindIndex(table, order, {}) {}
+
+FindIndex::FindIndex(const TextTable& table, std::span<const std::uint32_t> order,
+                     std::vector<NumberedColumn> numbered)
+    : rowCount_(table.RowCount()), start_(table.RowCount() + 1), numbered_(std::move(numbered)) {
   if (!order.empty() && order.size() != rowCount_) throw std::invalid_argument("FindIndex: bad order");
   if (rowCount_ >= UINT32_MAX) throw std::length_error("FindIndex: too many rows");
   const auto columns = static_cast<std::size_t>(table.ColumnCount());
-  // The texts of row r, caption first; they lie back to back.
+  cellOf_.assign(columns, 0);
+  for (const NumberedColumn& n : numbered_) {
+    if (n.column < 0 || static_cast<std::size_t>(n.column) >= columns || cellOf_[n.column] < 0 ||
+        n.starts.empty() || (rowCount_ > 0 && !n.numbers))
+      throw std::invalid_argument("FindIndex: bad numbered column");
+    cellOf_[n.column] = -1;
+  }
+  std::size_t copied = 0;
+  for (int& cell : cellOf_)
+    if (cell >= 0) cell = static_cast<int>(copied++);
+  // The texts of row r that the copy holds, caption first. They lie in the
+  // row's storage in column order, which folding them at once needs.
   std::array<std::string_view, TextTable::kMaxColumns> cells;
   auto rowCells = [&](std::size_t i) {
     const std::size_t r = order.empty() ? i : order[i];
     const char* p = table.Text(r, 0).data();
-    std::size_t bytes = 0;
+    std::size_t bytes = 0, used = 0;
     for (std::size_t c = 0; c < columns; ++c) {
-      cells[c] = {p, table.Text(r, static_cast<int>(c)).size()};
-      p += cells[c].size();
-      bytes += cells[c].size();
+      const std::size_t size = table.Text(r, static_cast<int>(c)).size();
+      if (cellOf_[c] >= 0) {
+        cells[used++] = {p, size};
+        bytes += size;
+      }
+      p += size;
     }
     return bytes;
   };
   // Folding at most doubles a text; reserve for the usual case, where few
   // bytes do, and grow when a table needs more.
   std::size_t raw = 0;
-  for (std::size_t r = 0; r < rowCount_; ++r) raw += rowCells(r) + columns;
+  for (std::size_t r = 0; r < rowCount_; ++r) raw += rowCells(r) + copied;
   constexpr std::size_t kSpare = 8;  // FoldTextsTo writes up to 8 bytes ahead
   std::size_t capacity = raw + raw / 16 + kSpare;
   text_.Resize(capacity);
   std::size_t used = 0;
   for (std::size_t r = 0; r < rowCount_; ++r) {
     start_[r] = used;
-    const std::size_t most = 2 * rowCells(r) + columns + kSpare;
+    const std::size_t most = 2 * rowCells(r) + copied + kSpare;
     if (used + most > capacity) {
       capacity = std::max(capacity + capacity / 2, used + most);
       LargeArray<char> bigger(capacity);
       std::memcpy(bigger.data(), text_.data(), used);
       text_ = std::move(bigger);
     }
-    char* end = FoldTextsTo(text_.data() + used, std::span(cells.data(), columns), kCellEnd);
+    char* end = FoldTextsTo(text_.data() + used, std::span(cells.data(), copied), kCellEnd);
     used = static_cast<std::size_t>(end - text_.data());
   }
   start_[rowCount_] = used;
@@ -157,11 +175,10 @@ void FindIndex::ScanStretch(std::uint32_t first, std::uint32_t end, const std::u
   }
 }
 
-FindIndex::Rows FindIndex::Narrow(const Rows* candidates, std::string_view word) const {
-  Rows out;
+void FindIndex::AppendTextRows(const Rows* candidates, std::string_view word, Rows& out) const {
   if (!candidates) {
     ScanStretch(0, static_cast<std::uint32_t>(rowCount_), nullptr, nullptr, word, out);
-    return out;
+    return;
   }
   // Rows a few apart are searched as one stretch of text, the rows between
   // them too: reading a little more text in order costs less than a jump to
@@ -174,12 +191,93 @@ FindIndex::Rows FindIndex::Narrow(const Rows* candidates, std::string_view word)
     ScanStretch(rows[i], rows[j - 1] + 1, rows.data() + i, rows.data() + j, word, out);
     i = j;
   }
+}
+
+std::vector<FindIndex::Holding> FindIndex::NumberedHolding(std::string_view word, int column) const {
+  std::vector<Holding> holding;
+  for (const NumberedColumn& n : numbered_) {
+    if (column >= 0 && n.column != column) continue;
+    // The distinct texts that hold the word; most words are in none of a
+    // column's texts (a letter in no number), and the column is left out.
+    std::vector<std::uint8_t> holds;
+    const char* base = n.folded.data();
+    const char* stop = base + n.folded.size();
+    for (const char* p = base; const char* hit = FindWord(p, stop, word);) {
+      if (holds.empty()) holds.assign(n.starts.size() - 1, 0);
+      const auto at = static_cast<std::size_t>(hit - base);
+      const auto text = static_cast<std::size_t>(std::upper_bound(n.starts.begin(), n.starts.end(), at) -
+                                                 n.starts.begin()) -
+                        1;
+      holds[text] = 1;
+      p = base + n.starts[text + 1];
+    }
+    if (!holds.empty()) holding.push_back({n.numbers, std::move(holds)});
+  }
+  return holding;
+}
+
+FindIndex::Rows FindIndex::Narrow(const Rows* candidates, std::string_view word) const {
+  Rows out;
+  const std::vector<Holding> holding = NumberedHolding(word, -1);
+  if (holding.empty()) {
+    AppendTextRows(candidates, word, out);
+    return out;
+  }
+  auto numberedHit = [&](std::uint32_t row) {
+    for (const Holding& h : holding)
+      if (h.holds[h.numbers[row]]) return true;
+    return false;
+  };
+  // A row a numbered text keeps needs no search of its own cells; the rows
+  // between such rows are searched as usual, in order, so that the rows
+  // found stay ascending.
+  if (!candidates) {
+    std::uint32_t from = 0;
+    for (std::uint32_t row = 0; row < rowCount_; ++row) {
+      if (!numberedHit(row)) continue;
+      if (from < row) ScanStretch(from, row, nullptr, nullptr, word, out);
+      out.push_back(row);
+      from = row + 1;
+    }
+    if (from < rowCount_)
+      ScanStretch(from, static_cast<std::uint32_t>(rowCount_), nullptr, nullptr, word, out);
+    return out;
+  }
+  Rows between;
+  for (std::uint32_t row : *candidates) {
+    if (!numberedHit(row)) {
+      between.push_back(row);
+      continue;
+    }
+    if (!between.empty()) {
+      AppendTextRows(&between, word, out);
+      between.clear();
+    }
+    out.push_back(row);
+  }
+  if (!between.empty()) AppendTextRows(&between, word, out);
   return out;
 }
 
 std::vector<std::uint32_t> FindIndex::RowsHolding(std::string_view folded, int column) const {
+  if (folded.empty() || rowCount_ == 0) return {};
+  if (column >= 0 && static_cast<std::size_t>(column) >= cellOf_.size()) return {};
+  if (numbered_.empty()) return ToTableRows(TextRowsInCell(folded, column));
+  // Any cell: the rows a numbered text holds it in, and the others' own
+  // cells, as a word of a search.
+  if (column < 0) return ToTableRows(Narrow(nullptr, folded));
+  if (cellOf_[column] >= 0) return ToTableRows(TextRowsInCell(folded, cellOf_[column]));
   Rows rows;
-  if (folded.empty() || rowCount_ == 0) return rows;
+  const std::vector<Holding> holding = NumberedHolding(folded, column);
+  if (holding.empty()) return rows;
+  const Holding& h = holding.front();
+  for (std::uint32_t row = 0; row < rowCount_; ++row)
+    if (h.holds[h.numbers[row]]) rows.push_back(row);
+  return ToTableRows(rows);
+}
+
+FindIndex::Rows FindIndex::TextRowsInCell(std::string_view folded, int column) const {
+  Rows rows;
   const char* base = text_.data();
   const char* stop = base + start_[rowCount_];
   const char* p = base;
@@ -228,7 +326,7 @@ std::vector<std::uint32_t> FindIndex::RowsHolding(std::string_view folded, int c
     if (++row == rowCount_) break;
     p = base + start_[row];
   }
-  return ToTableRows(rows);
+  return rows;
 }
 
 FindIndex::Rows FindIndex::ToTableRows(const Rows& rows) const {

@@ -10,6 +10,12 @@
 // once the table has been sorted, 4 for its place in the table (about
 // 100 MB in all).
 //
+// A table whose columns repeat a few texts (a track's album, artist, genre)
+// can leave such columns out of the copy: their owner numbers each row's
+// text and hands the index the distinct texts, folded, once (NumberedColumn).
+// A word is then searched once in those texts, and per row only in the
+// cells that are the row's own.
+//
 // The index is built once per loaded table and follows sorts without being
 // rebuilt (Reordered). It remembers the results of the queries typed one after
 // the other while each narrows the one before: one more letter searches only
@@ -40,6 +46,16 @@ struct ShownRows {
   std::uint32_t Row(std::size_t i) const { return all ? static_cast<std::uint32_t>(i) : rows[i]; }
 };
 
+// A column left out of the index's copy: the number of each index row's
+// text, and the distinct texts folded, each followed by a line feed, back to
+// back. The owner keeps both alive and unchanged while the index lives.
+struct NumberedColumn {
+  int column = 0;                          // 0 the caption, c >= 1 cell c - 1
+  const std::uint32_t* numbers = nullptr;  // per index row
+  std::string_view folded;
+  std::span<const std::size_t> starts;  // one per distinct text, and the end
+};
+
 class FindIndex {
  public:
   // The index of an empty table.
@@ -52,6 +68,10 @@ class FindIndex {
   // texts of table row order[i] (a permutation of the table's rows), and
   // searches give index rows.
   FindIndex(const TextTable& table, std::span<const std::uint32_t> order);
+  // The same, the `numbered` columns left out of the copy and searched
+  // through their distinct texts.
+  FindIndex(const TextTable& table, std::span<const std::uint32_t> order,
+            std::vector<NumberedColumn> numbered);
   FindIndex(FindIndex&&) noexcept = default;
   FindIndex& operator=(FindIndex&&) noexcept = default;
 
@@ -90,12 +110,31 @@ class FindIndex {
                    const std::uint32_t* listedEnd, std::string_view word, Rows& out) const;
   Rows ToTableRows(const Rows& rows) const;
 
+  // Of each numbered column (or only of table column `column`) whose
+  // distinct texts hold `word`: the rows' numbers and, per distinct text,
+  // whether it holds the word.
+  struct Holding {
+    const std::uint32_t* numbers;
+    std::vector<std::uint8_t> holds;
+  };
+  std::vector<Holding> NumberedHolding(std::string_view word, int column) const;
+  // Appends the rows among `candidates` (all when null) whose cells in the
+  // copy hold `word`.
+  void AppendTextRows(const Rows* candidates, std::string_view word, Rows& out) const;
+  // The rows whose cell `cell` of the copy (any when negative) holds
+  // `folded`, which may hold blanks.
+  Rows TextRowsInCell(std::string_view folded, int cell) const;
+
   // Rows are numbered in the table's order when the index was built.
   std::size_t rowCount_ = 0;
   LargeArray<char> text_;               // folded rows back to back
   LargeArray<std::uint64_t> start_;     // rowCount_ + 1 offsets into text_
   LargeArray<std::uint32_t> tableRow_;  // the row's present place; unused while inOrder_
   bool inOrder_ = true;                 // no reorder since the build
+  std::vector<NumberedColumn> numbered_;
+  // Per table column, its place among the cells of the copy, or -1 when it
+  // is a numbered one.
+  std::vector<int> cellOf_;
 
   // Results of queries each narrowing the one before, oldest first.
   struct Step {

@@ -15,8 +15,6 @@ namespace {
 
 using Ids = std::vector<std::uint32_t>;
 
-// Bits of numberKnown_, one per number field.
-constexpr std::uint8_t kYearKnown = 1, kTrackKnown = 2, kBitrateKnown = 4, kSizeKnown = 8, kLengthKnown = 16;
 constexpr int kCodecShift = 12;  // statistics_: known tags below, the codec class from here
 
 Ids Intersect(const Ids& a, const Ids& b) {
@@ -40,6 +38,12 @@ Ids Select(const Ids* candidates, std::size_t count, Keep keep) {
   return out;
 }
 
+// The table's amounts, which stay in catalogue order through sorts; null
+// when it has none.
+const TrackAmounts* AmountsOf(const TrackTable& tracks) {
+  return tracks.HasAmounts() && !tracks.Empty() ? tracks.Amounts.data() : nullptr;
+}
+
 std::int64_t TrackBytes(const TrackAmounts* amounts, std::int64_t kilobytes, std::uint32_t id) {
   if (amounts) return amounts[id].hasBytes ? amounts[id].bytes : 0;
   return kilobytes * 1024;
@@ -49,15 +53,23 @@ std::int64_t TrackBytes(const TrackAmounts* amounts, std::int64_t kilobytes, std
 
 // The distinct texts of one column, byte-exact as the summaries group them,
 // each numbered in first-occurrence order; and the same texts folded, back to
-// back, each followed by a line feed, for the field queries.
+// back, each followed by a line feed, for the field queries and the words.
+// A number column also keeps, per distinct text, the number it shows: the
+// few distinct texts of a year, a track number, a bitrate or a length are
+// parsed once, not per track.
 struct TrackFilter::Column {
+  enum class Kind { Text, Integer, Duration };
+  int column;  // of the table: 0 the caption
   TextIndex index;
   LargeArray<std::uint32_t> ids;  // per track
   std::string folded;
-  std::vector<std::size_t> starts;  // distinct + 1 offsets into folded
+  std::vector<std::size_t> starts;   // distinct + 1 offsets into folded
+  std::vector<std::int64_t> values;  // per distinct text of a number column
+  std::vector<std::uint8_t> known;   // ... and whether it gives a number
 
-  Column(const TrackTable& tracks, int column)
-      : index(tracks.RowCount() < 1024 ? tracks.RowCount() : tracks.RowCount() / 8, tracks.RowCount()),
+  Column(const TrackTable& tracks, int column, Kind kind, std::size_t expected)
+      : column(column),
+        index(std::min(tracks.RowCount(), expected), tracks.RowCount()),
         ids(tracks.RowCount()) {
     for (std::size_t r = 0; r < tracks.RowCount(); ++r) ids[r] = index.Insert(tracks.Text(r, column)).id;
     for (std::uint32_t id = 0; id < index.Size(); ++id) {
@@ -66,7 +78,26 @@ struct TrackFilter::Column {
       folded += '\n';
     }
     starts.push_back(folded.size());
+    if (kind == Kind::Text) return;
+    values.resize(index.Size());
+    known.resize(index.Size());
+    for (std::uint32_t id = 0; id < index.Size(); ++id) {
+      // A number field gives no number when its cell shows none or shows 0,
+      // the forms the Statistics page counts as unknown.
+      std::int64_t value = 0;
+      if (kind == Kind::Integer) {
+        value = ParseIntegerCell(index.Text(id));
+      } else if (!ParseDurationText(index.Text(id), value)) {
+        value = 0;
+      }
+      known[id] = value != 0;
+      values[id] = kind == Kind::Duration ? static_cast<std::int32_t>(value) : value;
+    }
   }
+
+  std::int64_t Value(std::uint32_t track) const { return values[ids[track]]; }
+  bool Known(std::uint32_t track) const { return known[ids[track]] != 0; }
+  NumberedColumn Numbered() const { return {column, ids.data(), folded, starts}; }
 
   // Per distinct text: whether its folded form holds `word` (folded).
   std::vector<char> Holding(std::string_view word) const {
@@ -83,7 +114,8 @@ struct TrackFilter::Column {
 
   std::size_t MemoryUsed() const {
     return ids.size() * sizeof(std::uint32_t) + folded.capacity() + starts.capacity() * sizeof(std::size_t) +
-           index.Size() * (sizeof(std::string_view) + 16);
+           index.Size() * (sizeof(std::string_view) + 16) + values.capacity() * sizeof(std::int64_t) +
+           known.capacity();
   }
 };
 
@@ -100,45 +132,36 @@ TrackFilter::TrackFilter(TrackFilter&&) noexcept = default;
 TrackFilter& TrackFilter::operator=(TrackFilter&&) noexcept = default;
 TrackFilter::~TrackFilter() = default;
 
+namespace {
+// How many distinct texts a column's numbering expects at first (it grows):
+// albums and artists are many, the other columns' texts few.
+std::size_t ManyTexts(std::size_t rows) {
+  return rows < 1024 ? rows : rows / 8;
+}
+constexpr std::size_t kFewTexts = 1024;
+}  // namespace
+
 TrackFilter::TrackFilter(const TrackTable& tracks)
     : count_(tracks.RowCount()),
-      album_(std::make_unique<Column>(tracks, 0)),
-      artist_(std::make_unique<Column>(tracks, kArtistCell + 1)),
-      genre_(std::make_unique<Column>(tracks, kGenreCell + 1)),
-      codec_(std::make_unique<Column>(tracks, kCodecCell + 1)),
+      album_(std::make_unique<Column>(tracks, 0, Column::Kind::Text, ManyTexts(count_))),
+      artist_(std::make_unique<Column>(tracks, kArtistCell + 1, Column::Kind::Text, ManyTexts(count_))),
+      genre_(std::make_unique<Column>(tracks, kGenreCell + 1, Column::Kind::Text, kFewTexts)),
+      codec_(std::make_unique<Column>(tracks, kCodecCell + 1, Column::Kind::Text, kFewTexts)),
+      year_(std::make_unique<Column>(tracks, kYearCell + 1, Column::Kind::Integer, kFewTexts)),
+      track_(std::make_unique<Column>(tracks, kTrackCell + 1, Column::Kind::Integer, kFewTexts)),
+      bitrate_(std::make_unique<Column>(tracks, kBitrateCell + 1, Column::Kind::Integer, kFewTexts)),
+      length_(std::make_unique<Column>(tracks, kLengthCell + 1, Column::Kind::Duration, kFewTexts)),
       seconds_(count_),
       kilobytes_(count_),
-      year_(count_),
-      track_(count_),
-      bitrate_(count_),
-      numberKnown_(count_),
       statistics_(count_),
-      yearText_(count_),
-      yearTexts_(64, count_),
       titleKey_(0),
       totalSeconds_(tracks.TotalSeconds),
       totalBytes_(tracks.TotalBytes) {
-  if (tracks.HasAmounts() && count_ > 0) {
-    amounts_.Resize(count_);
-    std::memcpy(amounts_.data(), tracks.Amounts.data(), count_ * sizeof(TrackAmounts));
-  }
   for (std::size_t r = 0; r < count_; ++r) {
-    std::int64_t seconds = 0;
-    if (!ParseDurationText(tracks.Cell(r, kLengthCell), seconds)) seconds = 0;
-    seconds_[r] = static_cast<std::int32_t>(seconds);
+    seconds_[r] = static_cast<std::int32_t>(length_->Value(static_cast<std::uint32_t>(r)));
     kilobytes_[r] = ParseIntegerCell(tracks.Cell(r, kFilesizeCell));
-    year_[r] = ParseIntegerCell(tracks.Cell(r, kYearCell));
-    track_[r] = ParseIntegerCell(tracks.Cell(r, kTrackCell));
-    bitrate_[r] = ParseIntegerCell(tracks.Cell(r, kBitrateCell));
-    // A number field gives no number when its cell shows none or shows 0,
-    // the forms the Statistics page counts as unknown.
-    numberKnown_[r] =
-        static_cast<std::uint8_t>((year_[r] != 0 ? kYearKnown : 0) | (track_[r] != 0 ? kTrackKnown : 0) |
-                                  (bitrate_[r] != 0 ? kBitrateKnown : 0) |
-                                  (kilobytes_[r] != 0 ? kSizeKnown : 0) | (seconds != 0 ? kLengthKnown : 0));
     const RowStatistics row = StatisticsOfRow(tracks, r);
     statistics_[r] = static_cast<std::uint16_t>(row.known | row.codec << kCodecShift);
-    yearText_[r] = yearTexts_.Insert(tracks.Cell(r, kYearCell)).id;
   }
   // Folded artist and title, numbered by a hash: only tracks whose numbers
   // agree are compared as texts, when the duplicates are first asked for.
@@ -173,16 +196,26 @@ void TrackFilter::Reordered(std::span<const std::uint32_t> order) {
 FindIndex& TrackFilter::Words(const TrackTable& tracks) {
   if (!words_) {
     if (inOrder_) {
-      words_ = std::make_unique<FindIndex>(tracks);
+      words_ = std::make_unique<FindIndex>(tracks, std::span<const std::uint32_t>(), NumberedColumns());
     } else {
       // The table was sorted since: its rows in catalogue order.
       LargeVector<std::uint32_t> order(count_);
       for (std::uint32_t id = 0; id < count_; ++id) order[id] = rowOf_[id];
-      words_ =
-          std::make_unique<FindIndex>(tracks, std::span<const std::uint32_t>(order.data(), order.size()));
+      words_ = std::make_unique<FindIndex>(tracks, std::span<const std::uint32_t>(order.data(), order.size()),
+                                           NumberedColumns());
     }
   }
   return *words_;
+}
+
+std::vector<NumberedColumn> TrackFilter::NumberedColumns() const {
+  // The find's copy holds only the cells that are each track's own: the
+  // title, the file name and the file size.
+  std::vector<NumberedColumn> numbered;
+  for (const Column* column : {album_.get(), artist_.get(), genre_.get(), codec_.get(), year_.get(),
+                               track_.get(), bitrate_.get(), length_.get()})
+    numbered.push_back(column->Numbered());
+  return numbered;
 }
 
 const TrackFilter::Column& TrackFilter::ColumnOf(Page page) const {
@@ -205,10 +238,9 @@ Ids TrackFilter::Matching(const TrackTable& tracks, const QueryTerm& term, const
     const std::vector<char> holds = column.Holding(term.text);
     return Select(candidates, count_, [&](std::uint32_t id) { return holds[column.ids[id]] != 0; });
   };
-  auto byNumber = [&](const auto& values, std::uint8_t known) {
-    return Select(candidates, count_, [&](std::uint32_t id) {
-      return (numberKnown_[id] & known) != 0 && term.range.Holds(values[id]);
-    });
+  auto byNumber = [&](const Column& column) {
+    return Select(candidates, count_,
+                  [&](std::uint32_t id) { return column.Known(id) && term.range.Holds(column.Value(id)); });
   };
   switch (term.field) {
     case QueryField::Any:
@@ -226,15 +258,17 @@ Ids TrackFilter::Matching(const TrackTable& tracks, const QueryTerm& term, const
     case QueryField::Codec:
       return byColumn(*codec_);
     case QueryField::Year:
-      return byNumber(year_, kYearKnown);
+      return byNumber(*year_);
     case QueryField::Track:
-      return byNumber(track_, kTrackKnown);
+      return byNumber(*track_);
     case QueryField::Bitrate:
-      return byNumber(bitrate_, kBitrateKnown);
+      return byNumber(*bitrate_);
     case QueryField::Size:
-      return byNumber(kilobytes_, kSizeKnown);
+      return Select(candidates, count_, [&](std::uint32_t id) {
+        return kilobytes_[id] != 0 && term.range.Holds(kilobytes_[id]);
+      });
     case QueryField::Length:
-      return byNumber(seconds_, kLengthKnown);
+      return byNumber(*length_);
     case QueryField::Duplicate:
       return within(Duplicates(tracks));
   }
@@ -352,13 +386,13 @@ StatisticsFigures TrackFilter::StatisticsOf(const TrackTable& tracks, const Kept
   const std::size_t n = kept.rows.size();
   figures.tracks = n;
   std::array<std::size_t, kTagCount> known{};
-  std::vector<std::size_t> yearCounts(yearTexts_.Size(), 0);
-  const TrackAmounts* amounts = amounts_.size() == count_ ? amounts_.data() : nullptr;
+  std::vector<std::size_t> yearCounts(year_->index.Size(), 0);
+  const TrackAmounts* amounts = AmountsOf(tracks);
   for (std::uint32_t id : kept.rows) {
     const std::uint16_t bits = statistics_[id];
     for (int t = 0; t < kTagCount; ++t) known[t] += bits >> t & 1;
     ++figures.codecs[bits >> kCodecShift];
-    if (bits >> kYearTag & 1) ++yearCounts[yearText_[id]];
+    if (bits >> kYearTag & 1) ++yearCounts[year_->ids[id]];
     if (amounts) {
       if (amounts[id].hasSeconds) figures.totalSeconds += amounts[id].seconds;
       if (amounts[id].hasBytes) figures.totalBytes += amounts[id].bytes;
@@ -370,7 +404,7 @@ StatisticsFigures TrackFilter::StatisticsOf(const TrackTable& tracks, const Kept
   }
   figures.known = known;
   for (std::uint32_t y = 0; y < yearCounts.size(); ++y)
-    if (yearCounts[y] > 0) figures.years.push_back({std::string(yearTexts_.Text(y)), yearCounts[y]});
+    if (yearCounts[y] > 0) figures.years.push_back({std::string(year_->index.Text(y)), yearCounts[y]});
   SortYearCounts(figures.years);
   return figures;
 }
@@ -395,7 +429,7 @@ const std::vector<std::uint32_t>& TrackFilter::Duplicates(const TrackTable& trac
   const std::uint32_t mask = static_cast<std::uint32_t>(buckets - 1);
   std::vector<std::uint64_t> once(buckets / 64), twice(buckets / 64);
   for (std::uint32_t id = 0; id < count_; ++id) {
-    if (!(numberKnown_[id] & kLengthKnown)) continue;
+    if (!length_->Known(id)) continue;
     const std::uint32_t b = titleKey_[id] & mask;
     const std::uint64_t bit = std::uint64_t{1} << (b % 64);
     if (once[b / 64] & bit)
@@ -405,7 +439,7 @@ const std::vector<std::uint32_t>& TrackFilter::Duplicates(const TrackTable& trac
   }
   std::vector<Item> items;
   for (std::uint32_t id = 0; id < count_; ++id) {
-    if (!(numberKnown_[id] & kLengthKnown)) continue;
+    if (!length_->Known(id)) continue;
     const std::uint32_t b = titleKey_[id] & mask;
     if (twice[b / 64] >> (b % 64) & 1) items.push_back({titleKey_[id], seconds_[id], id});
   }
@@ -470,7 +504,7 @@ DuplicateFigures TrackFilter::DuplicateFiguresOf(const TrackTable& tracks, const
   Duplicates(tracks);
   DuplicateFigures figures;
   std::vector<char> originalSeen(dups_->sets, 0);
-  const TrackAmounts* amounts = amounts_.size() == count_ ? amounts_.data() : nullptr;
+  const TrackAmounts* amounts = AmountsOf(tracks);
   const std::size_t n = kept.Count(count_);
   for (std::size_t i = 0; i < n; ++i) {
     const std::uint32_t id = kept.Row(i);
@@ -520,11 +554,11 @@ std::vector<std::uint32_t> TrackFilter::ShownOrder(const TrackTable& tracks, con
 
 std::size_t TrackFilter::MemoryUsed() const {
   std::size_t bytes = words_ ? words_->MemoryUsed() : 0;
-  for (const auto* column : {album_.get(), artist_.get(), genre_.get(), codec_.get()})
+  for (const auto* column : {album_.get(), artist_.get(), genre_.get(), codec_.get(), year_.get(),
+                             track_.get(), bitrate_.get(), length_.get()})
     if (column) bytes += column->MemoryUsed();
-  bytes += count_ * (sizeof(std::int32_t) + 4 * sizeof(std::int64_t) + sizeof(std::uint8_t) +
-                     sizeof(std::uint16_t) + 2 * sizeof(std::uint32_t));
-  bytes += amounts_.size() * sizeof(TrackAmounts);
+  bytes +=
+      count_ * (sizeof(std::int32_t) + sizeof(std::int64_t) + sizeof(std::uint16_t) + sizeof(std::uint32_t));
   if (!inOrder_) bytes += rowOf_.size() * sizeof(std::uint32_t);
   if (dups_)
     bytes += dups_->tracks.capacity() * sizeof(std::uint32_t) + dups_->setOf.size() * sizeof(std::uint32_t);

@@ -5,11 +5,13 @@
 // Tracks are numbered by their place in the catalogue (the order of the
 // load), whatever order the table is later sorted into. Everything a query
 // or a summary needs of a track is worked out once, when the filter is made:
-// a number for each distinct album, artist, genre and codec text, the
-// numbers the cells show, what the Statistics page counts of the track. The
+// a number for each distinct album, artist, genre, codec, year, track
+// number, bitrate and length text (each distinct number text parsed once),
+// the file size, what the Statistics page counts of the track. The
 // summaries of the kept tracks are then one pass over the kept numbers, with
-// no new grouping of texts; the plain words go through a FindIndex, as the
-// find always did.
+// no new grouping of texts. The plain words go through a FindIndex that
+// copies only each track's own cells (title, file name, file size) and
+// searches the numbered columns once per distinct text.
 //
 // Duplicates: a track is a duplicate when another track has the same artist
 // and title (folded as the find folds them) and a length at most 2 seconds
@@ -124,17 +126,20 @@ class TrackFilter {
   // word, or an exporter's query that has one).
   FindIndex& Words(const TrackTable& tracks);
   std::unique_ptr<FindIndex> words_;
+  // The columns left out of the find's copy of the texts.
+  std::vector<NumberedColumn> NumberedColumns() const;
   std::unique_ptr<Column> album_, artist_, genre_, codec_;
-  LargeArray<std::int32_t> seconds_;    // the Length cell's seconds, 0 when none
+  // The Year, Track, Bitrate and Length cells' texts, numbered, each
+  // distinct text with its number (a length in seconds, 0 when none).
+  std::unique_ptr<Column> year_, track_, bitrate_, length_;
+  // The Length cell's seconds (0 when none) once more per track: the
+  // summaries add them up for every kept track, and reading them through
+  // the length's number costs the broadest find a few milliseconds.
+  LargeArray<std::int32_t> seconds_;
   LargeArray<std::int64_t> kilobytes_;  // the Filesize cell's number
-  LargeArray<std::int64_t> year_, track_, bitrate_;
-  // Per track: bit f set when number field f's cell gives a number; and the
-  // statistics' known tags (bits 0..8) with the codec class above them.
-  LargeArray<std::uint8_t> numberKnown_;
+  // Per track: the statistics' known tags (bits 0..8) with the codec class
+  // above them.
   LargeArray<std::uint16_t> statistics_;
-  LargeArray<std::uint32_t> yearText_;  // the Year cell's text, numbered
-  TextIndex yearTexts_;
-  LargeArray<TrackAmounts> amounts_;    // empty when the table has none
   LargeArray<std::uint32_t> titleKey_;  // a hash of the folded artist and title
   std::int64_t totalSeconds_ = 0, totalBytes_ = 0;
   bool inOrder_ = true;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "TrackFixtures.h"
 #include "views/FindIndex.h"
 #include "views/Sorting.h"
+#include "views/TextIndex.h"
 
 namespace quenlor::testing {
 namespace {
@@ -331,6 +333,92 @@ TEST(FindIndex, MemoryUsed) {
   FindIndex index(table);
   // Two bytes fold into two (ß, Æ); every row has an offset, one more ends the last.
   EXPECT_EQ(index.MemoryUsed(), textBytes + 2 + (table.RowCount() + 1) * 8);
+}
+
+// A column's texts numbered as an owner of the index numbers them: each
+// row's number, and the distinct texts folded, each followed by a line feed.
+struct Numbering {
+  int column;
+  std::vector<std::uint32_t> numbers;
+  std::string folded;
+  std::vector<std::size_t> starts;
+
+  Numbering(const TextTable& table, int c) : column(c) {
+    TextIndex index(16, table.RowCount());
+    for (std::size_t r = 0; r < table.RowCount(); ++r) numbers.push_back(index.Insert(table.Text(r, c)).id);
+    for (std::uint32_t id = 0; id < index.Size(); ++id) {
+      starts.push_back(folded.size());
+      AppendFolded(folded, index.Text(id));
+      folded += '\n';
+    }
+    starts.push_back(folded.size());
+  }
+  NumberedColumn Column() const { return {column, numbers.data(), folded, starts}; }
+};
+
+// Columns left out of the copy and searched through their distinct texts
+// must find what the whole copy finds: a word in a shared text and in a
+// row's own cell, words that would only match across two texts, folded
+// letters, phrases, cells of one column, and typing on after a sort.
+TEST(FindIndex, NumberedColumnsFindWhatTheWholeCopyFinds) {
+  TrackTable table = MakeTracks({
+      {.album = "Moon Songs", .title = "Rain", .artist = "Xab", .genre = "Pop", .year = "1990"},
+      {.album = "Moon Songs", .title = "Sun", .artist = "Cdx", .genre = "Pop", .year = "1991"},
+      {.album = "M\xDCNCHEN", .title = "Blue Moon", .artist = "Xab", .genre = "Rock", .year = "1990"},
+      {.album = "Ab", .title = "Cd", .artist = "\xC9mile", .genre = "Chanson", .year = "2001"},
+      {.album = "Road", .title = "The Wall", .artist = "The Band", .genre = "Rock", .year = "(none)"},
+  });
+  std::mt19937 random(7);
+  const TrackTable extra = RandomTable(random, 300);
+  for (std::size_t r = 0; r < extra.RowCount(); ++r) {
+    std::array<std::string_view, kTrackCellCount + 1> texts;
+    for (int c = 0; c <= kTrackCellCount; ++c) texts[c] = extra.Text(r, c);
+    table.AppendRow(texts);
+  }
+  // Album, artist, genre and year numbered; the title and the rest copied.
+  std::vector<std::unique_ptr<Numbering>> numberings;
+  std::vector<NumberedColumn> numbered;
+  for (int c : {0, kArtistCell + 1, kGenreCell + 1, kYearCell + 1}) {
+    numberings.push_back(std::make_unique<Numbering>(table, c));
+    numbered.push_back(numberings.back()->Column());
+  }
+  FindIndex index(table, {}, numbered);
+  const std::vector<std::string> queries = {
+      "moon",  "moon rain", "bc",    "b c",     "xabc",   "ab",      "abcd",       "munchen", "emile",
+      "199",   "1990 rock", "none",  "m",       "mo",     "moo",     "moon songs", "road",    "road the",
+      "l",     "lo",        "lov",   "love",    "lo",     "e",       "e r",        "e ro",    "e roc",
+      "\xE9m", "ss",        "mp3 1", "ock pop", "zzzzzz", "mp3 x 1", "0",          "o"};
+  for (const std::string& text : queries) {
+    SCOPED_TRACE(text);
+    const FindQuery query(text);
+    EXPECT_EQ(index.Search(query).rows, PlainFind(table, query));
+  }
+  // A phrase or a word in any cell, or in the cells of one column.
+  FindIndex whole(table);
+  for (const std::string& folded : {"moon", "moon songs", "road the", "b cd", "ab", "o", "199", "mile"}) {
+    SCOPED_TRACE(folded);
+    for (int c = -1; c < table.ColumnCount(); ++c)
+      EXPECT_EQ(index.RowsHolding(folded, c), whole.RowsHolding(folded, c)) << "column " << c;
+  }
+  // Sorted: the numbers stay those of the rows as built.
+  const std::vector<std::uint32_t> order = SortTable(table, Columns(Page::Tracks), 2);
+  index.Reordered(order);
+  whole.Reordered(order);
+  for (const std::string& text : {"moon", "moon r", "moon ra", "e", "ab", "1990"}) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(index.Search(FindQuery(text)).rows, PlainFind(table, FindQuery(text)));
+    EXPECT_EQ(index.RowsHolding(Folded(text), 0), whole.RowsHolding(Folded(text), 0));
+  }
+}
+
+TEST(FindIndex, NumberedColumnsAreLeftOutOfTheCopy) {
+  const TrackTable table = Catalogue();
+  const Numbering album(table, 0);
+  const FindIndex whole(table);
+  const FindIndex index(table, {}, {album.Column()});
+  std::size_t albumBytes = 0;
+  for (std::size_t r = 0; r < table.RowCount(); ++r) albumBytes += Folded(table.Text(r, 0)).size() + 1;
+  EXPECT_EQ(index.MemoryUsed(), whole.MemoryUsed() - albumBytes);
 }
 
 }  // namespace

@@ -208,6 +208,75 @@ TEST(TrackFilter, KeepsWhatAPlainReadingOfTheRulesKeeps) {
   }
 }
 
+// The words are searched once in the distinct album, artist, genre, codec
+// and number texts and per track only in its own cells: a word in an album
+// many tracks share and in one title, words that only a join of two texts
+// would hold, folded letters in shared texts, numbers, and the same after a
+// sort made before the first word.
+TEST(TrackFilter, WordsInSharedTextsAndInEachTracksOwnCells) {
+  const auto make = [] {
+    return MakeTracks({
+        {.album = "Moon Songs",
+         .title = "Rain",
+         .artist = "Xab",
+         .genre = "Pop",
+         .track = "1",
+         .year = "1990"},
+        {.album = "Moon Songs",
+         .title = "Sun",
+         .artist = "Cdx",
+         .genre = "Pop",
+         .track = "2",
+         .year = "1991"},
+        {.album = "M\xDCNCHEN", .title = "Blue Moon", .artist = "Xab", .genre = "Rock", .year = "1990"},
+        {.album = "Ab",
+         .title = "Cd",
+         .artist = "\xC9mile",
+         .genre = "Chanson",
+         .codec = "WMA",
+         .year = "2001"},
+        {.album = "Road",
+         .title = "The Wall",
+         .artist = "The Band",
+         .genre = "Rock",
+         .year = "(none)",
+         .filename = "wall.mp3"},
+    });
+  };
+  const TrackTable tracks = make();
+  const std::vector<std::pair<std::string, Ids>> cases = {
+      {"moon", {0, 1, 2}},
+      {"moon songs", {0, 1}},
+      {"\"moon songs\"", {0, 1}},
+      {"\"road the\"", {}},  // album then title
+      {"bcd", {}},           // "Ab" then "Cd", "Xab" then "Cdx"
+      {"bc", {}},
+      {"munchen", {2}},
+      {"m\xFCNCHEN", {2}},
+      {"emile", {3}},
+      {"wma", {3}},
+      {"199", {0, 1, 2}},
+      {"1990 rock", {2}},
+      {"-moon", {3, 4}},
+      {"wall", {4}},
+      {"title:moon", {2}},
+      {"x -\"blue moon\"", {0, 1}},
+  };
+  TrackFilter typing(tracks);
+  TrackTable sorted = make();
+  TrackFilter afterSort(sorted);
+  afterSort.Reordered(SortTable(sorted, Columns(Page::Tracks), 1));
+  for (const auto& [typed, expected] : cases) {
+    SCOPED_TRACE(typed);
+    EXPECT_EQ(ReferenceKeep(tracks, typed), expected);
+    const TrackQuery q = TrackQuery::Parse(typed);
+    EXPECT_EQ(AllIds(typing.Keep(tracks, q), tracks.RowCount()), expected);
+    TrackFilter fresh(tracks);
+    EXPECT_EQ(AllIds(fresh.Keep(tracks, q), tracks.RowCount()), expected);
+    EXPECT_EQ(AllIds(afterSort.Keep(sorted, q), sorted.RowCount()), expected);
+  }
+}
+
 TEST(TrackFilter, AnEmptyCatalogueKeepsNothingAndSumsNothing) {
   const TrackTable none;
   std::vector<TrackFilter> filters;
