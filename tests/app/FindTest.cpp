@@ -316,7 +316,9 @@ TEST_F(FindTest, ClearingAFindKeepsTheUsersRowCurrentAndSelected) {
     ASSERT_EQ(CurrentTitle(f), c.chosenBefore) << c.what;
     Type("jazz");
     ASSERT_EQ(f.TrackModel->rowCount(), 3) << c.what;
-    if (c.chosenBefore == "So What") ASSERT_EQ(CurrentTitle(f), "So What");
+    if (c.chosenBefore == "So What") {
+      ASSERT_EQ(CurrentTitle(f), "So What");
+    }
     if (!c.chosenWhileNarrowed.isEmpty()) makeCurrent(c.chosenWhileNarrowed);
     if (c.sortWhileNarrowed) emit f.TrackListView->horizontalHeader()->sectionClicked(1);
     f.TrackListView->setFocus();

@@ -104,7 +104,9 @@ TEST(FitTest, NarrowedCountsOfAMillionTracksGiveWayInOrderAndStayReadable) {
     for (std::size_t i = 0; i < 4; ++i) {
       const QLabel* panel = f.StatusPanels[i];
       EXPECT_GE(panel->x(), right) << what << " " << i;
-      if (designWidth) EXPECT_GE(panel->width(), 78) << what << " " << i;
+      if (designWidth) {
+        EXPECT_GE(panel->width(), 78) << what << " " << i;
+      }
       right = panel->geometry().right() + 1;
       EXPECT_EQ(f.StatusText(static_cast<int>(i)), whole[i]) << what;
       QAccessibleInterface* a = QAccessible::queryAccessibleInterface(const_cast<QLabel*>(panel));

@@ -121,9 +121,15 @@ TEST(StatusBarTest, NarrowedCountsDropWordsThenTotalsButNeverADigit) {
       EXPECT_EQ(panel->accessibleName(), level == 0 ? QString() : kMillion[i].whole) << i;
     }
     // No total dropped while another panel still shows its word.
-    if (most == 3) EXPECT_GE(least, 2);
-    if (width == 1000) EXPECT_EQ(most, 0);
-    if (previous != std::array<int, 4>{3, 3, 3, 3}) EXPECT_LE(right + 22, width);
+    if (most == 3) {
+      EXPECT_GE(least, 2);
+    }
+    if (width == 1000) {
+      EXPECT_EQ(most, 0);
+    }
+    if (previous != std::array<int, 4>{3, 3, 3, 3}) {
+      EXPECT_LE(right + 22, width);
+    }
   }
   // The table went through every form on its way down.
   EXPECT_EQ(levelsSeen, (std::set<int>{0, 1, 2, 3}));

@@ -395,7 +395,7 @@ TEST(FindIndex, NumberedColumnsFindWhatTheWholeCopyFinds) {
   }
   // A phrase or a word in any cell, or in the cells of one column.
   FindIndex whole(table);
-  for (const std::string& folded : {"moon", "moon songs", "road the", "b cd", "ab", "o", "199", "mile"}) {
+  for (const std::string folded : {"moon", "moon songs", "road the", "b cd", "ab", "o", "199", "mile"}) {
     SCOPED_TRACE(folded);
     for (int c = -1; c < table.ColumnCount(); ++c)
       EXPECT_EQ(index.RowsHolding(folded, c), whole.RowsHolding(folded, c)) << "column " << c;
@@ -404,7 +404,7 @@ TEST(FindIndex, NumberedColumnsFindWhatTheWholeCopyFinds) {
   const std::vector<std::uint32_t> order = SortTable(table, Columns(Page::Tracks), 2);
   index.Reordered(order);
   whole.Reordered(order);
-  for (const std::string& text : {"moon", "moon r", "moon ra", "e", "ab", "1990"}) {
+  for (const std::string text : {"moon", "moon r", "moon ra", "e", "ab", "1990"}) {
     SCOPED_TRACE(text);
     EXPECT_EQ(index.Search(FindQuery(text)).rows, PlainFind(table, FindQuery(text)));
     EXPECT_EQ(index.RowsHolding(Folded(text), 0), whole.RowsHolding(Folded(text), 0));

@@ -241,7 +241,9 @@ TEST(Sorting, ALargeTableSortsAsTheComparerSays) {
       if (i == 0) continue;
       const int compared = CompareTrackRows(table, i - 1, i, code);
       ASSERT_LE(compared, 0) << "sort code " << code << ", rows " << i - 1 << " and " << i;
-      if (compared == 0) ASSERT_LT(order[i - 1], order[i]) << "sort code " << code << ": equal rows swapped";
+      if (compared == 0) {
+        ASSERT_LT(order[i - 1], order[i]) << "sort code " << code << ": equal rows swapped";
+      }
     }
   }
 }
