@@ -558,8 +558,11 @@ TEST_F(RobustnessTest, RunningOutOfMemoryIsAnErrorBoxAndLeavesTheTablesConsisten
     EXPECT_EQ(f.TrackModel->HeaderImage(c), kNoImage) << c;
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
-  // An open: nothing half-built stays. The open drops the filter over the
-  // old tracks first, which must not make room for the new.
+  // An open: nothing half-built stays. The open gives back the old tracks
+  // and the filter over them before it reads the file, and the scan needs no
+  // more room than the same file took before; so the catalogue goes first,
+  // and the limit leaves no room for the new one.
+  f.ClearCatalogue();
   {
     AddressSpaceLimit limit(1 << 20, f.PageFilter().MemoryUsed());
     w.Open(big);
