@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/Cores.h"
+#include "platform/LargeArray.h"
 #include "platform/Mapping.h"
 
 #if defined(__SSE2__)
@@ -304,18 +305,18 @@ class ReadBytes {
       : file_(file),
         size_(size),
         blockSize_(std::min<std::int64_t>(block, size)),
-        block_(std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(blockSize_))) {}
+        block_(static_cast<std::size_t>(blockSize_)) {}
   const char* Window(std::int64_t P, int n, Status& error) {
     if (P < blockStart_ || P + n > blockStart_ + blockLength_) {
       blockStart_ = P;
       blockLength_ = std::min(blockSize_, size_ - P);
-      if (Status s = file_.ReadAt(blockStart_, block_.get(), static_cast<std::size_t>(blockLength_)); !s) {
+      if (Status s = file_.ReadAt(blockStart_, block_.data(), static_cast<std::size_t>(blockLength_)); !s) {
         blockLength_ = 0;
         error = std::move(s);
         return nullptr;
       }
     }
-    return block_.get() + (P - blockStart_);
+    return block_.data() + (P - blockStart_);
   }
   // `n` bytes at P read into `buffer`, or nullptr; the block is left alone.
   const char* Sample(std::int64_t P, int n, char* buffer) const {
@@ -325,7 +326,9 @@ class ReadBytes {
  private:
   const InputFile& file_;
   std::int64_t size_, blockSize_;
-  std::unique_ptr<char[]> block_;
+  // Large memory: on a virtual machine each 4 KiB page of a fresh block
+  // costs a fault as dear as reading the page's bytes into it.
+  LargeArray<char> block_;
   std::int64_t blockStart_ = 0, blockLength_ = 0;
 };
 
