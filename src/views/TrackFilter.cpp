@@ -154,9 +154,7 @@ TrackFilter::TrackFilter(const TrackTable& tracks)
       seconds_(count_),
       kilobytes_(count_),
       statistics_(count_),
-      titleKey_(0),
-      totalSeconds_(tracks.TotalSeconds),
-      totalBytes_(tracks.TotalBytes) {
+      titleKey_(0) {
   for (std::size_t r = 0; r < count_; ++r) {
     seconds_[r] = static_cast<std::int32_t>(length_->Value(static_cast<std::uint32_t>(r)));
     kilobytes_[r] = ParseIntegerCell(tracks.Cell(r, kFilesizeCell));

@@ -141,7 +141,6 @@ class TrackFilter {
   // above them.
   LargeArray<std::uint16_t> statistics_;
   LargeArray<std::uint32_t> titleKey_;  // a hash of the folded artist and title
-  std::int64_t totalSeconds_ = 0, totalBytes_ = 0;
   bool inOrder_ = true;
   LargeArray<std::uint32_t> rowOf_;
   std::unique_ptr<Dups> dups_;
