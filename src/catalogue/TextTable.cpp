@@ -104,9 +104,10 @@ void TextTable::BorrowRows(TextTable& lender, std::size_t at, std::size_t rows) 
 
 // Growing to a huge page from 64 KiB passes through 2 MiB of ordinary pages,
 // 500 faults that on a virtual machine cost milliseconds: a table made for
-// enough rows to fill a huge page with texts starts there.
+// enough rows to fill a huge page with texts (at 32 bytes a row) starts
+// there.
 void TextTable::ExpectRows(std::size_t rows) {
-  if (rows >= kChunkBytes / 16) firstChunkBytes_ = kChunkBytes;
+  if (rows >= kChunkBytes / 32) firstChunkBytes_ = kChunkBytes;
 }
 
 void TextTable::AppendRowsOf(TextTable&& other, std::size_t from) {
