@@ -104,6 +104,23 @@ BENCHMARK(BM_ScanInParts)
     ->MeasureProcessCPUTime()
     ->UseRealTime();
 
+// The scan in one with the record walk 16 bytes at a time (`wide` 0) and
+// with the widest vectors the processor has (1): the same rows either way.
+void BM_ScanWalk(benchmark::State& state) {
+  ScanOptions options;
+  options.parts = 1;
+  options.wideWalk = state.range(0) != 0;
+  for (auto _ : state) {
+    TrackTable table;
+    Status s = LoadCacheFile(
+        File(), table, [](int) {}, {}, options);
+    if (!s || table.RowCount() != kTracks) state.SkipWithError("scan failed");
+    benchmark::DoNotOptimize(table.TotalBytes);
+  }
+  SetBytes(state);
+}
+BENCHMARK(BM_ScanWalk)->ArgName("wide")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_Summary(benchmark::State& state) {
   constexpr Page kSummaryPages[] = {Page::Albums, Page::Artists, Page::Genres};
   const Page page = kSummaryPages[state.range(0)];

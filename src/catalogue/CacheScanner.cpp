@@ -21,7 +21,7 @@
 #include "platform/Mapping.h"
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace quenlor {
@@ -143,13 +143,74 @@ bool At(const char* w, int i, int end, std::string_view tag) {
   return i + static_cast<int>(tag.size()) <= end && std::memcmp(w + i, tag.data(), tag.size()) == 0;
 }
 
+#if defined(__SSE2__)
+// Bits of the positions in [p, p + width) whose first two bytes begin a tag
+// ("CO", "CK", "TI", "AL", "AR", "GE", "LE", "E ", "YE", "FN"), which few
+// bytes of a record do; reads p[0 .. width]. V is a GCC vector of `width`
+// chars: one formula serves every width.
+// (References, not values: a wide vector passed by value would take a
+// different calling convention in code built for AVX2.)
+template <typename V>
+[[gnu::always_inline]] inline void TagStartLanes(const char* p, V& lanes) {
+  V v0, v1;
+  std::memcpy(&v0, p, sizeof v0);
+  std::memcpy(&v1, p + 1, sizeof v1);
+  const V secondE = v1 == 'E';
+  lanes = ((v0 == 'C') & ((v1 == 'O') | (v1 == 'K'))) | ((v0 == 'T') & (v1 == 'I')) |
+          ((v0 == 'A') & ((v1 == 'L') | (v1 == 'R'))) |
+          (secondE & ((v0 == 'G') | (v0 == 'L') | (v0 == 'Y'))) | ((v0 == 'E') & (v1 == ' ')) |
+          ((v0 == 'F') & (v1 == 'N'));
+}
+
+struct Lanes16 {
+  static constexpr int kWidth = 16;
+  using V = char __attribute__((vector_size(16)));
+  static unsigned TagStarts(const char* p) {
+    V lanes;
+    TagStartLanes(p, lanes);
+    return static_cast<unsigned>(_mm_movemask_epi8(reinterpret_cast<__m128i>(lanes)));
+  }
+};
+#define QUENLOR_WALK_LANES Lanes16
+#else
+struct NoLanes {
+  static constexpr int kWidth = 0;
+  static unsigned TagStarts(const char*) { return 0; }
+};
+#define QUENLOR_WALK_LANES NoLanes
+#endif
+
+#if defined(__SSE2__) && defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+// Thirty-two positions at a time on processors that have AVX2; the walk is
+// a third of a scan's work. Not inlined into the default code, which must
+// run on any x86-64: only the walk made for AVX2 below (flatten) takes it in.
+struct Lanes32 {
+  static constexpr int kWidth = 32;
+  using V = char __attribute__((vector_size(32)));
+  __attribute__((target("avx2"))) static unsigned TagStarts(const char* p) {
+    V lanes;
+    TagStartLanes(p, lanes);
+    return static_cast<unsigned>(_mm256_movemask_epi8(reinterpret_cast<__m256i>(lanes)));
+  }
+};
+#define QUENLOR_WALK_AVX2 1
+
+bool ProcessorHasAvx2() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2");
+}
+const bool kProcessorHasAvx2 = ProcessorHasAvx2();
+#endif
+
 // One pass over the record that starts with "CODEC" at `a`: notes the first
 // position of every tag and returns the index of the next "CODEC" (the
 // record's end), or -1 when the record runs to `end`. No tag can overlap the
 // next "CODEC" (none ends in a beginning of it), so a tag found before that
 // point lies wholly inside the record, as the field rules require. This
-// replaces ten searches per record by one walk over its bytes.
-int FindTagsAndNextRecord(const char* w, int a, int end, TagPositions& tags) {
+// replaces ten searches per record by one walk over its bytes, looking at a
+// position one by one only where Lanes says it may begin a tag.
+template <typename Lanes>
+inline int FindTagsAndNextRecordWith(const char* w, int a, int end, TagPositions& tags) {
   std::fill(std::begin(tags.at), std::end(tags.at), -1);
   unsigned missing = (1u << kTagCount) - 1;
   auto note = [&](Tag tag, int i) {
@@ -193,31 +254,32 @@ int FindTagsAndNextRecord(const char* w, int a, int end, TagPositions& tags) {
     return false;
   };
   int i = a + 1;
-#if defined(__SSE2__)
-  // Sixteen positions at a time: a position is looked at one by one only when
-  // its first two bytes begin a tag ("CO", "CK", "TI", "AL", "AR", "GE",
-  // "LE", "E ", "YE", "FN"), which few bytes of a record do.
-  auto eq = [](__m128i v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
-  for (; i + 17 <= end && missing != 0; i += 16) {
-    const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + i));
-    const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + i + 1));
-    const __m128i secondE = eq(v1, 'E');
-    const __m128i hit = _mm_or_si128(
-        _mm_or_si128(_mm_and_si128(eq(v0, 'C'), _mm_or_si128(eq(v1, 'O'), eq(v1, 'K'))),
-                     _mm_or_si128(_mm_and_si128(eq(v0, 'T'), eq(v1, 'I')),
-                                  _mm_and_si128(eq(v0, 'A'), _mm_or_si128(eq(v1, 'L'), eq(v1, 'R'))))),
-        _mm_or_si128(
-            _mm_and_si128(secondE, _mm_or_si128(_mm_or_si128(eq(v0, 'G'), eq(v0, 'L')), eq(v0, 'Y'))),
-            _mm_or_si128(_mm_and_si128(eq(v0, 'E'), eq(v1, ' ')), _mm_and_si128(eq(v0, 'F'), eq(v1, 'N')))));
-    for (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hit)); mask != 0; mask &= mask - 1) {
-      const int at = i + std::countr_zero(mask);
-      if (check(at)) return at;
+  if constexpr (Lanes::kWidth > 0) {
+    for (; i + Lanes::kWidth + 1 <= end && missing != 0; i += Lanes::kWidth) {
+      for (unsigned mask = Lanes::TagStarts(w + i); mask != 0; mask &= mask - 1) {
+        const int at = i + std::countr_zero(mask);
+        if (check(at)) return at;
+      }
     }
   }
-#endif
   for (; i < end && missing != 0; ++i)
     if (check(i)) return i;
   return Find(w, i, end, kCodec);
+}
+
+#if defined(QUENLOR_WALK_AVX2)
+__attribute__((target("avx2"), flatten)) int FindTagsAndNextRecordAvx2(const char* w, int a, int end,
+                                                                       TagPositions& tags) {
+  return FindTagsAndNextRecordWith<Lanes32>(w, a, end, tags);
+}
+#endif
+
+int FindTagsAndNextRecord(const char* w, int a, int end, TagPositions& tags, bool wide) {
+#if defined(QUENLOR_WALK_AVX2)
+  if (wide && kProcessorHasAvx2) return FindTagsAndNextRecordAvx2(w, a, end, tags);
+#endif
+  (void)wide;
+  return FindTagsAndNextRecordWith<QUENLOR_WALK_LANES>(w, a, end, tags);
 }
 
 // Decimal digits of `value` into `buf`, returned as a view of it.
@@ -346,7 +408,7 @@ enum class Stop {
 // every window with the new P and returns false to stop.
 template <typename Bytes, typename After>
 Stop RunWindows(Bytes& bytes, std::int64_t size, std::int64_t& P, std::int64_t bound, TrackTable& table,
-                Status& error, After&& after) {
+                bool wide, Status& error, After&& after) {
   while (P < bound) {
     const int n = static_cast<int>(std::min<std::int64_t>(kScanWindow, size - P));
     const char* w = bytes.Window(P, n, error);
@@ -367,7 +429,7 @@ Stop RunWindows(Bytes& bytes, std::int64_t size, std::int64_t& P, std::int64_t b
     }
 
     TagPositions tags;
-    const int b = FindTagsAndNextRecord(w, a, n, tags);
+    const int b = FindTagsAndNextRecord(w, a, n, tags, wide);
     int e;
     if (b >= 0) {
       e = b - 1;
@@ -459,12 +521,12 @@ constexpr std::int64_t kReleaseEvery = 8 << 20;
 // window.
 template <typename Bytes>
 Status ScanInOne(Bytes& bytes, std::int64_t size, TrackTable& table, const ProgressFn& progress,
-                 const FileMapping* mapping) {
+                 const FileMapping* mapping, bool wide) {
   ReserveRows(table, size);
   Status error;
   std::int64_t P = 0, released = 0;
   Percentages percent(size);
-  RunWindows(bytes, size, P, kNoBound, table, error, [&](std::int64_t at) {
+  RunWindows(bytes, size, P, kNoBound, table, wide, error, [&](std::int64_t at) {
     if (mapping && at - released >= kReleaseEvery) {
       mapping->Release(released, at);
       released = at;
@@ -500,14 +562,14 @@ struct Part {
 constexpr int kMarkEvery = 64;
 
 template <typename Bytes>
-void ScanPart(Bytes& bytes, std::int64_t size, Part& part, const FileMapping* mapping,
+void ScanPart(Bytes& bytes, std::int64_t size, Part& part, const FileMapping* mapping, bool wide,
               const ProgressFn& report) {
   const std::int64_t share = std::min(part.bound, size) - part.start;
   std::int64_t released = part.start;
   int windows = 0;
   part.P = part.start;
   part.marks.push_back({part.P, 0, 0, 0});
-  part.stop = RunWindows(bytes, size, part.P, part.bound, part.table, part.error, [&](std::int64_t at) {
+  part.stop = RunWindows(bytes, size, part.P, part.bound, part.table, wide, part.error, [&](std::int64_t at) {
     if (++windows == kMarkEvery) {
       // A percent of a large file is thousands of windows: telling the
       // progress now and then is enough.
@@ -613,7 +675,7 @@ Status ScanInParts(Bytes& bytes, std::int64_t size, TrackTable& table, const Pro
       threads.emplace_back([&, k] {
         Part& part = *parts[k];
         try {
-          ScanPart(partBytes[k - 1], size, part, mapping, {});
+          ScanPart(partBytes[k - 1], size, part, mapping, options.wideWalk, {});
         } catch (...) {
           part.thrown = std::current_exception();
           part.stop = Stop::Failed;
@@ -630,7 +692,7 @@ Status ScanInParts(Bytes& bytes, std::int64_t size, TrackTable& table, const Pro
 
   Part& first = *parts[0];
   try {
-    ScanPart(bytes, size, first, mapping, report);
+    ScanPart(bytes, size, first, mapping, options.wideWalk, report);
   } catch (...) {
     joinAll();
     throw;
@@ -695,7 +757,7 @@ Status ScanInParts(Bytes& bytes, std::int64_t size, TrackTable& table, const Pro
     } else {
       ownFrom(k);
       const std::int64_t bound = k + 1 < parts.size() ? parts[k + 1]->start : kNoBound;
-      stop = RunWindows(bytes, size, P, kNoBound, table, error,
+      stop = RunWindows(bytes, size, P, kNoBound, table, options.wideWalk, error,
                         [&](std::int64_t at) { return !landed(at) && at < bound; });
       const bool joins = stop == Stop::Held && landed(P);
       if (seams) ++(joins ? seams->repaired : seams->dropped);
@@ -745,7 +807,7 @@ Status ScanCacheFile(const InputFile& file, std::int64_t size, TrackTable& table
       reported = p;
       if (progress) progress(p);
     };
-    Status scanned = starts.empty() ? ScanInOne(bytes, size, table, noted, &mapping)
+    Status scanned = starts.empty() ? ScanInOne(bytes, size, table, noted, &mapping, options.wideWalk)
                                     : ScanInParts<MappedBytes>(
                                           bytes, size, table, noted, starts, &mapping,
                                           [&] { return MappedBytes(mapping); }, options);
@@ -765,7 +827,7 @@ Status ScanCacheFile(const InputFile& file, std::int64_t size, TrackTable& table
         [&](int p) {
           if (p > reported && progress) progress(reported = p);
         },
-        nullptr);
+        nullptr, options.wideWalk);
   }
 
   ReadBytes bytes(file, size);
@@ -774,7 +836,7 @@ Status ScanCacheFile(const InputFile& file, std::int64_t size, TrackTable& table
   std::erase_if(starts, [&](std::int64_t s) { return s <= 0 || s >= size; });
   std::sort(starts.begin(), starts.end());
   starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
-  if (starts.empty()) return ScanInOne(bytes, size, table, progress, nullptr);
+  if (starts.empty()) return ScanInOne(bytes, size, table, progress, nullptr, options.wideWalk);
   return ScanInParts<ReadBytes>(
       bytes, size, table, progress, starts, nullptr, [&] { return ReadBytes(file, size); }, options);
 }

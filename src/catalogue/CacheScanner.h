@@ -54,6 +54,10 @@ struct ScanOptions {
   // virtual machines measured, the page faults of a mapping cost more than
   // the copy a read makes (see bench/README.md).
   bool map = false;
+  // Whether the walk over each record may use the widest vector
+  // instructions the processor has; off, it takes 16 bytes at a time as on
+  // any x86-64 (tests compare the two).
+  bool wideWalk = true;
   // When given, counts what the join met (tests look at it).
   ScanSeams* seams = nullptr;
 };
