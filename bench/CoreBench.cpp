@@ -66,14 +66,20 @@ void BM_Baseline_ReadAndCountCodec(benchmark::State& state) {
 }
 BENCHMARK(BM_Baseline_ReadAndCountCodec)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_ScanCacheFile(benchmark::State& state) {
+// Loads the catalogue once per iteration, scanned as `options` say.
+void Load(benchmark::State& state, const ScanOptions& options) {
   for (auto _ : state) {
     TrackTable table;
-    Status s = LoadCacheFile(File(), table, [](int) {});
+    Status s = LoadCacheFile(
+        File(), table, [](int) {}, {}, options);
     if (!s || table.RowCount() != kTracks) state.SkipWithError("scan failed");
     benchmark::DoNotOptimize(table.TotalBytes);
   }
   SetBytes(state);
+}
+
+void BM_ScanCacheFile(benchmark::State& state) {
+  Load(state, {});
 }
 BENCHMARK(BM_ScanCacheFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -85,14 +91,7 @@ void BM_ScanInParts(benchmark::State& state) {
   ScanOptions options;
   options.parts = static_cast<int>(state.range(0));
   options.map = state.range(1) != 0;
-  for (auto _ : state) {
-    TrackTable table;
-    Status s = LoadCacheFile(
-        File(), table, [](int) {}, {}, options);
-    if (!s || table.RowCount() != kTracks) state.SkipWithError("scan failed");
-    benchmark::DoNotOptimize(table.TotalBytes);
-  }
-  SetBytes(state);
+  Load(state, options);
 }
 BENCHMARK(BM_ScanInParts)
     ->ArgNames({"threads", "mapped"})
@@ -110,14 +109,7 @@ void BM_ScanWalk(benchmark::State& state) {
   ScanOptions options;
   options.parts = 1;
   options.wideWalk = state.range(0) != 0;
-  for (auto _ : state) {
-    TrackTable table;
-    Status s = LoadCacheFile(
-        File(), table, [](int) {}, {}, options);
-    if (!s || table.RowCount() != kTracks) state.SkipWithError("scan failed");
-    benchmark::DoNotOptimize(table.TotalBytes);
-  }
-  SetBytes(state);
+  Load(state, options);
 }
 BENCHMARK(BM_ScanWalk)->ArgName("wide")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
