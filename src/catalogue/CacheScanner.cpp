@@ -304,14 +304,11 @@ void MakeTrackRow(const char* w, int n, int a, const TagPositions& tags, TrackTa
     return v >= 0 && NumberValue(w, n, v, kind, value);
   };
 
-  std::array<std::string_view, kTrackCellCount + 1> texts;
-  auto cell = [&](int k) -> std::string_view& { return texts[k + 1]; };
-
-  cell(kCodecCell) = text(a + static_cast<int>(kCodec.size()) + 1, kNone);
-  cell(kTitleCell) = text(valueStart(kTitle), kNone);
-  texts[0] = text(valueStart(kAlbum), kNone);
-  cell(kGenreCell) = text(valueStart(kGenre), kNone);
-  cell(kArtistCell) = text(valueStart(kArtist), kNone);
+  const std::string_view codec = text(a + static_cast<int>(kCodec.size()) + 1, kNone);
+  const std::string_view title = text(valueStart(kTitle), kNone);
+  const std::string_view album = text(valueStart(kAlbum), kNone);
+  const std::string_view genre = text(valueStart(kGenre), kNone);
+  const std::string_view artist = text(valueStart(kArtist), kNone);
 
   std::int32_t length = 0, size = 0, trackNumber = 0, year = 0;
   char lengthText[8], sizeText[24], trackText[24], bitrateText[24], yearText[24];
@@ -321,22 +318,34 @@ void MakeTrackRow(const char* w, int n, int a, const TagPositions& tags, TrackTa
     WriteDuration(lengthText, length);
     table.TotalSeconds += length;
   }
-  cell(kLengthCell) = hasLength ? std::string_view(lengthText, sizeof lengthText) : kNone;
-
   const bool hasSize = number(kSize, NumberKind::Size, size);
   if (hasSize) table.TotalBytes += size;
-  cell(kFilesizeCell) = Decimal(sizeText, hasSize ? KilobytesHalfEven(size) : 0);
-
-  cell(kTrackCell) =
+  const std::string_view track =
       number(kTrackNumber, NumberKind::TrackNumber, trackNumber) ? Decimal(trackText, trackNumber) : kNone;
-  cell(kYearCell) = number(kYear, NumberKind::Year, year) ? Decimal(yearText, year) : kNone;
-  cell(kFilenameCell) = text(valueStart(kFname), kUnknown);
+  const std::string_view yearCell = number(kYear, NumberKind::Year, year) ? Decimal(yearText, year) : kNone;
 
   // trunc(size / d / 125); both values are below 2^24, so integer division
   // gives the same whole number as the floating-point quotient.
   const std::int64_t divisor = !hasLength ? 99999999 : (length == 0 ? 1 : length);
-  cell(kBitrateCell) = Decimal(bitrateText, (hasSize ? size : 0) / (divisor * 125));
 
+  // The row in one piece, caption (album) first, then the cells in their
+  // order: an array declared first and filled after would be zeroed for
+  // nothing, a fifth of this function's time.
+  static_assert(kTitleCell == 0 && kArtistCell == 1 && kGenreCell == 2 && kTrackCell == 3 &&
+                kLengthCell == 4 && kFilesizeCell == 5 && kCodecCell == 6 && kBitrateCell == 7 &&
+                kYearCell == 8 && kFilenameCell == 9 && kTrackCellCount == 10);
+  const std::array<std::string_view, kTrackCellCount + 1> texts{
+      album,
+      title,
+      artist,
+      genre,
+      track,
+      hasLength ? std::string_view(lengthText, sizeof lengthText) : kNone,
+      Decimal(sizeText, hasSize ? KilobytesHalfEven(size) : 0),
+      codec,
+      Decimal(bitrateText, (hasSize ? size : 0) / (divisor * 125)),
+      yearCell,
+      text(valueStart(kFname), kUnknown)};
   table.AppendRow(texts);
   table.Amounts.push_back({hasLength ? length : 0, hasSize ? size : 0, hasLength, hasSize});
 }
