@@ -4,6 +4,7 @@
 // append-only chunks and a row is one pointer plus the length of each column.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -11,6 +12,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/LargeArray.h"
@@ -42,6 +44,23 @@ class TextTable {
     return {p, ref.length[column]};
   }
   std::string_view Caption(std::size_t row) const { return Text(row, 0); }
+  // All N == ColumnCount() texts of a row in one pass, for a loop that reads
+  // most of them: Text() walks the lengths before its column at every call.
+  template <std::size_t N>
+  std::array<std::string_view, N> RowTexts(std::size_t row) const {
+    const RowRef& ref = rows_[row];
+    const char* p = ref.data;
+    auto next = [&p](std::uint16_t length) {
+      const std::string_view text(p, length);
+      p += length;
+      return text;
+    };
+    // A braced list is evaluated left to right.
+    return [&]<std::size_t... c>(std::index_sequence<c...>) {
+      return std::array<std::string_view, N>{next(ref.length[c])...};
+    }
+    (std::make_index_sequence<N>{});
+  }
   std::string_view Cell(std::size_t row, int cell) const { return Text(row, cell + 1); }
 
   // Appends a row; `texts` holds ColumnCount() texts, caption first. The bytes

@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "platform/Ascii.h"
+#include "platform/Bytes.h"
 
 namespace quenlor {
 
@@ -55,7 +56,7 @@ bool IsBlank(std::string_view text) {
 
 bool IsUnknown(std::string_view text, std::string_view extraUnknown) {
   return IsBlank(text) || EqualsIgnoringAsciiCase(text, "<unknown>") ||
-         EqualsIgnoringAsciiCase(text, "(none)") || (!extraUnknown.empty() && text == extraUnknown);
+         EqualsIgnoringAsciiCase(text, "(none)") || (!extraUnknown.empty() && SameBytes(text, extraUnknown));
 }
 
 std::string CountAndShare(std::size_t k, std::size_t n) {
@@ -132,11 +133,12 @@ void SortYearCounts(std::vector<YearCount>& years) {
 }
 
 RowStatistics StatisticsOfRow(const TrackTable& tracks, std::size_t row) {
+  const auto texts = tracks.RowTexts<kTrackCellCount + 1>(row);
   RowStatistics out;
   for (int t = 0; t < kTagCount; ++t)
-    if (!IsUnknown(tracks.Text(row, kTestedColumns[t].column), kTestedColumns[t].extraUnknown))
+    if (!IsUnknown(texts[kTestedColumns[t].column], kTestedColumns[t].extraUnknown))
       out.known = static_cast<std::uint16_t>(out.known | 1u << t);
-  out.codec = ClassOfCodec(tracks.Cell(row, kCodecCell));
+  out.codec = ClassOfCodec(texts[kCodecCell + 1]);
   return out;
 }
 
@@ -159,16 +161,12 @@ StatisticsFigures CountStatistics(const TrackTable& tracks) {
   std::size_t* lastYearCount = nullptr;
   std::string_view lastYear;
   for (std::size_t row = 0; row < n; ++row) {
-    bool yearKnown = true;
-    for (int t = 0; t < kTagCount; ++t)
-      if (IsUnknown(tracks.Text(row, kTestedColumns[t].column), kTestedColumns[t].extraUnknown)) {
-        ++unknown[t];
-        if (t == kYearTag) yearKnown = false;
-      }
-    ++figures.codecs[ClassOfCodec(tracks.Cell(row, kCodecCell))];
-    if (!yearKnown) continue;
+    const RowStatistics of = StatisticsOfRow(tracks, row);
+    for (int t = 0; t < kTagCount; ++t) unknown[t] += (of.known >> t & 1u) ^ 1u;
+    ++figures.codecs[of.codec];
+    if ((of.known >> kYearTag & 1u) == 0) continue;
     const std::string_view year = tracks.Cell(row, kYearCell);
-    if (lastYearCount == nullptr || year != lastYear) {
+    if (lastYearCount == nullptr || !SameBytes(year, lastYear)) {
       lastYear = year;
       lastYearCount = &yearCounts[year];  // stays valid: unordered_map never moves its elements
     }

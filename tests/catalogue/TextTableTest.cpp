@@ -10,30 +10,43 @@ namespace quenlor {
 namespace {
 
 TEST(TextTable, KeepsBytesAndOrderAcrossChunksAndReorder) {
-  TextTable t(3);
-  std::vector<std::vector<std::string>> rows;
-  for (int i = 0; i < 20000; ++i) {  // several storage chunks
-    rows.push_back({std::to_string(i), std::string(i % 300, static_cast<char>(0x80 + i % 100)), ""});
-    std::vector<std::string_view> views(rows.back().begin(), rows.back().end());
-    t.AppendRow(views);
+  // A table reserved for many rows starts its texts in larger chunks.
+  for (std::size_t reserved : {std::size_t{0}, std::size_t{70000}}) {
+    SCOPED_TRACE(reserved);
+    TextTable t(3);
+    t.Reserve(reserved);
+    std::vector<std::vector<std::string>> rows;
+    for (int i = 0; i < 20000; ++i) {  // several storage chunks
+      rows.push_back({std::to_string(i), std::string(i % 300, static_cast<char>(0x80 + i % 100)), ""});
+      std::vector<std::string_view> views(rows.back().begin(), rows.back().end());
+      t.AppendRow(views);
+    }
+    ASSERT_EQ(t.RowCount(), 20000u);
+    for (int i : {0, 1, 4999, 19999}) {
+      EXPECT_EQ(t.Caption(i), rows[i][0]);
+      EXPECT_EQ(t.Cell(i, 0), rows[i][1]);
+      EXPECT_EQ(t.Cell(i, 1), "");
+    }
+    // A row's texts lie back to back, also where a chunk ends.
+    for (std::size_t i = 0; i < t.RowCount(); ++i)
+      for (int c = 0; c + 1 < t.ColumnCount(); ++c)
+        ASSERT_EQ(t.Text(i, c).data() + t.Text(i, c).size(), t.Text(i, c + 1).data()) << i << ' ' << c;
+    // All of a row's texts at once are the texts one by one.
+    for (std::size_t i = 0; i < t.RowCount(); ++i) {
+      const auto texts = t.RowTexts<3>(i);
+      for (int c = 0; c < t.ColumnCount(); ++c) {
+        ASSERT_EQ(texts[c].data(), t.Text(i, c).data()) << i << ' ' << c;
+        ASSERT_EQ(texts[c].size(), t.Text(i, c).size()) << i << ' ' << c;
+      }
+    }
+    std::vector<std::uint32_t> order(20000);
+    for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = 19999 - i;
+    t.Reorder(order);
+    EXPECT_EQ(t.Caption(0), "19999");
+    EXPECT_EQ(t.Cell(19999, 0), rows[0][1]);
+    t.Clear();
+    EXPECT_EQ(t.RowCount(), 0u);
   }
-  ASSERT_EQ(t.RowCount(), 20000u);
-  for (int i : {0, 1, 4999, 19999}) {
-    EXPECT_EQ(t.Caption(i), rows[i][0]);
-    EXPECT_EQ(t.Cell(i, 0), rows[i][1]);
-    EXPECT_EQ(t.Cell(i, 1), "");
-  }
-  // A row's texts lie back to back, also where a chunk ends.
-  for (std::size_t i = 0; i < t.RowCount(); ++i)
-    for (int c = 0; c + 1 < t.ColumnCount(); ++c)
-      ASSERT_EQ(t.Text(i, c).data() + t.Text(i, c).size(), t.Text(i, c + 1).data()) << i << ' ' << c;
-  std::vector<std::uint32_t> order(20000);
-  for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = 19999 - i;
-  t.Reorder(order);
-  EXPECT_EQ(t.Caption(0), "19999");
-  EXPECT_EQ(t.Cell(19999, 0), rows[0][1]);
-  t.Clear();
-  EXPECT_EQ(t.RowCount(), 0u);
 }
 
 TEST(TextTable, RejectsWrongShapes) {
