@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Bytes.h"
 #include "platform/LargeArray.h"
 #include "views/CellValues.h"
 #include "views/RowProgress.h"
@@ -74,12 +75,13 @@ void BuildSummary(const TrackTable& tracks, Page page, SummaryTable& out,
   for (std::size_t i = 0; i < n; ++i) {
     const std::uint64_t hash = hashes[i % kHashAhead];
     if (i + kHashAhead < n) hashAhead(i + kHashAhead);
-    const std::string_view other0 = tracks.Text(i, rule.otherColumn0);
-    const std::string_view other1 = tracks.Text(i, rule.otherColumn1);
-    const std::int64_t kilobytes = ParseIntegerCell(tracks.Cell(i, kFilesizeCell));
-    const std::int64_t seconds = TrackSeconds(tracks.Cell(i, kLengthCell));
+    const auto texts = tracks.RowTexts<kTrackCellCount + 1>(i);
+    const std::string_view other0 = texts[rule.otherColumn0];
+    const std::string_view other1 = texts[rule.otherColumn1];
+    const std::int64_t kilobytes = ParseIntegerCell(texts[kFilesizeCell + 1]);
+    const std::int64_t seconds = TrackSeconds(texts[kLengthCell + 1]);
 
-    const TextIndex::Found key = keys.Insert(tracks.Text(i, rule.keyColumn), hash);
+    const TextIndex::Found key = keys.Insert(texts[rule.keyColumn], hash);
     if (key.added) {
       groups[groupCount++] = {i,
                               nullptr,
@@ -97,8 +99,9 @@ void BuildSummary(const TrackTable& tracks, Page page, SummaryTable& out,
                        .Append(tracks.Text(g.firstTrack, rule.otherColumn0),
                                tracks.Text(g.firstTrack, rule.otherColumn1))
                        .data();
-      if (!g.various0 && std::string_view(g.firsts, g.length0) != other0) g.various0 = true;
-      if (!g.various1 && std::string_view(g.firsts + g.length0, g.length1) != other1) g.various1 = true;
+      if (!g.various0 && !SameBytes(std::string_view(g.firsts, g.length0), other0)) g.various0 = true;
+      if (!g.various1 && !SameBytes(std::string_view(g.firsts + g.length0, g.length1), other1))
+        g.various1 = true;
       ++g.tracks;
       g.seconds += seconds;
       g.kilobytes += static_cast<std::uint64_t>(kilobytes);
