@@ -54,7 +54,10 @@ std::string StatisticsFormatNames() {
 std::string Usage() {
   const auto formats = ExportFormats();
   std::string names;
-  for (const ExportFormat& format : formats) names += (names.empty() ? "" : "|") + std::string(format.name);
+  for (const ExportFormat& format : formats) {
+    if (!names.empty()) names += '|';
+    names += format.name;
+  }
   std::string pages;
   for (const PageInfo& page : TablePages()) pages += std::string(page.name) + "|";
   std::string usage =
