@@ -21,6 +21,7 @@
 #include "app/Application.h"
 #include "app/Dialogs.h"
 #include "app/Main.h"
+#include "platform/LargeArray.h"
 #include "platform/Registry.h"
 #include "support/Application.h"
 #include "support/TempFolder.h"
@@ -87,6 +88,8 @@ class NoRegistry : public RegistryReader {
 class BenchWindow {
  public:
   BenchWindow() {
+    // As the program's start-up does.
+    KeepFreedHeapBlocks();
     EnsureApplication();
     form = std::make_unique<app::TMainForm>(dialogs);
     form->OverrideProgramFolder(folder_.Folder());

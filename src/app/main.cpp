@@ -11,6 +11,7 @@
 #include "app/CommandLine.h"
 #include "app/Dialogs.h"
 #include "app/Info.h"
+#include "platform/LargeArray.h"
 
 namespace {
 
@@ -53,6 +54,7 @@ int main(int argc, char* argv[]) {
   // Over a file size limit an export's write fails with EFBIG and is
   // reported in the error box, instead of the signal ending the program.
   ::signal(SIGXFSZ, SIG_IGN);
+  quenlor::KeepFreedHeapBlocks();
   QApplication application(argc, argv);
   quenlor::app::InitApplication();
   // Qt has taken its own options out of the arguments by now.

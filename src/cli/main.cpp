@@ -20,6 +20,7 @@
 #include "platform/CacheFolder.h"
 #include "platform/File.h"
 #include "platform/FileSystem.h"
+#include "platform/LargeArray.h"
 #include "platform/Licence.h"
 #include "settings/ProfileFile.h"
 #include "settings/Settings.h"
@@ -341,6 +342,7 @@ int Run(const Options& o) {
 
 int main(int argc, char** argv) {
   InstallSignalHandlers();
+  KeepFreedHeapBlocks();
   try {
     const std::vector<std::string> args(argv + 1, argv + argc);
     Options o;

@@ -40,6 +40,16 @@ void TouchPages(void* data, std::size_t bytes);
 void* AllocateLarge(std::size_t bytes);
 void ReleaseLarge(void* p, std::size_t bytes);
 
+// Makes the C heap keep the blocks under 32 MiB it is given back, for reuse,
+// instead of mapping each such block afresh and unmapping it when freed:
+// on the virtual machines measured each fresh 4 KiB page costs a fault of
+// about 12 µs, and a keystroke of the find allocates and frees blocks of
+// megabytes. (The C library raises its own limit only after freeing such
+// blocks, which the program does less since the scan's read blocks became
+// large memory; a find typed after a load then took twice as long.) Blocks
+// from AllocateLarge are not affected. The programs call it at start-up.
+void KeepFreedHeapBlocks();
+
 // An allocator for containers that may grow to millions of items.
 template <typename T>
 struct LargeAllocator {

@@ -8,6 +8,9 @@
 #if defined(__linux__)
 #include <sys/mman.h>
 #endif
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace quenlor {
 
@@ -46,6 +49,16 @@ void* AllocateLarge(std::size_t bytes) {
   void* p = std::malloc(bytes == 0 ? 1 : bytes);
   if (p == nullptr) throw std::bad_alloc();
   return p;
+}
+
+void KeepFreedHeapBlocks() {
+#if defined(__GLIBC__)
+  // The limits the library itself reaches after a few large blocks are
+  // freed (the most it ever raises them to); setting them turns that
+  // raising off.
+  ::mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  ::mallopt(M_TRIM_THRESHOLD, 64 << 20);
+#endif
 }
 
 void ReleaseLarge(void* p, [[maybe_unused]] std::size_t bytes) {

@@ -12,6 +12,9 @@ namespace quenlor {
 
 void AdviseHugePages(void*, std::size_t) {}
 
+// The Windows heap keeps freed blocks by itself.
+void KeepFreedHeapBlocks() {}
+
 void TouchPages(void* data, std::size_t bytes) {
   // volatile: the stores must happen although nothing reads them.
   volatile char* p = static_cast<char*>(data);
