@@ -274,11 +274,10 @@ __attribute__((target("avx2"), flatten)) int FindTagsAndNextRecordAvx2(const cha
 }
 #endif
 
-int FindTagsAndNextRecord(const char* w, int a, int end, TagPositions& tags, bool wide) {
+int FindTagsAndNextRecord(const char* w, int a, int end, TagPositions& tags, [[maybe_unused]] bool wide) {
 #if defined(QUENLOR_WALK_AVX2)
   if (wide && kProcessorHasAvx2) return FindTagsAndNextRecordAvx2(w, a, end, tags);
 #endif
-  (void)wide;
   return FindTagsAndNextRecordWith<QUENLOR_WALK_LANES>(w, a, end, tags);
 }
 

@@ -13,6 +13,7 @@ namespace {
 // large table then costs one page fault per chunk instead of 512, which on
 // a virtual machine is most of the cost of storing the rows.
 constexpr std::size_t kChunkBytes = kHugePage;
+constexpr std::size_t kFirstChunkBytes = std::size_t{64} << 10;
 
 // Copies n bytes reading none outside [from, from + n). The texts of a row
 // are mostly short: two overlapping loads of a fixed size, in line, beat a
@@ -58,8 +59,13 @@ TextTable::TextTable(int columnCount) : columnCount_(columnCount) {
 char* TextTable::Allocate(std::size_t bytes) {
   if (chunks_.empty() || chunkUsed_ + bytes > chunkSize_) {
     // Small tables (summaries) start small; a large one soon reaches whole
-    // huge pages, and one made for many rows starts with them.
-    const std::size_t next = chunks_.empty() ? firstChunkBytes_ : std::min(2 * chunkSize_, kChunkBytes);
+    // huge pages. Growing there from 64 KiB passes through 2 MiB of ordinary
+    // pages, 500 faults that on a virtual machine cost milliseconds, so a
+    // table whose row index has room for enough rows to fill a huge page
+    // with texts (at 32 bytes a row: reserved, or lent by a scan) starts
+    // there.
+    const std::size_t first = rows_.capacity() >= kChunkBytes / 32 ? kChunkBytes : kFirstChunkBytes;
+    const std::size_t next = chunks_.empty() ? first : std::min(2 * chunkSize_, kChunkBytes);
     chunkSize_ = bytes > next ? bytes : next;
     chunks_.push_back(NewChunk(chunkSize_));
     chunkUsed_ = 0;
@@ -93,21 +99,11 @@ void TextTable::AppendRow(std::span<const std::string_view> texts) {
 // to back in huge pages, which spares it most of its page faults.
 void TextTable::Reserve(std::size_t rows) {
   rows_.reserve(rows);
-  ExpectRows(rows);
 }
 
 void TextTable::BorrowRows(TextTable& lender, std::size_t at, std::size_t rows) {
   if (lender.columnCount_ != columnCount_) throw std::invalid_argument("TextTable: column counts differ");
   rows_.Borrow(lender.rows_, at, rows);
-  ExpectRows(rows);
-}
-
-// Growing to a huge page from 64 KiB passes through 2 MiB of ordinary pages,
-// 500 faults that on a virtual machine cost milliseconds: a table made for
-// enough rows to fill a huge page with texts (at 32 bytes a row) starts
-// there.
-void TextTable::ExpectRows(std::size_t rows) {
-  if (rows >= kChunkBytes / 32) firstChunkBytes_ = kChunkBytes;
 }
 
 void TextTable::AppendRowsOf(TextTable&& other, std::size_t from) {
@@ -133,7 +129,6 @@ void TextTable::Clear() {
   rows_.Free();
   chunks_.clear();
   chunkUsed_ = chunkSize_ = textBytes_ = 0;
-  firstChunkBytes_ = kFirstChunkBytes;
 }
 
 void TextTable::Reorder(std::span<const std::uint32_t> order) {

@@ -100,7 +100,6 @@ class TextTable {
   };
 
   char* Allocate(std::size_t bytes);
-  void ExpectRows(std::size_t rows);
 
   int columnCount_;
   RowArray<RowRef> rows_;
@@ -115,8 +114,6 @@ class TextTable {
   std::size_t chunkUsed_ = 0;
   std::size_t chunkSize_ = 0;
   std::size_t textBytes_ = 0;
-  static constexpr std::size_t kFirstChunkBytes = std::size_t{64} << 10;
-  std::size_t firstChunkBytes_ = kFirstChunkBytes;
 };
 
 }  // namespace quenlor
