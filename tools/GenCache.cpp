@@ -155,8 +155,19 @@ void Generate(const Options& options, const std::function<void(std::string_view)
   std::uint64_t albumSerial = 0;
 
   auto newAlbum = [&] {
-    if (artists.size() < artistCount && (artists.empty() || r.Chance(35)))
-      artists.push_back(Name(r, 1, 3) + (r.Chance(40) ? " " + Name(r, 2, 3) : std::string()));
+    if (artists.size() < artistCount && (artists.empty() || r.Chance(35))) {
+      // Built in steps: a literal + temporary string makes GCC 12 warn
+      // (-Wrestrict) in optimised builds. The draws keep the order GCC gave
+      // them before (the second name first), so every seed makes the same file.
+      const bool twoNames = r.Chance(40);
+      const std::string second = twoNames ? Name(r, 2, 3) : std::string();
+      std::string artist = Name(r, 1, 3);
+      if (twoNames) {
+        artist += ' ';
+        artist += second;
+      }
+      artists.push_back(std::move(artist));
+    }
     album.artist = artists[r.Below(artists.size())];
     album.title = Phrase(r);
     if (options.shape == Shape::UniqueAlbums) album.title += " #" + std::to_string(++albumSerial);

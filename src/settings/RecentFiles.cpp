@@ -116,9 +116,18 @@ std::string WithRecentFilesLast(std::string_view text, const std::vector<std::st
     if (out.back() != '\n') out += lineEnd;
     out += lineEnd;
   }
-  out += "[" + std::string(kRecentSection) + "]" + lineEnd;
-  for (std::size_t i = 0; i < files.size() && i < kRecentFileLimit; ++i)
-    out += RecentKey(i) + "=" + files[i] + lineEnd;
+  // Appended piece by piece: a literal + temporary string chain makes GCC 12
+  // warn (-Wrestrict) in optimised builds.
+  out += '[';
+  out += kRecentSection;
+  out += ']';
+  out += lineEnd;
+  for (std::size_t i = 0; i < files.size() && i < kRecentFileLimit; ++i) {
+    out += RecentKey(i);
+    out += '=';
+    out += files[i];
+    out += lineEnd;
+  }
   return out;
 }
 
