@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "support/CaseName.h"
 #include "views/TrackQuery.h"
 
 namespace quenlor::testing {
@@ -91,7 +92,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ParseCase{"3:45 \"re:birth\" - --x",
                                 {Text(QueryField::Any, "3:45"), Text(QueryField::Any, "re:birth"),
                                  Text(QueryField::Any, "-"), Text(QueryField::Any, "-x", true)}},
-                      ParseCase{"-\"abbey road\" \"\"", {Text(QueryField::Any, "abbey road", true)}}));
+                      ParseCase{"-\"abbey road\" \"\"", {Text(QueryField::Any, "abbey road", true)}}),
+    [](const auto& info) { return CaseName(info.index, info.param.typed); });
 
 struct ErrorCase {
   std::string typed;
@@ -123,7 +125,8 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"size:12kB", 0, 9, "size: takes a number"}, ErrorCase{"length:345", 0, 10, "m:ss"},
         ErrorCase{"length:3:75", 0, 11, "m:ss"}, ErrorCase{"length:5:00..3:00", 0, 17, "holds nothing"},
         ErrorCase{"rock is:new", 5, 11, "is:dup"}, ErrorCase{"artist: abba", 0, 7, "needs a value"},
-        ErrorCase{"track:99999999999999999999", 0, 26, "track: takes a number"}));
+        ErrorCase{"track:99999999999999999999", 0, 26, "track: takes a number"}),
+    [](const auto& info) { return CaseName(info.index, info.param.typed); });
 
 TEST(TrackQuery, EveryCompletedFieldNameReads) {
   const auto names = QueryFieldNames();
