@@ -125,6 +125,10 @@ TEST_P(SelectionCopyTest, CtrlCCopiesTheSelectedRowsInTheOrderShown) {
   EXPECT_EQ(selected.size(), GetParam().copied.size());
 }
 
+void PrintTo(const SelectionCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Selections, SelectionCopyTest,
     ::testing::Values(

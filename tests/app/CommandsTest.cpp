@@ -189,6 +189,10 @@ TEST_P(CommandKeyTest, EveryWindowKeyRunsItsCommand) {
   }
 }
 
+void PrintTo(FocusPlace place, std::ostream* os) {
+  *os << (place == FocusPlace::FindField ? "FindField" : "Table");
+}
+
 INSTANTIATE_TEST_SUITE_P(Focus, CommandKeyTest, ::testing::Values(FocusPlace::FindField, FocusPlace::Table),
                          [](const auto& info) {
                            return std::string(info.param == FocusPlace::FindField ? "FindField" : "Table");

@@ -107,6 +107,10 @@ TEST_P(LongCommandTest, RunsTheWorkUnderItsCursorAndBarAndReportsAfterwards) {
   }
 }
 
+void PrintTo(const RunCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, LongCommandTest,
                          ::testing::Values(RunCase{"OkBusyWithBar", Outcome::Ok, true, true},
                                            RunCase{"OkQuietWithoutBar", Outcome::Ok, false, false},

@@ -42,6 +42,10 @@ TEST_P(StatusBarPlaceTest, TheProgressBarFollowsTheCountPanels) {
   EXPECT_EQ(bar.Text(0), QString::fromLatin1(c.firstText));
 }
 
+void PrintTo(const PlaceCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, StatusBarPlaceTest,
     ::testing::Values(PlaceCase{"Empty", 600, ""}, PlaceCase{"Short", 600, "Tracks: 3"},

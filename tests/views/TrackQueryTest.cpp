@@ -42,6 +42,10 @@ TEST_P(TrackQueryParse, ReadsTheTerms) {
   EXPECT_EQ(q.Terms(), GetParam().terms);
 }
 
+void PrintTo(const ParseCase& c, std::ostream* os) {
+  *os << '"' << c.typed << '"';
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, TrackQueryParse,
     ::testing::Values(ParseCase{"", {}}, ParseCase{"  \t ", {}},
@@ -110,6 +114,10 @@ TEST_P(TrackQueryError, NamesTheTermAndWhy) {
   EXPECT_EQ(q.Error()->begin, GetParam().begin);
   EXPECT_EQ(q.Error()->end, GetParam().end);
   EXPECT_NE(q.Error()->message.find(GetParam().says), std::string::npos) << q.Error()->message;
+}
+
+void PrintTo(const ErrorCase& c, std::ostream* os) {
+  *os << '"' << c.typed << '"';
 }
 
 INSTANTIATE_TEST_SUITE_P(
