@@ -347,10 +347,6 @@ const BarCase kBarCases[] = {
     {"OnePixelLong", 1, 15, 0, 100, 0, 100, 5, 0, true},
 };
 
-void PrintTo(const BarCase& c, std::ostream* os) {
-  *os << c.name;
-}
-
 INSTANTIATE_TEST_SUITE_P(Cases, ProgBarPixels, ::testing::ValuesIn(kBarCases),
                          [](const ::testing::TestParamInfo<BarCase>& info) { return info.param.name; });
 
