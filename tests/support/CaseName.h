@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,22 @@ inline std::string CaseName(std::size_t index, std::string_view text) {
     gap = !word;
   }
   return name;
+}
+
+// The text in quotes as a case's printed value (test listings, ctest's test
+// names): printable ASCII as it is, any other byte as \xHH, so a
+// Windows-1252 byte never reaches a terminal or a report as it is.
+inline void PrintQuoted(std::string_view text, std::ostream* os) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  *os << '"';
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte < 0x7F)
+      *os << c;
+    else
+      *os << "\\x" << kHex[byte >> 4] << kHex[byte & 0xF];
+  }
+  *os << '"';
 }
 
 }  // namespace quenlor::testing

@@ -43,7 +43,7 @@ TEST_P(TrackQueryParse, ReadsTheTerms) {
 }
 
 void PrintTo(const ParseCase& c, std::ostream* os) {
-  *os << '"' << c.typed << '"';
+  PrintQuoted(c.typed, os);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -117,7 +117,7 @@ TEST_P(TrackQueryError, NamesTheTermAndWhy) {
 }
 
 void PrintTo(const ErrorCase& c, std::ostream* os) {
-  *os << '"' << c.typed << '"';
+  PrintQuoted(c.typed, os);
 }
 
 INSTANTIATE_TEST_SUITE_P(
