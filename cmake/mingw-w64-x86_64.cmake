@@ -1,25 +1,7 @@
-# Cross build for 64-bit Windows with Debian's MinGW-w64 (g++-mingw-w64-x86-64).
-# The posix thread variant, so that std::thread and std::mutex exist. The
-# programs are linked statically: they then run on Windows, and under Wine,
-# without the compiler's DLLs beside them.
-set(CMAKE_SYSTEM_NAME Windows)
-set(CMAKE_SYSTEM_PROCESSOR x86_64)
-
-set(QUENLOR_MINGW_TRIPLE x86_64-w64-mingw32)
-set(CMAKE_C_COMPILER ${QUENLOR_MINGW_TRIPLE}-gcc-posix)
-set(CMAKE_CXX_COMPILER ${QUENLOR_MINGW_TRIPLE}-g++-posix)
-set(CMAKE_RC_COMPILER ${QUENLOR_MINGW_TRIPLE}-windres)
-
-set(CMAKE_FIND_ROOT_PATH /usr/${QUENLOR_MINGW_TRIPLE})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+# Cross build for 64-bit Windows with Debian's MinGW-w64 (g++-mingw-w64-x86-64),
+# as mingw-w64-x86_64-shared.cmake, but the programs are linked statically:
+# they then run on Windows, and under Wine, without the compiler's DLLs
+# beside them.
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64-x86_64-shared.cmake)
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
-
-# ctest runs the test programs through Wine where it is installed.
-find_program(QUENLOR_WINE NAMES wine wine64)
-if(QUENLOR_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${QUENLOR_WINE})
-endif()

@@ -16,7 +16,6 @@
 #include "app/Cp1252.h"
 #include "app/Dialogs.h"
 #include "app/FindBar.h"
-#include "app/StatisticsCharts.h"
 #include "app/StatisticsPage.h"
 #include "app/TableModel.h"
 #include "views/TrackQuery.h"
@@ -141,7 +140,7 @@ void CatalogueExplorer::ShowFoundStatistics() {
   StatisticsPage& page = parts_.statistics;
   if (TrackCount() > 0) {
     page.Show(StatisticsTextsOf(view.figures));
-    page.Charts()->Show(view.figures);
+    page.ShowCharts(view.figures);
   }
   const QLocale counts(QLocale::English);
   QString found;

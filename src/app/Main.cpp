@@ -37,7 +37,6 @@
 #include "app/RecentFilesMenu.h"
 #include "app/SettingsHost.h"
 #include "app/SettingsPage.h"
-#include "app/StatisticsCharts.h"
 #include "app/StatisticsPage.h"
 #include "app/TabBarAccessible.h"
 #include "app/TableExport.h"
@@ -452,7 +451,7 @@ void TMainForm::BuildStatistics() {
   const StatisticsFigures figures = CountStatistics(Tracks());
   PageFilter().SetWholeStatistics(figures);
   ShowStatistics(StatisticsTextsOf(figures));
-  StatisticsChartsPanel->Show(figures);
+  ScrollBox2->ShowCharts(figures);
 }
 
 void TMainForm::ShowStatistics(const StatisticsTexts& texts) {

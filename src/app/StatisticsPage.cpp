@@ -8,8 +8,10 @@
 #include <tuple>
 
 #include "app/Cp1252.h"
-#include "app/StatisticsCharts.h"
 #include "app/TabLabel.h"
+#if QUENLOR_CHARTS
+#include "app/StatisticsCharts.h"
+#endif
 
 namespace quenlor::app {
 
@@ -86,10 +88,16 @@ StatisticsPage::StatisticsPage(QWidget* parent) : QScrollArea(parent) {
       top += kLabelStep;
     }
   }
+#if QUENLOR_CHARTS
   charts_ = new StatisticsCharts(content);
   // The charts below the boxes' design area.
   charts_->setGeometry(kBoxLeft, kContentHeight, kBoxWidth, charts_->height());
   height_ = charts_->geometry().bottom() + 1 + 8;  // the top margin below too
+#else
+  // The figures alone: the design area, which ends with the top margin
+  // below the Total box.
+  height_ = kContentHeight;
+#endif
   content->setFixedHeight(height_);
 
   scope_ = new QLabel(content);
@@ -103,9 +111,17 @@ void StatisticsPage::Show(const StatisticsTexts& texts) {
   LayOut();
 }
 
+void StatisticsPage::ShowCharts([[maybe_unused]] const StatisticsFigures& figures) {
+#if QUENLOR_CHARTS
+  charts_->Show(figures);
+#endif
+}
+
 void StatisticsPage::Clear() {
   for (TabLabel* label : labels_) label->SetText(QString());
+#if QUENLOR_CHARTS
   charts_->Clear();
+#endif
 }
 
 void StatisticsPage::SetScope(const QString& text) {
@@ -137,7 +153,9 @@ void StatisticsPage::LayOut() {
       top += kLabelStep;
     }
   }
+#if QUENLOR_CHARTS
   charts_->setGeometry(kBoxLeft, kContentHeight + shift, width, charts_->height());
+#endif
   content->setFixedSize(kBoxLeft + width + 10, height_ + shift);
 }
 

@@ -1,7 +1,7 @@
 // The Statistics page's contents, in its scroll box: eleven group boxes
-// holding the sixteen labels at their design places, the charts below them,
-// and above them a line saying what the figures describe, shown only when
-// there is something to say.
+// holding the sixteen labels at their design places, the charts below them
+// (in a build with charts), and above them a line saying what the figures
+// describe, shown only when there is something to say.
 #pragma once
 
 #include <QScrollArea>
@@ -26,6 +26,9 @@ class StatisticsPage : public QScrollArea {
   // Puts the sixteen texts into the labels (Windows-1252, decoded here) and
   // widens the group boxes to the widest of them.
   void Show(const StatisticsTexts& texts);
+  // Draws the figures in the charts; a build without charts has none to
+  // draw them in.
+  void ShowCharts(const StatisticsFigures& figures);
   // Empties the labels and the charts.
   void Clear();
   // The line above the group boxes ("of 1,234 found tracks"); an empty
@@ -36,6 +39,7 @@ class StatisticsPage : public QScrollArea {
   void LayOut();
 
   TabLabel* Label(std::size_t index) const { return labels_.at(index); }
+  // None in a build without charts.
   StatisticsCharts* Charts() const { return charts_; }
   QLabel* ScopeLabel() const { return scope_; }
 
