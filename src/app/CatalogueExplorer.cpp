@@ -151,7 +151,7 @@ void CatalogueExplorer::ShowFoundStatistics() {
       found += QStringLiteral("\nDuplicates: %1 tracks; the %2 extra copies take %3 kB")
                    .arg(counts.toString(qulonglong{view.duplicates->duplicates}),
                         counts.toString(qulonglong{view.duplicates->extraCopies}),
-                        counts.toString(qlonglong{view.duplicates->extraBytes / 1024}));
+                        counts.toString(qlonglong{view.duplicates->extraKilobytes}));
   }
   page.SetScope(found);
 }

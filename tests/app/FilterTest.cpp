@@ -327,11 +327,12 @@ TEST_F(WindowFilterTest, DuplicatesStandTogetherAndTheStatisticsCountTheirExtraC
   EXPECT_EQ(f.StatusText(0), "Tracks: 4 of 8");
   f.PageControl->setCurrentIndex(kStatisticPage);
   ASSERT_TRUE(f.StatisticsFoundLabel->isVisible());
-  // The extra copies: the second Yesterday and the second Love Me Do.
+  // The extra copies: the second Yesterday and the second Love Me Do; their
+  // space is their Filesize cells (2051 and 2148 kB) added up.
   EXPECT_EQ(
       f.StatisticsFoundLabel->text(),
       QStringLiteral("Statistics of 4 found tracks\nDuplicates: 4 tracks; the 2 extra copies take %1 kB")
-          .arg(QLocale(QLocale::English).toString((2100000 + 2200000) / 1024)));
+          .arg(QLocale(QLocale::English).toString(2051 + 2148)));
   // Added once, after what the field holds.
   f.PageControl->setCurrentIndex(TabIndexOf(Page::Tracks));
   Find("beatles");
