@@ -5,7 +5,6 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QLocale>
 #include <QTabWidget>
 #include <QTimer>
 #include <new>
@@ -39,6 +38,22 @@ std::string FindBytes(const QString& typed) {
 }
 
 }  // namespace
+
+QString FoundScope(std::size_t found, const std::optional<DuplicateFigures>& duplicates) {
+  // Counts are written without separators, as the status bar and the tables
+  // write them, so a page reads one way.
+  QString text = found == 1 ? QStringLiteral("Statistics of 1 found track")
+                            : QStringLiteral("Statistics of %1 found tracks").arg(qulonglong{found});
+  if (!duplicates) return text;
+  const DuplicateFigures& d = *duplicates;
+  text += d.duplicates == 1 ? QStringLiteral("\nDuplicates: 1 track; ")
+                            : QStringLiteral("\nDuplicates: %1 tracks; ").arg(qulonglong{d.duplicates});
+  text += d.extraCopies == 1 ? QStringLiteral("the 1 extra copy takes %1 kB").arg(qlonglong{d.extraKilobytes})
+                             : QStringLiteral("the %1 extra copies take %2 kB")
+                                   .arg(qulonglong{d.extraCopies})
+                                   .arg(qlonglong{d.extraKilobytes});
+  return text;
+}
 
 CatalogueExplorer::CatalogueExplorer(Parts parts)
     : QObject(),
@@ -142,17 +157,7 @@ void CatalogueExplorer::ShowFoundStatistics() {
     page.Show(StatisticsTextsOf(view.figures));
     page.ShowCharts(view.figures);
   }
-  const QLocale counts(QLocale::English);
-  QString found;
-  if (view.found) {
-    found = QStringLiteral("Statistics of %1 found tracks").arg(counts.toString(qulonglong{*view.found}));
-    if (view.duplicates)
-      found += QStringLiteral("\nDuplicates: %1 tracks; the %2 extra copies take %3 kB")
-                   .arg(counts.toString(qulonglong{view.duplicates->duplicates}),
-                        counts.toString(qulonglong{view.duplicates->extraCopies}),
-                        counts.toString(qlonglong{view.duplicates->extraBytes / 1024}));
-  }
-  page.SetScope(found);
+  page.SetScope(view.found ? FoundScope(*view.found, view.duplicates) : QString());
 }
 
 void CatalogueExplorer::ShowGroupTracks(int pageIndex, int row) {

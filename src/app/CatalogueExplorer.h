@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -24,6 +25,11 @@ class Dialogs;
 class FindBar;
 class StatisticsPage;
 class WindowStatusBar;
+
+// The line above the Statistics page's figures while a find narrows the
+// tracks: how many were found, and with is:dup how many are duplicates and
+// what their extra copies take.
+QString FoundScope(std::size_t found, const std::optional<DuplicateFigures>& duplicates);
 
 class CatalogueExplorer : public QObject {
   Q_OBJECT

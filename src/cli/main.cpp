@@ -1,5 +1,11 @@
 // quenlor-export: the catalogue views and exports without the window.
 #include <signal.h>
+#ifdef _WIN32
+#define NOMINMAX
+#include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -12,6 +18,7 @@
 
 #include "catalogue/CacheScanner.h"
 #include "catalogue/Columns.h"
+#include "catalogue/Cp1252.h"
 #include "catalogue/Pages.h"
 #include "cli/Locate.h"
 #include "cli/Options.h"
@@ -22,6 +29,7 @@
 #include "platform/FileSystem.h"
 #include "platform/LargeArray.h"
 #include "platform/Licence.h"
+#include "platform/Utf16.h"
 #include "settings/ProfileFile.h"
 #include "settings/Settings.h"
 #include "settings/SettingsPlace.h"
@@ -85,7 +93,8 @@ std::string Usage() {
       "  --find QUERY                   keep only the tracks QUERY finds before any page is\n"
       "                                 built, as the window's find does: words, field:word,\n"
       "                                 field:\"a phrase\", year:1990..1999, length:>5:00,\n"
-      "                                 -term to exclude, is:dup (see the help's Find)\n"
+      "                                 -term to exclude, is:dup (see the help's Find); read\n"
+      "                                 as UTF-8 when it is UTF-8, else as Windows-1252\n"
       "  --settings FILE                a Quenlor.ini whose [HTML] section gives the tags;\n"
       "                                 without it the default tags, never the window's\n"
       "  --bom                          start csv output with a UTF-8 byte-order mark\n"
@@ -230,6 +239,30 @@ std::optional<int> ColumnIndex(std::span<const ColumnInfo> columns, const std::s
   return std::nullopt;
 }
 
+// The --find argument as the table's Windows-1252 bytes, read as the window
+// reads its field. Valid UTF-8 is taken as UTF-8: it is what a UTF-8 locale's
+// terminal sends, and still the likeliest text in the C locale, and what the
+// Windows build makes of its wide command line. A character the code page has
+// no byte for becomes a zero byte, which no cell holds, so its word finds
+// nothing (as in the window). Anything else is taken as Windows-1252 bytes as
+// it always was, so scripts that pass such bytes keep working.
+struct FindText {
+  std::string bytes;
+  std::vector<std::size_t> starts;  // per byte and one past: where it came from in the argument
+};
+
+FindText FindTextOf(const std::string& argument) {
+  FindText text;
+  if (auto bytes = Cp1252FromUtf8(argument, '\0', &text.starts)) {
+    text.bytes = std::move(*bytes);
+    return text;
+  }
+  text.bytes = argument;
+  text.starts.resize(argument.size() + 1);
+  for (std::size_t i = 0; i < text.starts.size(); ++i) text.starts[i] = i;
+  return text;
+}
+
 // What the program is doing, for the message when memory runs out.
 const char* activity = "starting";
 
@@ -256,11 +289,14 @@ int Run(const Options& o) {
     }
   }
   // A query that cannot be read is a usage error, found before the long read.
-  const TrackQuery query = TrackQuery::Parse(o.find);
-  if (const auto& error = query.Error())
-    return Fail("bad --find query at " + QuotedName(o.find.substr(error->begin, error->end - error->begin)) +
-                    ": " + error->message,
-                2);
+  const FindText find = FindTextOf(o.find);
+  const TrackQuery query = TrackQuery::Parse(find.bytes);
+  if (const auto& error = query.Error()) {
+    // The term as it was given, not as the table's bytes.
+    const std::size_t begin = find.starts[error->begin], end = find.starts[error->end];
+    return Fail(
+        "bad --find query at " + QuotedName(o.find.substr(begin, end - begin)) + ": " + error->message, 2);
+  }
   if (auto same = OutputOverAnInput(o)) return Fail(*same, 2);
   // A pipe without a reader would hold the program for ever; it and the
   // other outputs that cannot be written are refused before the long read.
@@ -338,13 +374,29 @@ int Run(const Options& o) {
   return written ? 0 : Fail(written.Message());
 }
 
+// The arguments after the program's name. On Windows they come from the
+// wide command line, as UTF-8 (the paths' form in this program): the narrow
+// one holds only what the ANSI code page can say.
+std::vector<std::string> Arguments(int argc, char** argv) {
+#ifdef _WIN32
+  int count = 0;
+  if (LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count)) {
+    std::vector<std::string> args;
+    for (int i = 1; i < count; ++i) args.push_back(Utf8Path(wide[i]));
+    LocalFree(wide);
+    return args;
+  }
+#endif
+  return std::vector<std::string>(argv + 1, argv + argc);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   InstallSignalHandlers();
   KeepFreedHeapBlocks();
   try {
-    const std::vector<std::string> args(argv + 1, argv + argc);
+    const std::vector<std::string> args = Arguments(argc, argv);
     Options o;
     std::string error;
     if (!cli::ParseOptions(args, o, error)) return Fail(error, 2);

@@ -44,9 +44,10 @@ const TrackAmounts* AmountsOf(const TrackTable& tracks) {
   return tracks.HasAmounts() && !tracks.Empty() ? tracks.Amounts.data() : nullptr;
 }
 
-std::int64_t TrackBytes(const TrackAmounts* amounts, std::int64_t kilobytes, std::uint32_t id) {
-  if (amounts) return amounts[id].hasBytes ? amounts[id].bytes : 0;
-  return kilobytes * 1024;
+// "(none)", empty or blanks only: an artist or title that names no song.
+bool UnknownText(std::string_view cell) {
+  return cell == kNone || std::all_of(cell.begin(), cell.end(),
+                                      [](char c) { return IsFindBlank(static_cast<unsigned char>(c)); });
 }
 
 }  // namespace
@@ -413,6 +414,21 @@ const std::vector<std::uint32_t>& TrackFilter::Duplicates(const TrackTable& trac
   dups->setOf.Resize(count_);
   std::fill(dups->setOf.begin(), dups->setOf.end(), Dups::kNoSet);
 
+  // The seconds each track is compared by, 0 for a track that is never a
+  // duplicate (unknown length, artist or title). With the records' amounts
+  // they are exact: the Length cell drops whole days.
+  const TrackAmounts* amounts = AmountsOf(tracks);
+  LargeArray<std::int32_t> seconds(count_);
+  for (std::uint32_t id = 0; id < count_; ++id) {
+    const std::uint32_t row = RowOf(id);
+    if (UnknownText(tracks.Cell(row, kArtistCell)) || UnknownText(tracks.Cell(row, kTitleCell)))
+      seconds[id] = 0;
+    else if (amounts)
+      seconds[id] = amounts[id].hasSeconds && amounts[id].seconds > 0 ? amounts[id].seconds : 0;
+    else
+      seconds[id] = length_->Known(id) ? seconds_[id] : 0;
+  }
+
   // Tracks with a length, ordered by key number, then length.
   struct Item {
     std::uint32_t key;
@@ -427,7 +443,7 @@ const std::vector<std::uint32_t>& TrackFilter::Duplicates(const TrackTable& trac
   const std::uint32_t mask = static_cast<std::uint32_t>(buckets - 1);
   std::vector<std::uint64_t> once(buckets / 64), twice(buckets / 64);
   for (std::uint32_t id = 0; id < count_; ++id) {
-    if (!length_->Known(id)) continue;
+    if (seconds[id] == 0) continue;
     const std::uint32_t b = titleKey_[id] & mask;
     const std::uint64_t bit = std::uint64_t{1} << (b % 64);
     if (once[b / 64] & bit)
@@ -437,9 +453,9 @@ const std::vector<std::uint32_t>& TrackFilter::Duplicates(const TrackTable& trac
   }
   std::vector<Item> items;
   for (std::uint32_t id = 0; id < count_; ++id) {
-    if (!length_->Known(id)) continue;
+    if (seconds[id] == 0) continue;
     const std::uint32_t b = titleKey_[id] & mask;
-    if (twice[b / 64] >> (b % 64) & 1) items.push_back({titleKey_[id], seconds_[id], id});
+    if (twice[b / 64] >> (b % 64) & 1) items.push_back({titleKey_[id], seconds[id], id});
   }
   auto byKeyThenLength = [](const Item& a, const Item& b) {
     if (a.key != b.key) return a.key < b.key;
@@ -502,7 +518,6 @@ DuplicateFigures TrackFilter::DuplicateFiguresOf(const TrackTable& tracks, const
   Duplicates(tracks);
   DuplicateFigures figures;
   std::vector<char> originalSeen(dups_->sets, 0);
-  const TrackAmounts* amounts = AmountsOf(tracks);
   const std::size_t n = kept.Count(count_);
   for (std::size_t i = 0; i < n; ++i) {
     const std::uint32_t id = kept.Row(i);
@@ -515,7 +530,7 @@ DuplicateFigures TrackFilter::DuplicateFiguresOf(const TrackTable& tracks, const
       continue;
     }
     ++figures.extraCopies;
-    figures.extraBytes += TrackBytes(amounts, kilobytes_[id], id);
+    figures.extraKilobytes += kilobytes_[id];
   }
   return figures;
 }

@@ -15,11 +15,13 @@
 //
 // Duplicates: a track is a duplicate when another track has the same artist
 // and title (folded as the find folds them) and a length at most 2 seconds
-// apart from its own; a track whose Length cell gives no length ("(none)",
-// "00:00:00") is never one. Among tracks of the same artist and title, those
-// whose lengths lie within 2 seconds of the next longer or shorter one form
-// a chain: a set of copies. Of each set, the first track in catalogue order
-// counts as the original, every other one as an extra copy.
+// apart from its own, compared in seconds (the records' own when the table
+// has them: the Length cell drops whole days). A track whose length is
+// unknown (none, 0 or less) or whose artist or title is unknown ("(none)",
+// empty or blanks only) is never one. Among tracks of the same artist and
+// title, those whose lengths lie within 2 seconds of the next longer or
+// shorter one form a chain: a set of copies. Of each set, the first track in
+// catalogue order counts as the original, every other one as an extra copy.
 #pragma once
 
 #include <cstddef>
@@ -47,9 +49,9 @@ using KeptTracks = ShownRows;
 struct DuplicateFigures {
   std::size_t duplicates = 0;  // kept tracks that are duplicates
   std::size_t extraCopies = 0;
-  // Bytes of the extra copies as their records give them (kB × 1024 when
-  // the table carries no amounts).
-  std::int64_t extraBytes = 0;
+  // The extra copies' Filesize cells added up, as the summary pages add
+  // them, so the figures agree.
+  std::int64_t extraKilobytes = 0;
 };
 
 class TrackFilter {

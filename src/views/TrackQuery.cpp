@@ -87,10 +87,10 @@ std::optional<std::int64_t> Duration(std::string_view text) {
 std::string HowToWrite(std::string_view name, bool length) {
   const std::string field = std::string(name) + ":";
   if (length)
-    return field + " takes a length m:ss, =m:ss, <m:ss, >m:ss or a..b, such as " + field + ">5:00 or " +
-           field + "3:00..4:30";
+    return field + " takes a length m:ss, =m:ss, <m:ss, >m:ss, <=m:ss, >=m:ss or a..b, such as " + field +
+           ">5:00 or " + field + "3:00..4:30";
   const std::string example = name == "year" ? "1990..1999" : name == "size" ? ">10000" : "<5";
-  return field + " takes a number n, =n, <n, >n or a..b, such as " + field + example;
+  return field + " takes a number n, =n, <n, >n, <=n, >=n or a..b, such as " + field + example;
 }
 
 // Reads the value of a number field; sets `why` when it cannot.

@@ -15,13 +15,16 @@
 #include <QTest>
 #include <QToolButton>
 #include <cctype>
+#include <optional>
 #include <set>
 
 #include "AppTestSupport.h"
 #include "GenCache.h"
+#include "app/CatalogueExplorer.h"
 #include "app/TabLabel.h"
 #include "app/TableModel.h"
 #include "app/WindowBounds.h"
+#include "views/CellValues.h"
 
 namespace quenlor::app {
 namespace {
@@ -327,17 +330,46 @@ TEST_F(WindowFilterTest, DuplicatesStandTogetherAndTheStatisticsCountTheirExtraC
   EXPECT_EQ(f.StatusText(0), "Tracks: 4 of 8");
   f.PageControl->setCurrentIndex(kStatisticPage);
   ASSERT_TRUE(f.StatisticsFoundLabel->isVisible());
-  // The extra copies: the second Yesterday and the second Love Me Do.
+  // The extra copies: the second Yesterday and the second Love Me Do; their
+  // space is their Filesize cells added up, as the pages add them.
+  const auto kB = [&](int row) { return ParseIntegerCell(f.Tracks().Cell(row, kFilesizeCell)); };
+  EXPECT_EQ(kB(2) + kB(5), 2051 + 2148);
   EXPECT_EQ(
       f.StatisticsFoundLabel->text(),
       QStringLiteral("Statistics of 4 found tracks\nDuplicates: 4 tracks; the 2 extra copies take %1 kB")
-          .arg(QLocale(QLocale::English).toString((2100000 + 2200000) / 1024)));
+          .arg(kB(2) + kB(5)));
   // Added once, after what the field holds.
   f.PageControl->setCurrentIndex(TabIndexOf(Page::Tracks));
   Find("beatles");
   f.FindDuplicates();
   f.FindDuplicates();
   EXPECT_EQ(f.FindEdit->text(), "beatles is:dup");
+}
+
+TEST_F(WindowFilterTest, OneFoundTrackIsCountedInTheSingular) {
+  Find("cure \"love song\"");
+  f.PageControl->setCurrentIndex(kStatisticPage);
+  EXPECT_EQ(f.StatisticsFoundLabel->text(), "Statistics of 1 found track");
+}
+
+TEST(FoundScopeTest, CountsReadAsTheStatusBarWritesThem) {
+  struct Case {
+    std::size_t found;
+    std::optional<DuplicateFigures> duplicates;
+    QString text;
+  };
+  const Case cases[] = {
+      {1, std::nullopt, "Statistics of 1 found track"},
+      {0, std::nullopt, "Statistics of 0 found tracks"},
+      {119015, std::nullopt, "Statistics of 119015 found tracks"},
+      {5000, DuplicateFigures{4000, 1500, 2345678},
+       "Statistics of 5000 found tracks\nDuplicates: 4000 tracks; the 1500 extra copies take 2345678 kB"},
+      {2, DuplicateFigures{2, 1, 2048},
+       "Statistics of 2 found tracks\nDuplicates: 2 tracks; the 1 extra copy takes 2048 kB"},
+      {1, DuplicateFigures{1, 0, 0},
+       "Statistics of 1 found track\nDuplicates: 1 track; the 0 extra copies take 0 kB"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FoundScope(c.found, c.duplicates), c.text) << c.text.toStdString();
 }
 
 // The exporter's bytes for `cache` with a query.

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/Utf16.h"
 #include "support/Files.h"
 #include "support/TempFolder.h"
 
@@ -25,10 +26,12 @@ inline Outcome RunExporter(const TempFolder& dir, const std::string& args) {
   const std::string out = dir.File("stdout"), err = dir.File("stderr");
 #ifdef _WIN32
   // cmd.exe takes the whole line in one more pair of quotes; there is no
-  // timeout tool, and system() gives the exit status itself.
+  // timeout tool, and system() gives the exit status itself. The line goes
+  // as UTF-16, so the program gets text outside the ANSI code page whole.
   const std::string command =
       "\"\"" + std::string(QUENLOR_EXPORT_EXE) + "\" " + args + " >\"" + out + "\" 2>\"" + err + "\" <NUL\"";
-  const int status = std::system(command.c_str());
+  const std::u16string wide = Utf16FromUtf8(command);
+  const int status = _wsystem(std::wstring(wide.begin(), wide.end()).c_str());
   return {status, ReadBytes(out), ReadBytes(err)};
 #else
   const std::string command =

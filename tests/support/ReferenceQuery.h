@@ -42,6 +42,24 @@ inline std::optional<std::int64_t> KnownLength(const TrackTable& t, std::size_t 
   return CellNumber(t, row, QueryField::Length);
 }
 
+// An artist or title that names no song: "(none)", empty, blanks only.
+inline bool UnknownText(std::string_view cell) {
+  if (cell == "(none)") return true;
+  for (char c : cell)
+    if (!IsFindBlank(static_cast<unsigned char>(c))) return false;
+  return true;
+}
+
+// The length a track is compared by as a duplicate: the record's seconds
+// when the table has them (a table in catalogue order), else the cell's;
+// none when unknown or not above 0.
+inline std::optional<std::int64_t> DuplicateLength(const TrackTable& t, std::size_t row) {
+  if (!t.HasAmounts()) return KnownLength(t, row);
+  const TrackAmounts& a = t.Amounts[row];
+  if (!a.hasSeconds || a.seconds <= 0) return std::nullopt;
+  return a.seconds;
+}
+
 // Every pair of tracks compared: O(n^2).
 inline std::vector<bool> BruteDuplicates(const TrackTable& t) {
   const std::size_t n = t.RowCount();
@@ -54,7 +72,8 @@ inline std::vector<bool> BruteDuplicates(const TrackTable& t) {
   for (std::size_t i = 0; i < n; ++i)
     for (std::size_t j = 0; j < n; ++j) {
       if (i == j) continue;
-      const auto li = KnownLength(t, i), lj = KnownLength(t, j);
+      if (UnknownText(t.Cell(i, kArtistCell)) || UnknownText(t.Cell(i, kTitleCell))) continue;
+      const auto li = DuplicateLength(t, i), lj = DuplicateLength(t, j);
       if (!li || !lj || std::llabs(*li - *lj) > 2) continue;
       if (artist[i] == artist[j] && title[i] == title[j]) dup[i] = true;
     }

@@ -567,7 +567,7 @@ DuplicateFigures BruteFigures(const TrackTable& t) {
   const std::vector<bool> dup = BruteDuplicates(t);
   for (std::size_t i = 0; i < n; ++i)
     for (std::size_t j = i + 1; j < n; ++j) {
-      const auto li = KnownLength(t, i), lj = KnownLength(t, j);
+      const auto li = DuplicateLength(t, i), lj = DuplicateLength(t, j);
       if (li && lj && std::llabs(*li - *lj) <= 2 &&
           Folded(t.Cell(i, kArtistCell)) == Folded(t.Cell(j, kArtistCell)) &&
           Folded(t.Cell(i, kTitleCell)) == Folded(t.Cell(j, kTitleCell)))
@@ -579,7 +579,7 @@ DuplicateFigures BruteFigures(const TrackTable& t) {
     ++f.duplicates;
     if (root(i) != i) {
       ++f.extraCopies;
-      f.extraBytes += ParseIntegerCell(t.Cell(i, kFilesizeCell)) * 1024;
+      f.extraKilobytes += ParseIntegerCell(t.Cell(i, kFilesizeCell));
     }
   }
   return f;
@@ -610,7 +610,7 @@ TEST(TrackFilterDuplicates, AChainIsOneSetOfCopies) {
   const DuplicateFigures f = filter.DuplicateFiguresOf(t, {});
   EXPECT_EQ(f.duplicates, 3u);
   EXPECT_EQ(f.extraCopies, 2u);
-  EXPECT_EQ(f.extraBytes, (20 + 40) * 1024);
+  EXPECT_EQ(f.extraKilobytes, 20 + 40);
   EXPECT_EQ(AllIds(filter.Keep(t, TrackQuery::Parse("is:dup")), t.RowCount()), (Ids{0, 1, 2}));
 }
 
@@ -640,11 +640,15 @@ TEST(TrackFilterDuplicates, CopiesStandTogetherWhenTheQueryAsksForThem) {
 }
 
 TEST(TrackFilterDuplicates, MatchEveryPairComparedOnRandomCatalogues) {
-  const std::vector<std::string> artists = {"Abba", "ABBA",
+  const std::vector<std::string> artists = {"Abba",
+                                            "ABBA",
                                             "\xC0"
                                             "bba",
-                                            "Queen", "(none)"};
-  const std::vector<std::string> titles = {"Waterloo", "waterloo", "SOS", "S.O.S", "(none)"};
+                                            "Queen",
+                                            "(none)",
+                                            "",
+                                            " \t"};
+  const std::vector<std::string> titles = {"Waterloo", "waterloo", "SOS", "S.O.S", "(none)", "", "\xA0"};
   for (std::uint32_t seed = 1; seed <= 30; ++seed) {
     std::mt19937 rng(seed);
     std::vector<DupTrack> list;
@@ -661,7 +665,7 @@ TEST(TrackFilterDuplicates, MatchEveryPairComparedOnRandomCatalogues) {
     const DuplicateFigures expected = BruteFigures(t), actual = filter.DuplicateFiguresOf(t, {});
     EXPECT_EQ(actual.duplicates, expected.duplicates) << "seed " << seed;
     EXPECT_EQ(actual.extraCopies, expected.extraCopies) << "seed " << seed;
-    EXPECT_EQ(actual.extraBytes, expected.extraBytes) << "seed " << seed;
+    EXPECT_EQ(actual.extraKilobytes, expected.extraKilobytes) << "seed " << seed;
   }
 }
 
@@ -676,22 +680,95 @@ TEST(TrackFilterDuplicates, FiguresOfAPartCountCopiesAmongTheKeptOnly) {
   DuplicateFigures f = filter.DuplicateFiguresOf(t, {false, {1, 2, 3}});
   EXPECT_EQ(f.duplicates, 2u);
   EXPECT_EQ(f.extraCopies, 1u);
-  EXPECT_EQ(f.extraBytes, 4 * 1024);
+  EXPECT_EQ(f.extraKilobytes, 4);
   f = filter.DuplicateFiguresOf(t, {false, {2, 3}});
   EXPECT_EQ(f.duplicates, 1u);
   EXPECT_EQ(f.extraCopies, 0u);
 }
 
-TEST(TrackFilterDuplicates, ExtraBytesComeFromTheRecordsWhenLoaded) {
+TEST(TrackFilterDuplicates, TheExtraSpaceAddsUpTheFilesizeCells) {
+  // Two extra copies of 1600 bytes: 2 kB in each cell, so the pages add up
+  // 4 kB where the bytes would make 3.
   TempFolder dir;
-  TrackRecord a = CompleteTrack(), b = CompleteTrack();
-  a.size = 1000;  // 1 kB in the cell
-  b.size = 1700;  // 2 kB in the cell
+  TrackRecord a = CompleteTrack(), b = CompleteTrack(), c = CompleteTrack();
+  b.size = c.size = 1600;
   b.length = *a.length + 1;
+  c.length = *a.length + 2;
   TrackTable t;
-  ASSERT_TRUE(LoadCacheFile(dir.Write("d.njb", Record(a) + Record(b)), t, {}));
+  ASSERT_TRUE(LoadCacheFile(dir.Write("d.njb", Record(a) + Record(b) + Record(c)), t, {}));
+  ASSERT_EQ(t.Cell(1, kFilesizeCell), "2");
   TrackFilter filter(t);
-  EXPECT_EQ(filter.DuplicateFiguresOf(t, {}).extraBytes, 1700);
+  const DuplicateFigures f = filter.DuplicateFiguresOf(t, {});
+  EXPECT_EQ(f.extraCopies, 2u);
+  EXPECT_EQ(f.extraKilobytes, 4);
+  // The Artists page of the two extra copies says the same.
+  SummaryTable artists;
+  filter.BuildSummaryOf(t, {false, {1, 2}}, Page::Artists, artists);
+  ASSERT_EQ(artists.RowCount(), 1u);
+  EXPECT_EQ(artists.Cell(0, 4), "4");
+}
+
+// Pairs of tracks read from records (so the table has the records' own
+// seconds): whether the two are duplicates of each other.
+struct DuplicatePair {
+  const char* what;
+  TrackRecord first, second;
+  bool duplicates;
+};
+
+TrackRecord Song(std::optional<std::string> artist, std::optional<std::string> title,
+                 std::optional<std::uint32_t> seconds) {
+  TrackRecord r = CompleteTrack();
+  r.artist = std::move(artist);
+  r.title = std::move(title);
+  r.length = seconds;
+  return r;
+}
+
+TEST(TrackFilterDuplicates, UnknownTextsAndLengthsAreNeverDuplicates) {
+  const std::vector<DuplicatePair> pairs = {
+      {"the same song", Song("Abba", "SOS", 200), Song("ABBA", "sos", 200), true},
+      {"2 s apart", Song("Abba", "SOS", 200), Song("Abba", "SOS", 202), true},
+      {"3 s apart", Song("Abba", "SOS", 200), Song("Abba", "SOS", 203), false},
+      {"no artist: (none)", Song(std::nullopt, "SOS", 200), Song(std::nullopt, "SOS", 200), false},
+      {"no title: (none)", Song("Abba", std::nullopt, 200), Song("Abba", std::nullopt, 200), false},
+      {"artist of blanks", Song("   ", "SOS", 200), Song("   ", "SOS", 200), false},
+      {"title of a tab", Song("Abba", "\t", 200), Song("Abba", "\t", 200), false},
+      {"title of a no-break space", Song("Abba", "\xA0", 200), Song("Abba", "\xA0", 200), false},
+      {"no length", Song("Abba", "SOS", std::nullopt), Song("Abba", "SOS", std::nullopt), false},
+      {"length 0", Song("Abba", "SOS", 0), Song("Abba", "SOS", 0), false},
+      // 25:00:01 and 1:00:01 both show "01:00:01": a day apart.
+      {"a day apart, same cell", Song("Abba", "SOS", 90001), Song("Abba", "SOS", 3601), false},
+      {"day-long, 2 s apart", Song("Abba", "SOS", 90001), Song("Abba", "SOS", 90003), true},
+      // 86399 and 86401 s show "23:59:59" and "00:00:01".
+      {"across a whole day", Song("Abba", "SOS", 86399), Song("Abba", "SOS", 86401), true},
+      {"exactly a day (cell 00:00:00)", Song("Abba", "SOS", 86400), Song("Abba", "SOS", 86400), true},
+  };
+  TempFolder dir;
+  for (const DuplicatePair& p : pairs) {
+    TrackTable t;
+    ASSERT_TRUE(LoadCacheFile(dir.Write("p.njb", Record(p.first) + Record(p.second)), t, {})) << p.what;
+    ASSERT_EQ(t.RowCount(), 2u) << p.what;
+    TrackFilter filter(t);
+    EXPECT_EQ(filter.Duplicates(t), p.duplicates ? (Ids{0, 1}) : (Ids{})) << p.what;
+    EXPECT_EQ(AllIds(filter.Keep(t, TrackQuery::Parse("is:dup")), 2), filter.Duplicates(t)) << p.what;
+    EXPECT_EQ(BruteDuplicateIds(t), filter.Duplicates(t)) << p.what;
+  }
+}
+
+TEST(TrackFilterDuplicates, EmptyArtistsAndTitlesAreNeverDuplicates) {
+  // A table of texts alone (no records): the cells decide.
+  const TrackTable t = DupTable({{"", "SOS", "00:03:20"},
+                                 {"", "SOS", "00:03:20"},
+                                 {"Abba", "", "00:03:20"},
+                                 {"Abba", "", "00:03:20"},
+                                 {"(none)", "SOS", "00:03:20"},
+                                 {"(none)", "SOS", "00:03:20"},
+                                 {"Abba", "SOS", "00:03:20"},
+                                 {"Abba", "SOS", "00:03:22"}});
+  TrackFilter filter(t);
+  EXPECT_EQ(filter.Duplicates(t), (Ids{6, 7}));
+  EXPECT_EQ(filter.DuplicateFiguresOf(t, {}).extraCopies, 1u);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <limits>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "support/CaseName.h"
@@ -135,6 +136,25 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"rock is:new", 5, 11, "is:dup"}, ErrorCase{"artist: abba", 0, 7, "needs a value"},
         ErrorCase{"track:99999999999999999999", 0, 26, "track: takes a number"}),
     [](const auto& info) { return CaseName(info.index, info.param.typed); });
+
+TEST(TrackQuery, AnErrorListsEveryFormOfANumberAndEachReads) {
+  // field, a value it cannot read, how n is written in its message, a value
+  for (const auto& [field, bad, n, value] :
+       {std::tuple{"year", "abc", "n", "1999"}, std::tuple{"size", "12kB", "n", "1000"},
+        std::tuple{"length", "345", "m:ss", "3:00"}}) {
+    const TrackQuery q = TrackQuery::Parse(std::string(field) + ":" + bad);
+    ASSERT_TRUE(q.Error().has_value()) << field;
+    const std::string& message = q.Error()->message;
+    for (const std::string op : {"", "=", "<", ">", "<=", ">="}) {
+      const bool listed = message.find(" " + op + n + ",") != std::string::npos ||
+                          message.find(" " + op + n + " or ") != std::string::npos;
+      EXPECT_TRUE(listed) << op << n << " missing from: " << message;
+      const std::string typed = std::string(field) + ":" + op + value;
+      EXPECT_FALSE(TrackQuery::Parse(typed).Error().has_value()) << typed;
+    }
+    EXPECT_NE(message.find(" or a..b"), std::string::npos) << message;
+  }
+}
 
 TEST(TrackQuery, EveryCompletedFieldNameReads) {
   const auto names = QueryFieldNames();
