@@ -31,7 +31,7 @@ class StatisticsPage : public QScrollArea {
   void ShowCharts(const StatisticsFigures& figures);
   // Empties the labels and the charts.
   void Clear();
-  // The line above the group boxes ("of 1,234 found tracks"); an empty
+  // The line above the group boxes ("Statistics of 1234 found tracks"); an empty
   // text hides it and the boxes stand where they always stood.
   void SetScope(const QString& text);
   // Places the labels and widens the boxes for the texts and fonts they
