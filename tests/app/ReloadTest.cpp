@@ -38,13 +38,23 @@ const std::string kPicture = std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x0
 // Everything the window shows of its catalogue.
 struct Shown {
   std::array<std::vector<std::vector<std::string>>, 4> rows;
-  std::vector<QString> statusTexts;
-  std::vector<QString> statistics;
-  QString title;
-  QString find;
+  std::vector<std::string> statusTexts;
+  std::vector<std::string> statistics;
+  std::string title;
+  std::string find;
   int page = -1;
-  bool operator==(const Shown&) const = default;
 };
+
+// Field by field, so that a failure names what changed.
+void ExpectSame(const Shown& now, const Shown& before) {
+  for (std::size_t page = 0; page < now.rows.size(); ++page)
+    EXPECT_EQ(now.rows[page], before.rows[page]) << page;
+  EXPECT_EQ(now.statusTexts, before.statusTexts);
+  EXPECT_EQ(now.statistics, before.statistics);
+  EXPECT_EQ(now.title, before.title);
+  EXPECT_EQ(now.find, before.find);
+  EXPECT_EQ(now.page, before.page);
+}
 
 Shown WhatIsShown(const TMainForm& f) {
   Shown s;
@@ -52,11 +62,11 @@ Shown WhatIsShown(const TMainForm& f) {
   for (std::size_t i = 0; i < models.size(); ++i)
     for (int row = 0; row < models[i]->rowCount(); ++row)
       s.rows[i].push_back(quenlor::testing::RowTexts(models[i]->Table(), models[i]->TableRow(row)));
-  for (int panel = 0; panel < 4; ++panel) s.statusTexts.push_back(f.StatusText(panel));
+  for (int panel = 0; panel < 4; ++panel) s.statusTexts.push_back(f.StatusText(panel).toStdString());
   for (int label = 0; label < static_cast<int>(kStatisticsLabelCount); ++label)
-    s.statistics.push_back(f.StatisticsLabel(label)->text());
-  s.title = f.windowTitle();
-  s.find = f.FindEdit->text();
+    s.statistics.push_back(f.StatisticsLabel(label)->text().toStdString());
+  s.title = f.windowTitle().toStdString();
+  s.find = f.FindEdit->text().toStdString();
   s.page = f.PageControl->currentIndex();
   return s;
 }
@@ -92,26 +102,36 @@ void CheckFailedReload(const FailedReload& c) {
   const std::string path = w.folder.Write("cat.njb", ThreeTrackFile());
   w.Open(path);
   ASSERT_EQ(f.Tracks().RowCount(), 3u);
+  const int noMark = f.TrackModel->HeaderImage(1);
   f.TrackListViewColumnClick(1);
   f.FindEdit->setText(QStringLiteral("ann"));
   f.ApplyFind();
+  // The found tracks' summaries and statistics are built aside.
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        return f.StatusText(2) == QStringLiteral("Artists: 1 of 2") &&
+               f.StatisticsLabel(1)->text().contains(QStringLiteral("50.00"));
+      },
+      5000));
   f.PageControl->setCurrentWidget(f.AlbumTabSheet);
   const Shown before = WhatIsShown(f);
   ASSERT_EQ(before.rows[0].size(), 2u);  // the find holds
-  ASSERT_EQ(before.title, QStringLiteral("cat.njb - Quenlor"));
+  ASSERT_EQ(before.title, "cat.njb - Quenlor");
   const int sortMark = f.TrackModel->HeaderImage(1);
+  ASSERT_NE(sortMark, noMark);
   const std::size_t errors = w.dialogs.errors.size();
 
   c.spoil(path, w.folder);
   Key(f, Qt::Key_F5);
 
-  EXPECT_EQ(WhatIsShown(f), before);
+  ExpectSame(WhatIsShown(f), before);
   EXPECT_EQ(f.Tracks().RowCount(), 3u);
   EXPECT_EQ(f.TrackModel->HeaderImage(1), sortMark);
   EXPECT_EQ(w.dialogs.errors.size(), errors + (c.errorBox ? 1 : 0));
-  if (c.errorBox && w.dialogs.errors.size() > errors)
+  if (c.errorBox && w.dialogs.errors.size() > errors) {
     EXPECT_TRUE(w.dialogs.errors.back().startsWith(QStringLiteral("Cannot open \"")))
         << w.dialogs.errors.back().toStdString();
+  }
   const FileChangedBar& bar = *f.ChangedBar;
   EXPECT_TRUE(bar.isVisible());
   EXPECT_EQ(bar.Shown(), c.news);
@@ -123,8 +143,9 @@ void CheckFailedReload(const FailedReload& c) {
   quenlor::testing::WriteBytes(path, ThreeTrackFile());
   Key(f, Qt::Key_F5);
   EXPECT_FALSE(bar.isVisible());
-  EXPECT_EQ(f.Tracks().RowCount(), 2u);        // the same find
-  EXPECT_EQ(f.TrackModel->HeaderImage(1), 0);  // the sorts go, as after any open
+  // The same find, the sorts gone as after any open.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return f.TrackModel->rowCount() == 2; }, 5000));
+  EXPECT_EQ(f.TrackModel->HeaderImage(1), noMark);
   EXPECT_EQ(f.PageControl->currentWidget(), f.AlbumTabSheet);
 }
 
@@ -205,7 +226,7 @@ TEST(Reload, CloseOnTheBarEmptiesTheWindowAsAtStart) {
   ASSERT_EQ(bar.Shown(), News::Gone);
   bar.CloseFileButton->click();
   EXPECT_FALSE(bar.isVisible());
-  EXPECT_EQ(WhatIsShown(f), atStart);
+  ExpectSame(WhatIsShown(f), atStart);
   EXPECT_EQ(f.OpenFilePath(), QString());
   // Nothing is open: F5 does nothing, and a file made at the old place is
   // no news.
