@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -227,15 +228,29 @@ void TMainForm::FormActivate() {
 void TMainForm::FormDestroy() {
   if (destroyed_) return;
   destroyed_ = true;
-  // A window that never came up has no folder to keep its settings in.
-  if (activated_) {
-    Status s = PrepareSettingsFolder(settingsPlace_);
-    if (s)
-      s = WriteSettingsAtEnd(settingsPlace_.settingsFile, *host_, txtFolder_, htmlFolder_, startingSettings_,
-                             &recentFiles_);
-    if (!s) dialogs_.Error(nullptr, QString::fromStdString(s.Message()));
-  }
+  WriteSettingsOnce(nullptr);
   registry_.reset();
+}
+
+void TMainForm::WriteSettingsOnce(QWidget* errorParent) {
+  // A window that never came up has no folder to keep its settings in, and
+  // never read them: writing would put defaults over the user's file.
+  if (!activated_ || settingsWritten_) return;
+  settingsWritten_ = true;
+  Status s = PrepareSettingsFolder(settingsPlace_);
+  if (s)
+    s = WriteSettingsAtEnd(settingsPlace_.settingsFile, *host_, txtFolder_, htmlFolder_, startingSettings_,
+                           &recentFiles_);
+  if (!s) dialogs_.Error(errorParent, QString::fromStdString(s.Message()));
+}
+
+// The settings are written as the window closes, while it is still on the
+// screen and the event loop runs: the window's own bounds are written, an
+// error box stands over the window instead of coming up alone once it is
+// gone, and whoever sees the window go finds the file written.
+void TMainForm::closeEvent(QCloseEvent* event) {
+  WriteSettingsOnce(this);
+  QWidget::closeEvent(event);
 }
 
 void TMainForm::LocateCacheFolder() {

@@ -254,6 +254,7 @@ class TMainForm : public QWidget {
 
  protected:
   void changeEvent(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
@@ -261,6 +262,9 @@ class TMainForm : public QWidget {
 
  private:
   void FormCreate();
+  // The settings file's write at the end of the run, once, with its error
+  // box over `errorParent`.
+  void WriteSettingsOnce(QWidget* errorParent);
   void CreatePages();
   void CreateOpenFileParts();
   void ApplyFonts();
@@ -296,6 +300,7 @@ class TMainForm : public QWidget {
 
   bool activated_ = false;
   bool destroyed_ = false;
+  bool settingsWritten_ = false;
   int programmaticPageChange_ = 0;
 
   QString openFile_;  // the file the last open read or tried to read
