@@ -13,6 +13,7 @@
 #include <array>
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -174,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailedReload{"replaced by a folder",
                      [](const std::string& path, auto&) {
                        std::remove(path.c_str());
-                       ::mkdir(path.c_str(), 0755);
+                       std::filesystem::create_directory(path);
                      },
                      News::NotReloaded, kNotRead, true}),
     [](const ::testing::TestParamInfo<FailedReload>& info) {
