@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -226,15 +227,29 @@ void TMainForm::FormActivate() {
 void TMainForm::FormDestroy() {
   if (destroyed_) return;
   destroyed_ = true;
-  // A window that never came up has no folder to keep its settings in.
-  if (activated_) {
-    Status s = PrepareSettingsFolder(settingsPlace_);
-    if (s)
-      s = WriteSettingsAtEnd(settingsPlace_.settingsFile, *host_, txtFolder_, htmlFolder_, startingSettings_,
-                             &recentFiles_);
-    if (!s) dialogs_.Error(nullptr, QString::fromStdString(s.Message()));
-  }
+  WriteSettingsOnce(nullptr);
   registry_.reset();
+}
+
+void TMainForm::WriteSettingsOnce(QWidget* errorParent) {
+  // A window that never came up has no folder to keep its settings in, and
+  // never read them: writing would put defaults over the user's file.
+  if (!activated_ || settingsWritten_) return;
+  settingsWritten_ = true;
+  Status s = PrepareSettingsFolder(settingsPlace_);
+  if (s)
+    s = WriteSettingsAtEnd(settingsPlace_.settingsFile, *host_, txtFolder_, htmlFolder_, startingSettings_,
+                           &recentFiles_);
+  if (!s) dialogs_.Error(errorParent, QString::fromStdString(s.Message()));
+}
+
+// The settings are written as the window closes, while it is still on the
+// screen and the event loop runs: the window's own bounds are written, an
+// error box stands over the window instead of coming up alone once it is
+// gone, and whoever sees the window go finds the file written.
+void TMainForm::closeEvent(QCloseEvent* event) {
+  WriteSettingsOnce(this);
+  QWidget::closeEvent(event);
 }
 
 void TMainForm::LocateCacheFolder() {
@@ -254,30 +269,48 @@ void TMainForm::LoadSBClick() {
   OpenCacheFile(*chosen);
 }
 
-void TMainForm::OpenCacheFile(const QString& path) {
+void TMainForm::OpenCacheFile(const QString& path, OpenKind kind) {
   // Lets the closed dialog leave the screen before the window stops answering.
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   // The tables are hidden during the load and the next control (Find) takes
   // the focus: it goes back where it was once the load is over.
   const QPointer<QWidget> focused = focusWidget();
+  const bool reload = kind == OpenKind::Reload;
+  // Whether the catalogue shown was touched: a reload leaves it alone until
+  // the file has been read whole and holds tracks.
+  bool replaced = false;
   LongCommand open;
   open.progress = LongCommand::Colours{LookOf(Page::Tracks).color1, LookOf(Page::Tracks).color2};
   open.outOfMemoryText =
       "Not enough memory to open " + QuotedName(ToLocal(path)) + ": its catalogue is too large.";
   // Nothing half-built stays: all tables empty, the memory given back.
-  open.outOfMemory = [this] { ClearCatalogue(); };
+  open.outOfMemory = [this, &replaced, reload] {
+    if (replaced || !reload) ClearCatalogue();
+  };
   open.finish = [this] { FinishOpen(); };
   const Status opened = runner_->Run(open, [&] {
+    const auto progress = [this](int percent) { ProgBar->SetPosHi(percent); };
+    std::optional<TrackTable> fresh;
+    if (reload) {
+      fresh.emplace();
+      if (Status read = LoadCacheFile(ToLocal(path), *fresh, progress); !read || fresh->RowCount() == 0)
+        return read;
+    }
+    replaced = true;
     SetTablesVisible(false);
     explorer_->Forget();
     Status status;
     // The sort marks go once the file is open; a file that cannot be opened
     // leaves an empty table under them.
     TrackModel->Refill<TrackTable>([&](TrackTable& tracks) {
-      status = LoadCacheFile(
-          ToLocal(path), tracks, [this](int percent) { ProgBar->SetPosHi(percent); },
-          [this] { TrackModel->ClearHeaderImages(); });
+      if (fresh) {
+        TrackModel->ClearHeaderImages();
+        tracks = std::move(*fresh);
+        return;
+      }
+      status = LoadCacheFile(ToLocal(path), tracks, progress, [this] { TrackModel->ClearHeaderImages(); });
     });
+    fresh.reset();
     PageFilter().Loaded();
     // Also when the file could not be read: the panel counts the table the
     // open left, not the one before it.
@@ -292,21 +325,41 @@ void TMainForm::OpenCacheFile(const QString& path) {
     return status;
   });
   if (focused && focused->isVisible() && focused->isEnabled()) focused->setFocus(Qt::OtherFocusReason);
-  // The title names the file only when it was read whole; F5 and the watch
-  // keep to it either way, so a file caught while it was being replaced can
-  // be read again.
+  // The title names the file only when it was read whole and held tracks;
+  // F5 and the watch keep to it either way, so a file caught while it was
+  // being replaced can be read again.
   openFile_ = QFileInfo(path).absoluteFilePath();
-  setWindowTitle(WindowTitle(opened ? openFile_ : QString()));
-  if (opened) {
-    AddRecentFile(recentFiles_, ToLocal(openFile_));
-    RecentMenu->SetFiles(recentFiles_);
+  if (replaced) {
+    const bool catalogue = opened && Tracks().RowCount() >= 1;
+    setWindowTitle(WindowTitle(catalogue ? openFile_ : QString()));
+    if (catalogue) {
+      AddRecentFile(recentFiles_, ToLocal(openFile_));
+      RecentMenu->SetFiles(recentFiles_);
+    }
+    if (opened && !catalogue)
+      ChangedBar->Tell(FileChangedBar::News::NoTracks, openFile_);
+    else
+      ChangedBar->hide();
+  } else {
+    ChangedBar->Tell(FileChangedBar::AfterFailedReload(openFile_, opened), openFile_, true);
   }
-  ChangedBar->hide();
   fileWatch_->Watch(openFile_);
 }
 
 void TMainForm::ReloadFile() {
-  if (!openFile_.isEmpty()) OpenCacheFile(openFile_);
+  if (!openFile_.isEmpty()) OpenCacheFile(openFile_, OpenKind::Reload);
+}
+
+void TMainForm::CloseFile() {
+  explorer_->Forget();
+  ClearCatalogue();
+  for (const TablePage& page : tablePages_) page.Model->ClearHeaderImages();
+  for (const PageInfo& info : TablePages()) SetStatusText(LookOf(info.page).statusPanel, QString());
+  openFile_.clear();
+  setWindowTitle(WindowTitle({}));
+  ChangedBar->hide();
+  fileWatch_->Watch({});
+  PageControlChange();
 }
 
 void TMainForm::ShowRecentFiles() {
@@ -343,8 +396,11 @@ void TMainForm::CreateOpenFileParts() {
   });
   ChangedBar = new FileChangedBar(this);
   connect(ChangedBar, &FileChangedBar::ReloadChosen, this, [this] { ReloadFile(); });
+  connect(ChangedBar, &FileChangedBar::OpenChosen, this, [this] { LoadSBClick(); });
+  connect(ChangedBar, &FileChangedBar::CloseFileChosen, this, [this] { CloseFile(); });
   fileWatch_ = new FileWatch(this);
-  connect(fileWatch_, &FileWatch::Changed, ChangedBar, &QWidget::show);
+  connect(fileWatch_, &FileWatch::Changed, this,
+          [this] { ChangedBar->Tell(FileChangedBar::AfterChange(fileWatch_->Path()), fileWatch_->Path()); });
 }
 
 const TrackTable& TMainForm::Tracks() const {

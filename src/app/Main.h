@@ -83,8 +83,12 @@ class TMainForm : public QWidget {
   void FormActivate();  // once per run
   void FormDestroy();
   void LoadSBClick();
-  // The Open command from its step 2 on, for a chosen or dropped file.
-  void OpenCacheFile(const QString& path);
+  // The Open command from its step 2 on, for a chosen or dropped file. A
+  // reload reads the file aside first: when it cannot be read or holds no
+  // track, the catalogue shown stays whole (tables, statistics, title, find)
+  // and the bar above the pages says why.
+  enum class OpenKind { Open, Reload };
+  void OpenCacheFile(const QString& path, OpenKind kind = OpenKind::Open);
   void BuildAlbumSummary();
   void BuildArtistSummary();
   void BuildGenreSummary();
@@ -134,6 +138,9 @@ class TMainForm : public QWidget {
   // same find, the sorts gone as after any open. The Open button's menu,
   // Ctrl+Shift+O and a right click on it offer the last eight files.
   void ReloadFile();
+  // Empties the window as at start: no catalogue, no file in the title,
+  // nothing for F5 (offered by the bar when the open file is gone).
+  void CloseFile();
   void ShowRecentFiles();
   void OpenRecentFile(const QString& path);
   const QString& OpenFilePath() const { return openFile_; }
@@ -247,6 +254,7 @@ class TMainForm : public QWidget {
 
  protected:
   void changeEvent(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
@@ -254,6 +262,9 @@ class TMainForm : public QWidget {
 
  private:
   void FormCreate();
+  // The settings file's write at the end of the run, once, with its error
+  // box over `errorParent`.
+  void WriteSettingsOnce(QWidget* errorParent);
   void CreatePages();
   void CreateOpenFileParts();
   void ApplyFonts();
@@ -289,6 +300,7 @@ class TMainForm : public QWidget {
 
   bool activated_ = false;
   bool destroyed_ = false;
+  bool settingsWritten_ = false;
   int programmaticPageChange_ = 0;
 
   QString openFile_;  // the file the last open read or tried to read

@@ -123,9 +123,10 @@ class CommandKeyTest : public ::testing::TestWithParam<FocusPlace> {
         return;
       case Command::Reload: {
         // The file as it is now, one track shorter: the tables show that.
-        w_.folder.Write("three.njb", testing::ThreeTrackFile().substr(0, 1));
+        const std::string all = testing::ThreeTrackFile();
+        w_.folder.Write("three.njb", all.substr(0, all.rfind("CODEC")));
         PressKeyOf(f, command);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return f.Tracks().RowCount() == 0u; }, 2000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return f.Tracks().RowCount() == 2u; }, 2000));
         // The whole file again, for the commands after this one.
         w_.folder.Write("three.njb", testing::ThreeTrackFile());
         f.ReloadFile();
