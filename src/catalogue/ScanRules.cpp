@@ -148,7 +148,7 @@ void MakeTrackRow(const char* w, int n, int a, const TagPositions& tags, TrackTa
   static_assert(kTitleCell == 0 && kArtistCell == 1 && kGenreCell == 2 && kTrackCell == 3 &&
                 kLengthCell == 4 && kFilesizeCell == 5 && kCodecCell == 6 && kBitrateCell == 7 &&
                 kYearCell == 8 && kFilenameCell == 9 && kTrackCellCount == 10);
-  const std::array<std::string_view, kTrackCellCount + 1> texts{
+  const std::array<std::string_view, kTrackColumnCount> texts{
       album,
       title,
       artist,
