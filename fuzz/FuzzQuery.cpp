@@ -26,7 +26,7 @@ TrackTable TableOf(std::string_view bytes) {
     const std::size_t end = std::min(bytes.find('\n'), bytes.size());
     std::string_view line = bytes.substr(0, end);
     bytes.remove_prefix(std::min(end + 1, bytes.size()));
-    std::array<std::string_view, kTrackCellCount + 1> texts;
+    std::array<std::string_view, kTrackColumnCount> texts;
     texts.fill(kNone);
     for (std::size_t c = 0; c < texts.size() && !line.empty(); ++c) {
       const std::size_t tab = std::min(line.find('\t'), line.size());
@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // each row's drill-down holds its Tracks cell's count.
   TrackTable only;
   for (std::uint32_t id : ids) {
-    std::array<std::string_view, kTrackCellCount + 1> texts;
+    std::array<std::string_view, kTrackColumnCount> texts;
     for (int c = 0; c <= kTrackCellCount; ++c) texts[c] = tracks.Text(id, c);
     only.AppendRow(texts);
   }

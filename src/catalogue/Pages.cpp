@@ -22,10 +22,9 @@ constexpr ColumnInfo kTrackColumns[] = {
 // The track page shows the caption and then every cell of a track in the
 // order of TrackCell; a cell added, dropped or moved on one side only must
 // not build.
-static_assert(std::size(kTrackColumns) == kTrackCellCount + 1,
-              "one track column per cell, after the caption");
+static_assert(std::size(kTrackColumns) == kTrackColumnCount, "one track column per cell, after the caption");
 constexpr bool TrackColumnIs(TrackCell cell, std::string_view caption) {
-  return kTrackColumns[cell + 1].caption == caption;
+  return kTrackColumns[ColumnOfCell(cell)].caption == caption;
 }
 static_assert(TrackColumnIs(kTitleCell, "Title") && TrackColumnIs(kArtistCell, "Artist") &&
                   TrackColumnIs(kGenreCell, "Genre") && TrackColumnIs(kTrackCell, "Track") &&
@@ -52,9 +51,8 @@ constexpr ColumnInfo kGenreColumns[] = {
     {"Length", 60, Center, LoweredText}, {"Filesize [kB]", 90, Center, Number},
 };
 
-constexpr int kAlbumColumn = 0;
-constexpr int kArtistColumn = kArtistCell + 1;
-constexpr int kGenreColumn = kGenreCell + 1;
+constexpr int kArtistColumn = ColumnOfCell(kArtistCell);
+constexpr int kGenreColumn = ColumnOfCell(kGenreCell);
 
 constexpr SummaryRule kAlbumRule{kAlbumColumn, kArtistColumn, kGenreColumn, true};
 constexpr SummaryRule kArtistRule{kArtistColumn, kAlbumColumn, kGenreColumn, false};

@@ -27,6 +27,14 @@ enum TrackCell : int {
   kTrackCellCount
 };
 
+// The table's columns: the caption (the album) first, then the cells in
+// their order.
+inline constexpr int kAlbumColumn = 0;
+constexpr int ColumnOfCell(TrackCell cell) {
+  return static_cast<int>(cell) + 1;
+}
+inline constexpr int kTrackColumnCount = ColumnOfCell(kTrackCellCount);
+
 inline constexpr std::string_view kNone = "(none)";
 inline constexpr std::string_view kUnknown = "<Unknown>";
 inline constexpr std::string_view kVarious = "<Various>";
@@ -43,7 +51,7 @@ struct TrackAmounts {
 
 class TrackTable : public TextTable {
  public:
-  TrackTable() : TextTable(kTrackCellCount + 1) {}
+  TrackTable() : TextTable(kTrackColumnCount) {}
 
   std::int64_t TotalSeconds = 0;
   std::int64_t TotalBytes = 0;

@@ -357,7 +357,7 @@ int Run(const Options& o) {
     filter.reset();
     kept = {};
     found.Reserve(shown.size());
-    std::array<std::string_view, kTrackCellCount + 1> texts;
+    std::array<std::string_view, kTrackColumnCount> texts;
     for (std::uint32_t id : shown) {
       for (int c = 0; c <= kTrackCellCount; ++c) texts[c] = tracks.Text(id, c);
       found.AppendRow(texts);

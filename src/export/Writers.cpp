@@ -7,6 +7,7 @@
 
 #include "catalogue/Pages.h"
 #include "export/ExportSink.h"
+#include "platform/WideMath.h"
 #include "views/RowProgress.h"
 
 namespace quenlor {
@@ -26,8 +27,8 @@ constexpr std::size_t kBatch = 1 << 16;
 constexpr std::size_t kFetchAhead = 8;
 void FetchRowEarly(const TextTable& table, std::size_t row) {
   const char* texts = table.Text(row, 0).data();
-  __builtin_prefetch(texts);
-  __builtin_prefetch(texts + 64);
+  PrefetchForRead(texts);
+  PrefetchForRead(texts + 64);
 }
 
 // Copies a cell into the line buffer. Cells are mostly short, and a library

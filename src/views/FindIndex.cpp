@@ -54,6 +54,22 @@ const char* FindWord(const char* p, const char* end, std::string_view word) {
   return nullptr;
 }
 
+// The row holding byte `at` of the text: the last row before `end` that
+// starts at or before it, looked for from `row` on (which does). It is
+// usually near, so gallop forward, then halve; starts[end] lies past `at`.
+std::uint32_t RowHolding(const std::uint64_t* starts, std::uint32_t row, std::uint32_t end,
+                         std::uint64_t at) {
+  if (starts[row + 1] > at) return row;
+  std::uint32_t low = row + 1, high = row + 2, step = 1;
+  while (high < end && starts[high] <= at) {
+    low = high;
+    step *= 2;
+    high = static_cast<std::uint32_t>(std::min<std::uint64_t>(std::uint64_t{low} + step, end));
+  }
+  const std::uint64_t* upper = std::upper_bound(starts + low, starts + high + 1, at);
+  return static_cast<std::uint32_t>(upper - starts) - 1;
+}
+
 }  // namespace
 
 FindIndex::FindIndex() : start_(1) {
@@ -146,18 +162,7 @@ void FindIndex::ScanStretch(std::uint32_t first, std::uint32_t end, const std::u
   const char* p = base + start_[first];
   while (const char* hit = FindWord(p, stop, word)) {
     const std::uint64_t at = static_cast<std::uint64_t>(hit - base);
-    // The row holding the hit: the last one starting at or before it. It is
-    // usually near, so gallop forward, then halve. start_[end] lies past it.
-    if (start_[row + 1] <= at) {
-      std::uint32_t low = row + 1, high = row + 2, step = 1;
-      while (high < end && start_[high] <= at) {
-        low = high;
-        step *= 2;
-        high = static_cast<std::uint32_t>(std::min<std::uint64_t>(std::uint64_t{low} + step, end));
-      }
-      const std::uint64_t* upper = std::upper_bound(&start_[low], &start_[high] + 1, at);
-      row = static_cast<std::uint32_t>(upper - &start_[0]) - 1;
-    }
+    row = RowHolding(&start_[0], row, end, at);
     if (listed) {
       // Go on at the next listed row.
       while (listed != listedEnd && *listed < row) ++listed;
@@ -284,18 +289,7 @@ FindIndex::Rows FindIndex::TextRowsInCell(std::string_view folded, int column) c
   std::uint32_t row = 0;
   while (const char* hit = FindWord(p, stop, folded)) {
     const std::uint64_t at = static_cast<std::uint64_t>(hit - base);
-    // The row holding the hit, galloping forward from the last one.
-    if (start_[row + 1] <= at) {
-      std::uint32_t low = row + 1, high = row + 2, step = 1;
-      const auto end = static_cast<std::uint32_t>(rowCount_);
-      while (high < end && start_[high] <= at) {
-        low = high;
-        step *= 2;
-        high = static_cast<std::uint32_t>(std::min<std::uint64_t>(std::uint64_t{low} + step, end));
-      }
-      const std::uint64_t* upper = std::upper_bound(&start_[low], &start_[high] + 1, at);
-      row = static_cast<std::uint32_t>(upper - &start_[0]) - 1;
-    }
+    row = RowHolding(&start_[0], row, static_cast<std::uint32_t>(rowCount_), at);
     if (column >= 0) {
       // The cell of the hit: the cell ends before it.
       int cell = 0;

@@ -13,6 +13,7 @@
 #include "platform/Ascii.h"
 #include "platform/Cores.h"
 #include "platform/LargeArray.h"
+#include "platform/WideMath.h"
 #include "views/CellValues.h"
 
 namespace quenlor {
@@ -111,7 +112,7 @@ struct TextKeyed {
 constexpr std::size_t kFetchAhead = 16;
 
 void FetchEarly(const TextTable& table, std::size_t row, int column) {
-  __builtin_prefetch(table.Text(row, column).data());
+  PrefetchForRead(table.Text(row, column).data());
 }
 
 // Below this many items a comparison sort is quicker than a radix pass.

@@ -73,15 +73,15 @@ struct TestedColumn {
 };
 
 constexpr TestedColumn kTestedColumns[kTagCount] = {
-    {0, {}},
-    {kTitleCell + 1, {}},
-    {kArtistCell + 1, {}},
-    {kGenreCell + 1, {}},
-    {kTrackCell + 1, "0"},
-    {kLengthCell + 1, "00:00:00"},
-    {kFilesizeCell + 1, "0"},
-    {kYearCell + 1, "0"},
-    {kFilenameCell + 1, {}},
+    {kAlbumColumn, {}},
+    {ColumnOfCell(kTitleCell), {}},
+    {ColumnOfCell(kArtistCell), {}},
+    {ColumnOfCell(kGenreCell), {}},
+    {ColumnOfCell(kTrackCell), "0"},
+    {ColumnOfCell(kLengthCell), "00:00:00"},
+    {ColumnOfCell(kFilesizeCell), "0"},
+    {ColumnOfCell(kYearCell), "0"},
+    {ColumnOfCell(kFilenameCell), {}},
 };
 
 CodecClass ClassOfCodec(std::string_view codec) {
@@ -133,12 +133,12 @@ void SortYearCounts(std::vector<YearCount>& years) {
 }
 
 RowStatistics StatisticsOfRow(const TrackTable& tracks, std::size_t row) {
-  const auto texts = tracks.RowTexts<kTrackCellCount + 1>(row);
+  const auto texts = tracks.RowTexts<kTrackColumnCount>(row);
   RowStatistics out;
   for (int t = 0; t < kTagCount; ++t)
     if (!IsUnknown(texts[kTestedColumns[t].column], kTestedColumns[t].extraUnknown))
       out.known = static_cast<std::uint16_t>(out.known | 1u << t);
-  out.codec = ClassOfCodec(texts[kCodecCell + 1]);
+  out.codec = ClassOfCodec(texts[ColumnOfCell(kCodecCell)]);
   return out;
 }
 

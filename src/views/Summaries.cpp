@@ -75,11 +75,11 @@ void BuildSummary(const TrackTable& tracks, Page page, SummaryTable& out,
   for (std::size_t i = 0; i < n; ++i) {
     const std::uint64_t hash = hashes[i % kHashAhead];
     if (i + kHashAhead < n) hashAhead(i + kHashAhead);
-    const auto texts = tracks.RowTexts<kTrackCellCount + 1>(i);
+    const auto texts = tracks.RowTexts<kTrackColumnCount>(i);
     const std::string_view other0 = texts[rule.otherColumn0];
     const std::string_view other1 = texts[rule.otherColumn1];
-    const std::int64_t kilobytes = ParseIntegerCell(texts[kFilesizeCell + 1]);
-    const std::int64_t seconds = TrackSeconds(texts[kLengthCell + 1]);
+    const std::int64_t kilobytes = ParseIntegerCell(texts[ColumnOfCell(kFilesizeCell)]);
+    const std::int64_t seconds = TrackSeconds(texts[ColumnOfCell(kLengthCell)]);
 
     const TextIndex::Found key = keys.Insert(texts[rule.keyColumn], hash);
     if (key.added) {

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "platform/Bytes.h"
+#include "platform/WideMath.h"
 
 namespace quenlor {
 
@@ -31,10 +32,9 @@ std::uint64_t Load32(const char* p) {
 }
 // The two halves of a 64 x 64-bit product folded together: one
 // multiplication mixes every input bit into every output bit.
-__extension__ typedef unsigned __int128 Product;
 std::uint64_t Mix(std::uint64_t a, std::uint64_t b) {
-  const Product r = static_cast<Product>(a) * b;
-  return static_cast<std::uint64_t>(r) ^ static_cast<std::uint64_t>(r >> 64);
+  const Product128 r = MultiplyWide(a, b);
+  return r.low ^ r.high;
 }
 constexpr std::uint64_t kSeed0 = 0xa0761d6478bd642fULL, kSeed1 = 0xe7037ed1a0b428dbULL;
 

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "platform/LargeArray.h"
+#include "platform/WideMath.h"
 
 namespace quenlor {
 
@@ -33,7 +34,7 @@ class TextIndex {
   // some steps ahead and Prefetch its slot, so that the slot is in the cache
   // by the time Insert needs it. `hash` must be Hash(text).
   static std::uint64_t Hash(std::string_view text);
-  void Prefetch(std::uint64_t hash) const { __builtin_prefetch(&slots_[hash & mask_]); }
+  void Prefetch(std::uint64_t hash) const { PrefetchForRead(&slots_[hash & mask_]); }
   Found Insert(std::string_view text, std::uint64_t hash);
 
   std::size_t Size() const { return texts_.size(); }

@@ -145,13 +145,15 @@ constexpr std::size_t kFewTexts = 1024;
 TrackFilter::TrackFilter(const TrackTable& tracks)
     : count_(tracks.RowCount()),
       album_(std::make_unique<Column>(tracks, 0, Column::Kind::Text, ManyTexts(count_))),
-      artist_(std::make_unique<Column>(tracks, kArtistCell + 1, Column::Kind::Text, ManyTexts(count_))),
-      genre_(std::make_unique<Column>(tracks, kGenreCell + 1, Column::Kind::Text, kFewTexts)),
-      codec_(std::make_unique<Column>(tracks, kCodecCell + 1, Column::Kind::Text, kFewTexts)),
-      year_(std::make_unique<Column>(tracks, kYearCell + 1, Column::Kind::Integer, kFewTexts)),
-      track_(std::make_unique<Column>(tracks, kTrackCell + 1, Column::Kind::Integer, kFewTexts)),
-      bitrate_(std::make_unique<Column>(tracks, kBitrateCell + 1, Column::Kind::Integer, kFewTexts)),
-      length_(std::make_unique<Column>(tracks, kLengthCell + 1, Column::Kind::Duration, kFewTexts)),
+      artist_(
+          std::make_unique<Column>(tracks, ColumnOfCell(kArtistCell), Column::Kind::Text, ManyTexts(count_))),
+      genre_(std::make_unique<Column>(tracks, ColumnOfCell(kGenreCell), Column::Kind::Text, kFewTexts)),
+      codec_(std::make_unique<Column>(tracks, ColumnOfCell(kCodecCell), Column::Kind::Text, kFewTexts)),
+      year_(std::make_unique<Column>(tracks, ColumnOfCell(kYearCell), Column::Kind::Integer, kFewTexts)),
+      track_(std::make_unique<Column>(tracks, ColumnOfCell(kTrackCell), Column::Kind::Integer, kFewTexts)),
+      bitrate_(
+          std::make_unique<Column>(tracks, ColumnOfCell(kBitrateCell), Column::Kind::Integer, kFewTexts)),
+      length_(std::make_unique<Column>(tracks, ColumnOfCell(kLengthCell), Column::Kind::Duration, kFewTexts)),
       seconds_(count_),
       kilobytes_(count_),
       statistics_(count_),
@@ -245,9 +247,9 @@ Ids TrackFilter::Matching(const TrackTable& tracks, const QueryTerm& term, const
     case QueryField::Any:
       return within(Words(tracks).RowsHolding(term.text));
     case QueryField::Title:
-      return within(Words(tracks).RowsHolding(term.text, kTitleCell + 1));
+      return within(Words(tracks).RowsHolding(term.text, ColumnOfCell(kTitleCell)));
     case QueryField::File:
-      return within(Words(tracks).RowsHolding(term.text, kFilenameCell + 1));
+      return within(Words(tracks).RowsHolding(term.text, ColumnOfCell(kFilenameCell)));
     case QueryField::Album:
       return byColumn(*album_);
     case QueryField::Artist:
@@ -336,7 +338,7 @@ void TrackFilter::BuildSummaryOf(const TrackTable& tracks, const KeptTracks& kep
   const SummaryRule* rule = PageInfoOf(page).summary;
   if (!rule) throw std::invalid_argument("TrackFilter: the page has no summary");
   auto columnAt = [this](int column) -> const Column& {
-    return column == 0 ? *album_ : column == kArtistCell + 1 ? *artist_ : *genre_;
+    return column == 0 ? *album_ : column == ColumnOfCell(kArtistCell) ? *artist_ : *genre_;
   };
   const Column& key = columnAt(rule->keyColumn);
   const Column& other0 = columnAt(rule->otherColumn0);

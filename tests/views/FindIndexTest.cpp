@@ -371,14 +371,14 @@ TEST(FindIndex, NumberedColumnsFindWhatTheWholeCopyFinds) {
   std::mt19937 random(7);
   const TrackTable extra = RandomTable(random, 300);
   for (std::size_t r = 0; r < extra.RowCount(); ++r) {
-    std::array<std::string_view, kTrackCellCount + 1> texts;
+    std::array<std::string_view, kTrackColumnCount> texts;
     for (int c = 0; c <= kTrackCellCount; ++c) texts[c] = extra.Text(r, c);
     table.AppendRow(texts);
   }
   // Album, artist, genre and year numbered; the title and the rest copied.
   std::vector<std::unique_ptr<Numbering>> numberings;
   std::vector<NumberedColumn> numbered;
-  for (int c : {0, kArtistCell + 1, kGenreCell + 1, kYearCell + 1}) {
+  for (int c : {0, ColumnOfCell(kArtistCell), ColumnOfCell(kGenreCell), ColumnOfCell(kYearCell)}) {
     numberings.push_back(std::make_unique<Numbering>(table, c));
     numbered.push_back(numberings.back()->Column());
   }

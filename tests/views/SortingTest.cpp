@@ -228,7 +228,7 @@ TEST(Sorting, ALargeTableSortsAsTheComparerSays) {
   const int width = static_cast<int>(columns.size());
   const int rows = 300000;
   const TextTable original = RandomTable(width, 11, rows);
-  for (int code : {kTitleCell + 1, kFilesizeCell + 1 + kDescending}) {
+  for (int code : {ColumnOfCell(kTitleCell), ColumnOfCell(kFilesizeCell) + kDescending}) {
     TextTable table = RandomTable(width, 11, rows);
     const std::vector<std::uint32_t> order = SortTable(table, columns, code);
     ASSERT_EQ(order.size(), static_cast<std::size_t>(rows));

@@ -164,7 +164,7 @@ Rows ReferenceSummary(const TrackTable& tracks, int key, int other0, int other1)
   Rows rows;
   for (std::size_t i = 0; i < tracks.RowCount(); ++i) {
     auto text = [&](int column) { return std::string(tracks.Text(i, column)); };
-    const std::string length = text(kLengthCell + 1), size = text(kFilesizeCell + 1);
+    const std::string length = text(ColumnOfCell(kLengthCell)), size = text(ColumnOfCell(kFilesizeCell));
     std::vector<std::string>* row = nullptr;
     for (auto& r : rows)
       if (r[0] == text(key)) {
@@ -203,7 +203,7 @@ TEST(Summaries, AgreeWithTheTrackByTrackProcedureOnAGeneratedCatalogue) {
     t.kB = std::to_string(pick(2000000));
     Append(tracks, t);
   }
-  constexpr int kAlbum = 0, kArtist = kArtistCell + 1, kGenre = kGenreCell + 1;
+  constexpr int kAlbum = 0, kArtist = ColumnOfCell(kArtistCell), kGenre = ColumnOfCell(kGenreCell);
   EXPECT_EQ(Summary(tracks, Page::Albums), ReferenceSummary(tracks, kAlbum, kArtist, kGenre));
   EXPECT_EQ(Summary(tracks, Page::Artists), ReferenceSummary(tracks, kArtist, kAlbum, kGenre));
   EXPECT_EQ(Summary(tracks, Page::Genres), ReferenceSummary(tracks, kGenre, kArtist, kAlbum));

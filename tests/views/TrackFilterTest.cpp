@@ -42,7 +42,7 @@ Ids AllIds(const KeptTracks& kept, std::size_t n) {
 TrackTable TableOf(const TrackTable& t, const Ids& ids) {
   TrackTable out;
   for (std::uint32_t id : ids) {
-    std::array<std::string_view, kTrackCellCount + 1> texts;
+    std::array<std::string_view, kTrackColumnCount> texts;
     for (int c = 0; c <= kTrackCellCount; ++c) texts[c] = t.Text(id, c);
     out.AppendRow(texts);
   }
