@@ -43,6 +43,7 @@
 #include "app/TableExport.h"
 #include "app/TableModel.h"
 #include "app/WindowBounds.h"
+#include "app/WindowFocus.h"
 #include "app/WindowTitle.h"
 #include "catalogue/CacheScanner.h"
 #include "controls/ProgBar.h"
@@ -194,9 +195,12 @@ void TMainForm::changeEvent(QEvent* event) {
 
 void TMainForm::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  if (activated_) return;
   // Without a window manager nobody hands the new window the focus, and the
-  // first activation, which loads the settings, would never come.
-  if (!activated_) activateWindow();
+  // first activation, which loads the settings, would never come; where the
+  // platform gives no activation at all, the start comes without it.
+  activateWindow();
+  StartWhenShownWithoutActivation(*this, kActivationWaitMs, [this] { FormActivate(); });
 }
 
 void TMainForm::FormActivate() {
@@ -292,7 +296,7 @@ void TMainForm::OpenCacheFile(const QString& path) {
     }
     return status;
   });
-  if (focused && focused->isVisible() && focused->isEnabled()) focused->setFocus(Qt::OtherFocusReason);
+  FocusAfterLoad(ViewOfPage(PageControl->currentIndex()), focused);
   // The title names the file only when it was read whole; F5 and the watch
   // keep to it either way, so a file caught while it was being replaced can
   // be read again.
