@@ -96,7 +96,8 @@ TMainForm::TMainForm(Dialogs& dialogs, QWidget* parent) : QWidget(parent), dialo
   // The window's keys that no button holds work wherever the focus is.
   for (const CommandInfo& command : Commands()) {
     if (command.scope != KeyScope::Window || ToolbarPanel->Button(command.command)) continue;
-    auto* shortcut = new QShortcut(KeyOf(command.command), this);
+    auto* shortcut = new QShortcut(this);
+    shortcut->setKeys(KeysOf(command));
     shortcut->setContext(Qt::WindowShortcut);
     connect(shortcut, &QShortcut::activated, this, [this, run = command.run] { (this->*run)(); });
   }

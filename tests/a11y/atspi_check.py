@@ -101,7 +101,7 @@ def main():
         check(len(by_name(nodes, pyatspi.ROLE_STATUS_BAR, "Status bar")) == 1, "a status bar")
 
         keys = {"Open": "Ctrl+O", "Export to TXT": "Ctrl+E", "Export to HTML": "Ctrl+Shift+E", "Settings": "Ctrl+,",
-                "Info": "Ctrl+I", "Help": "Shift+F1", "Exit Program": "Ctrl+Q"}
+                "Info": "Ctrl+I", "Help": "F1", "Exit Program": "Ctrl+Q"}
 
         def check_buttons(nodes, names):
             for name in names:

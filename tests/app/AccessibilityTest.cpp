@@ -54,7 +54,7 @@ TEST(AccessibilityTest, ToolbarButtonsAreNamedByTheirHintsAndCarryTheirKeys) {
       {f.HTMLSB, "Export to HTML", "Ctrl+Shift+E"},
       {f.SettingsSB, "Settings", "Ctrl+,"},
       {f.InfoSB, "Info", "Ctrl+I"},
-      {f.HelpSB, "Help", "Shift+F1"},
+      {f.HelpSB, "Help", "F1"},
       {f.ExitSB, "Exit Program", "Ctrl+Q"},
   };
   for (const Case& c : cases) {

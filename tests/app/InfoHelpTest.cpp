@@ -244,7 +244,7 @@ TEST(HelpTest, TheShippedHelpOpensAtTheProgramsTopicAndNamesEveryPage) {
   EXPECT_FALSE(help.Browser->documentTitle().isEmpty());
 }
 
-TEST(HelpTest, F1InTheInfoDialogOpensHelpAndInTheMainWindowDoesNothing) {
+TEST(HelpTest, F1OpensTheHelpFromTheInfoDialogAndFromTheMainWindow) {
   NoInstalledHelp noInstalled;
   WindowUnderTest w;
   TInfoForm info(w.dialogs, w.form.get());
@@ -265,12 +265,18 @@ TEST(HelpTest, F1InTheInfoDialogOpensHelpAndInTheMainWindowDoesNothing) {
   CloseHelp();
   info.hide();
 
-  QTest::keyClick(w.form.get(), Qt::Key_F1);
+  // From the settings page too, the focus in one of its edits.
+  w.form->SettingsSBClick();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w.form.get()));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w.form->TABLEEdit->hasFocus(); }, 2000));
+  testing::Key(*w.form, Qt::Key_F1);
+  ASSERT_TRUE(QTest::qWaitFor([] { return ShownHelp() != nullptr; }, 2000));
+  EXPECT_EQ(ShownHelp()->parentWidget(), w.form.get());
   EXPECT_EQ(w.dialogs.errors.size(), 1u);
-  EXPECT_EQ(ShownHelp(), nullptr);
+  CloseHelp();
 }
 
-TEST(HelpTest, TheHelpOpensOverTheMainWindowAndEscapeGivesTheFocusBack) {
+TEST(HelpTest, TheHelpKeepsTheToolbarInSightAndEscapeGivesTheFocusBack) {
   NoInstalledHelp noInstalled;
   WindowUnderTest w;
   WriteHelp(w.folder.File("help"), "x");

@@ -95,13 +95,12 @@ TEST_F(KeyboardTest, OpenBothExportsSettingsInfoAndExitByKey) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return infoShown && !info.isVisible(); }, 3000));
   EXPECT_EQ(info.result(), QDialog::Accepted);
 
-  // Help by Shift+F1; F1 alone stays without effect here.
+  // Help by F1, the desktop's help key, and by Shift+F1.
   Key(f, Qt::Key_F1);
-  QTest::qWait(150);
-  EXPECT_TRUE(w_.dialogs.errors.empty());
-  Key(f, Qt::Key_F1, Qt::ShiftModifier);
   ASSERT_TRUE(QTest::qWaitFor([&] { return w_.dialogs.errors.size() == 1; }, 2000));
   EXPECT_NE(w_.dialogs.errors[0].indexOf("\"index.html\""), -1);
+  Key(f, Qt::Key_F1, Qt::ShiftModifier);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w_.dialogs.errors.size() == 2; }, 2000));
 
   Key(f, Qt::Key_Q, Qt::ControlModifier);
   EXPECT_TRUE(QTest::qWaitFor([&] { return !f.isVisible(); }, 2000));
@@ -134,12 +133,20 @@ TEST_F(KeyboardTest, KeysThatWouldBreakTheSettingsPageRulesStayInactiveThere) {
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << key;
   }
   EXPECT_TRUE(w_.dialogs.saveSetups.empty());
-  // Escape is no way out either; Enter on Abort is.
-  Key(f, Qt::Key_Escape);
-  EXPECT_EQ(f.PageControl->currentWidget(), f.SettingsTabSheet);
+  // Enter on Abort leaves it, and so does Escape, as Abort (Alt+A) does:
+  // the boxes as they were when the page opened.
   f.AbortHBitBtn->setFocus();
   Key(f, Qt::Key_Return);
   EXPECT_EQ(f.PageControl->currentWidget(), f.TrackTabSheet);
+  Key(f, Qt::Key_Comma, Qt::ControlModifier);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return f.PageControl->currentWidget() == f.SettingsTabSheet; }, 2000));
+  const bool remembered = f.PosCheckBox->isChecked();
+  f.PosCheckBox->setChecked(!remembered);
+  f.PosCheckBox->setFocus();
+  Key(f, Qt::Key_Escape);
+  EXPECT_EQ(f.PageControl->currentWidget(), f.TrackTabSheet);
+  EXPECT_EQ(f.PosCheckBox->isChecked(), remembered);
+  EXPECT_TRUE(f.SettingsSB->isEnabled());
 }
 
 TEST_F(KeyboardTest, TabWalksTheSettingsPageInReadingOrderAndLeavesTheTables) {
