@@ -599,7 +599,7 @@ void TMainForm::InfoSBClick() {
 }
 
 void TMainForm::HelpSBClick() {
-  ShowHelp(dialogs_, this, FromLocal(programFolder_), kHelpContext);
+  ShowHelp(dialogs_, this, FromLocal(programFolder_), kHelpContext, ToolbarPanel);
 }
 
 void TMainForm::ExitSBClick() {
