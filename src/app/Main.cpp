@@ -160,6 +160,15 @@ void TMainForm::CreatePages() {
   PageControl->setTabVisible(kSettingsPage, false);
   PageControl->tabBar()->setTabEnabled(kSettingsPage, false);  // see ShowCatalogueTabs
   PageControl->setCurrentIndex(TabIndexOf(Page::Tracks));
+  // A screen reader would meet the page control and each page as unnamed
+  // fillers beside the tab list: they are panels named for what they hold.
+  SetAccessibleRole(PageControl, QAccessible::Pane);
+  PageControl->setAccessibleName(QStringLiteral("Pages"));
+  for (int i = 0; i < PageControl->count(); ++i) {
+    SetAccessibleRole(PageControl->widget(i), QAccessible::Pane);
+    PageControl->widget(i)->setAccessibleName(i == kSettingsPage ? QStringLiteral("Settings")
+                                                                 : PageControl->tabText(i));
+  }
   connect(PageControl, &QTabWidget::currentChanged, this, [this](int index) { CurrentPageChanged(index); });
   connect(SettingsTabSheet, &SettingsPage::DefaultClicked, this, [this] { DefaultHBitBtnClick(); });
   connect(SettingsTabSheet, &SettingsPage::OKClicked, this, [this] { OKHBitBtnClick(); });
