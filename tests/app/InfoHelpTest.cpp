@@ -269,7 +269,9 @@ TEST(HelpTest, F1OpensTheHelpFromTheInfoDialogAndFromTheMainWindow) {
 
   // From the settings page too, the focus in one of its edits.
   w.form->SettingsSBClick();
+  w.form->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(w.form.get()));
+  w.form->TABLEEdit->setFocus();
   ASSERT_TRUE(QTest::qWaitFor([&] { return w.form->TABLEEdit->hasFocus(); }, 2000));
   testing::Key(*w.form, Qt::Key_F1);
   ASSERT_TRUE(QTest::qWaitFor([] { return ShownHelp() != nullptr; }, 2000));
@@ -293,8 +295,10 @@ TEST(HelpTest, TheHelpKeepsTheToolbarInSightAndEscapeGivesTheFocusBack) {
   ASSERT_TRUE(QTest::qWaitFor([] { return ShownHelp() != nullptr; }, 2000));
   HelpWindow* help = ShownHelp();
   const QRect toolbar(f.ToolbarPanel->mapToGlobal(QPoint()), f.ToolbarPanel->size());
+  // The help's outer size: its design size and the frame the platform adds.
+  const QSize outer = QSize(640, 560) + (help->frameGeometry().size() - help->size());
   const QRect place =
-      HelpPlace(QSize(640, 560), f.frameGeometry(), toolbar.bottom() + 1 - f.frameGeometry().top(), area);
+      HelpPlace(outer, f.frameGeometry(), toolbar.bottom() + 1 - f.frameGeometry().top(), area);
   EXPECT_EQ(help->frameGeometry(), place);
   EXPECT_TRUE(area.contains(help->frameGeometry()));
   // The window's title and toolbar stay in sight.

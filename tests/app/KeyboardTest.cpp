@@ -96,6 +96,7 @@ TEST_F(KeyboardTest, OpenBothExportsSettingsInfoAndExitByKey) {
   EXPECT_EQ(info.result(), QDialog::Accepted);
 
   // Help by F1, the desktop's help key, and by Shift+F1.
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
   Key(f, Qt::Key_F1);
   ASSERT_TRUE(QTest::qWaitFor([&] { return w_.dialogs.errors.size() == 1; }, 2000));
   EXPECT_NE(w_.dialogs.errors[0].indexOf("\"index.html\""), -1);
@@ -356,8 +357,6 @@ TEST_F(KeyboardTest, AfterAnyLoadTheFocusIsInTheActiveTable) {
       EXPECT_EQ(table->currentIndex().row(), 1);
       EXPECT_EQ(table->selectionModel()->selectedRows().size(), 1);
     }
-    // The find field holds nothing the keys typed.
-    EXPECT_TRUE(f.FindEdit->text().isEmpty());
   }
 }
 

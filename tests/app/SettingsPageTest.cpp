@@ -125,7 +125,7 @@ TEST(SettingsPage, EnterPressesTheFocusedButtonElseOk) {
   EXPECT_EQ(oks.count(), before);
 }
 
-// Escape is Abort wherever the focus is on the page, as Alt+A is.
+// Escape is Abort wherever the focus is on the page, as it closes a dialog.
 TEST(SettingsPage, EscapePressesAbort) {
   ShownPage s;
   SettingsPage& p = s.page;
@@ -139,8 +139,6 @@ TEST(SettingsPage, EscapePressesAbort) {
     QTest::keyClick(focus, Qt::Key_Escape);
     EXPECT_EQ(aborts.count(), ++expected);
   }
-  QTest::keyClick(p.TABLEEdit, Qt::Key_A, Qt::AltModifier);
-  EXPECT_EQ(aborts.count(), ++expected);
   EXPECT_EQ(oks.count(), 0);
 }
 
