@@ -95,8 +95,10 @@ TEST_F(KeyboardTest, OpenBothExportsSettingsInfoAndExitByKey) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return infoShown && !info.isVisible(); }, 3000));
   EXPECT_EQ(info.result(), QDialog::Accepted);
 
-  // Help by F1, the desktop's help key, and by Shift+F1.
+  // Help by F1, the desktop's help key, and by Shift+F1, once the window has
+  // settled after the dialog (its activation comes back in steps).
   ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+  QTest::qWait(200);
   Key(f, Qt::Key_F1);
   ASSERT_TRUE(QTest::qWaitFor([&] { return w_.dialogs.errors.size() == 1; }, 2000));
   EXPECT_NE(w_.dialogs.errors[0].indexOf("\"index.html\""), -1);
