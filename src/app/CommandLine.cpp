@@ -92,6 +92,26 @@ QStringList WithoutToolkitOptions(const QStringList& arguments) {
   return kept;
 }
 
+bool LacksDisplay(const QStringList& arguments, const QProcessEnvironment& environment) {
+  for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET"})
+    if (!environment.value(QString::fromLatin1(name)).isEmpty()) return false;
+  for (const QString& argument : arguments) {
+    if (argument == QLatin1String("--")) break;
+    for (const char* option : {"platform", "display"}) {
+      const QString name = QString::fromLatin1(option);
+      for (const QString& dashes : {QStringLiteral("-"), QStringLiteral("--")})
+        if (argument == dashes + name || argument.startsWith(dashes + name + QLatin1Char('='))) return false;
+    }
+  }
+  return true;
+}
+
+QString NoDisplayText() {
+  return QStringLiteral(
+      "quenlor: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set): start it on a desktop, "
+      "or with QT_QPA_PLATFORM=offscreen for a window that draws nowhere; quenlor --help needs none\n");
+}
+
 QString UsageText() {
   return QStringLiteral(
       "usage: quenlor [--quit] [FILE]\n"

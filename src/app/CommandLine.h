@@ -2,6 +2,7 @@
 // and --version, which answer before any window system is touched.
 #pragma once
 
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -24,6 +25,15 @@ CommandLine ParseCommandLine(const QStringList& arguments);
 // (-platform NAME, -style NAME, -reverse …, with one dash or two), so that an
 // unknown option can be answered before a window system is needed.
 QStringList WithoutToolkitOptions(const QStringList& arguments);
+
+// Whether the window would have no display to go to: no platform named
+// (QT_QPA_PLATFORM, -platform) and neither an X display (DISPLAY, -display)
+// nor a Wayland one (WAYLAND_DISPLAY, WAYLAND_SOCKET). Qt would then abort
+// with advice to reinstall, so the program says what is missing instead.
+// `arguments` are those after the program name, Qt's options still in them.
+bool LacksDisplay(const QStringList& arguments, const QProcessEnvironment& environment);
+// The one line that says so, and how to start the program anyway.
+QString NoDisplayText();
 
 QString UsageText();
 QString VersionText();

@@ -15,10 +15,9 @@ constexpr QKeyCombination kNoKey = QKeyCombination::fromCombined(0);
 constexpr QKeySequence::StandardKey kNoStandardKey = QKeySequence::UnknownKey;
 
 // The usual desktop keys: Ctrl+O open, Ctrl+E export (with Shift for the
-// other format), Ctrl+, preferences, Ctrl+I information, Ctrl+Q quit. None
-// is a key the tables use. Help takes Shift+F1: F1 itself does nothing in
-// the main window, where no control has a help context (the Info dialog
-// has).
+// other format), Ctrl+, preferences, Ctrl+I information, F1 help, Ctrl+Q
+// quit. None is a key the tables use. Help keeps Shift+F1 as well, its key
+// before F1 was the desktop's help key here too.
 constexpr CommandInfo kCommands[] = {
     {Command::Open, "LoadSB", "Open", "Opens an NJB cache file and shows its tracks", Qt::CTRL | Qt::Key_O,
      kNoStandardKey, KeyScope::Window, &TMainForm::LoadSBClick},
@@ -30,8 +29,8 @@ constexpr CommandInfo kCommands[] = {
      kNoStandardKey, KeyScope::Window, &TMainForm::SettingsSBClick},
     {Command::Info, "InfoSB", "Info", "Shows the program's version and maker", Qt::CTRL | Qt::Key_I,
      kNoStandardKey, KeyScope::Window, &TMainForm::InfoSBClick},
-    {Command::Help, "HelpSB", "Help", "Opens the help file", Qt::SHIFT | Qt::Key_F1, kNoStandardKey,
-     KeyScope::Window, &TMainForm::HelpSBClick},
+    {Command::Help, "HelpSB", "Help", "Opens the help file", QKeyCombination(Qt::Key_F1), kNoStandardKey,
+     KeyScope::Window, &TMainForm::HelpSBClick, Qt::SHIFT | Qt::Key_F1},
     {Command::Exit, "ExitSB", "Exit Program", "Closes Quenlor", Qt::CTRL | Qt::Key_Q, kNoStandardKey,
      KeyScope::Window, &TMainForm::ExitSBClick},
     {Command::Find, "FindEdit", "Find",
@@ -81,8 +80,10 @@ const CommandInfo& CommandOf(Command command) {
 
 QList<QKeySequence> KeysOf(const CommandInfo& command) {
   if (command.standardKey != kNoStandardKey) return QKeySequence::keyBindings(command.standardKey);
-  if (command.key.toCombined() == 0) return {};
-  return {QKeySequence(command.key)};
+  QList<QKeySequence> keys;
+  for (QKeyCombination key : {command.key, command.otherKey})
+    if (key.toCombined() != 0) keys << QKeySequence(key);
+  return keys;
 }
 
 QKeySequence KeyOf(Command command) {
@@ -93,11 +94,20 @@ QKeySequence KeyOf(Command command) {
 bool IsKeyOf(const QKeyEvent& event, Command command) {
   const CommandInfo& info = CommandOf(command);
   if (info.standardKey != kNoStandardKey) return event.matches(info.standardKey);
-  return info.key.toCombined() != 0 && event.keyCombination() == info.key;
+  for (QKeyCombination key : {info.key, info.otherKey})
+    if (key.toCombined() != 0 && event.keyCombination() == key) return true;
+  return false;
 }
 
 QString KeyText(Command command) {
   return KeyOf(command).toString(QKeySequence::PortableText);
+}
+
+QStringList KeyTexts(Command command) {
+  QStringList texts{KeyText(command)};
+  if (const QKeyCombination other = CommandOf(command).otherKey; other.toCombined() != 0)
+    texts << QKeySequence(other).toString(QKeySequence::PortableText);
+  return texts;
 }
 
 namespace {

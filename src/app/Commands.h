@@ -7,6 +7,7 @@
 
 #include <QKeyCombination>
 #include <QKeySequence>
+#include <QStringList>
 #include <array>
 #include <span>
 
@@ -58,19 +59,25 @@ struct CommandInfo {
   // The window's handler; null where the key is the table's own (its
   // context menu, its selection) or the dialog's own.
   void (TMainForm::*run)();
+  // A second key that does the same, for a command whose key users know
+  // in two forms; none for most.
+  QKeyCombination otherKey = QKeyCombination::fromCombined(0);
 };
 
 std::span<const CommandInfo> Commands();
 const CommandInfo& CommandOf(Command command);
 
-// The command's keys as a shortcut: its one key, or every binding of its
-// standard key.
+// The command's keys as a shortcut: its key and its other key, or every
+// binding of its standard key.
 QList<QKeySequence> KeysOf(const CommandInfo& command);
 QKeySequence KeyOf(Command command);
 // Whether a key press is one of the command's keys.
 bool IsKeyOf(const QKeyEvent& event, Command command);
 // The key as the help and the tool tips write it ("Ctrl+Shift+E").
 QString KeyText(Command command);
+// Every key the help and the README name for the command: KeyText, then the
+// other key if it has one ("F1", "Shift+F1").
+QStringList KeyTexts(Command command);
 
 // Keeps the window's keys working while `edit` has the focus: a line edit
 // otherwise takes some of them for its own editing (Ctrl+E moves to the

@@ -13,6 +13,7 @@
 #include <QTextBrowser>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/Application.h"
 #include "app/Dialogs.h"
@@ -199,20 +200,34 @@ void HelpWindow::hideEvent(QHideEvent* event) {
   if (!event->spontaneous() && returnTo_ && returnTo_->isVisible()) returnTo_->activateWindow();
 }
 
-QRect HelpPlace(const QSize& size, const QRect& owner, const QRect& area) {
+QRect HelpPlace(const QSize& size, const QRect& owner, int keepVisible, const QRect& area) {
+  const auto onArea = [&area](const QRect& place) {
+    return FitWindowBounds({place.x(), place.y(), place.width(), place.height()}, area, QMargins()).outer;
+  };
+  const int besideRight = owner.x() + owner.width();
+  if (besideRight + size.width() <= area.x() + area.width())
+    return onArea(QRect(QPoint(besideRight, owner.y()), size));
+  const int besideLeft = owner.x() - size.width();
+  if (besideLeft >= area.x()) return onArea(QRect(QPoint(besideLeft, owner.y()), size));
   QRect place(QPoint(), size);
   place.moveCenter(owner.center());
-  return FitWindowBounds({place.x(), place.y(), place.width(), place.height()}, area, QMargins()).outer;
+  const int top = std::max(owner.y() + keepVisible, area.y());
+  const int room = area.y() + area.height() - top;
+  if (room >= std::min(size.height(), kShortestHelpHeight)) {
+    place.moveTop(top);
+    place.setHeight(std::min(size.height(), room));
+  }
+  return onArea(place);
 }
 
-void ShowHelp(Dialogs& dialogs, QWidget* parent, const QString& programFolder, int context) {
+void ShowHelp(Dialogs& dialogs, QWidget* parent, const QString& programFolder, int context,
+              const QWidget* keepVisible) {
   const QString folder = FindHelpFolder(programFolder);
   if (folder.isEmpty()) {
     // The user can look for these: the page the help starts from and every
     // folder that was searched for it.
-    dialogs.Error(parent, QStringLiteral("Cannot find the help (topic %1): its page \"%2\" is in none of "
-                                         "these folders:\n%3")
-                              .arg(context)
+    dialogs.Error(parent, QStringLiteral("Cannot find the help: its page \"%1\" is in none of "
+                                         "these folders:\n%2")
                               .arg(QString::fromLatin1(kHelpIndex))
                               .arg(QDir::toNativeSeparators(HelpFolderCandidates(programFolder).join('\n'))));
     return;
@@ -223,12 +238,24 @@ void ShowHelp(Dialogs& dialogs, QWidget* parent, const QString& programFolder, i
   if (!window) {
     window = new HelpWindow(parent);
     window->setAttribute(Qt::WA_DeleteOnClose);
-    // Beside nothing and at (0,0) where no window manager places it.
+    // Placed by the program, also where no window manager would place it
+    // (it would open at 0,0), and so as not to hide the window it helps with.
     if (parent) {
       const QWidget* owner = parent->window();
       const QScreen* screen = owner->screen();
-      const QRect area = screen ? screen->availableGeometry() : owner->frameGeometry();
-      window->move(HelpPlace(window->size(), owner->frameGeometry(), area).topLeft());
+      const QRect outer = owner->frameGeometry();
+      const QRect area = screen ? screen->availableGeometry() : outer;
+      const int keep = keepVisible && keepVisible->window() == owner
+                           ? keepVisible->mapToGlobal(QPoint(0, keepVisible->height())).y() - outer.y()
+                           : owner->geometry().y() - outer.y();
+      // A window not yet shown has no frame; the owner's tells what the
+      // window manager will add.
+      const QRect inner = owner->geometry();
+      const QMargins frame(inner.x() - outer.x(), inner.y() - outer.y(), outer.right() - inner.right(),
+                           outer.bottom() - inner.bottom());
+      const QRect place = HelpPlace(window->size().grownBy(frame), outer, keep, area);
+      window->resize(place.size().shrunkBy(frame));
+      window->move(place.topLeft());
     }
   } else if (window->parentWidget() != parent) {
     // A window of the asking one: a modal dialog blocks every other window.

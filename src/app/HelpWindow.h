@@ -60,14 +60,25 @@ class HelpWindow : public QWidget {
   QPointer<QWidget> returnTo_;
 };
 
-// Where a help window of `size` opens: centred on `owner` (outer bounds),
-// moved onto `area` where it would stand out of it.
-QRect HelpPlace(const QSize& size, const QRect& owner, const QRect& area);
+// The shortest the help window is made to keep its owner's top in sight.
+inline constexpr int kShortestHelpHeight = 240;
+
+// Where a help window of `size` opens (outer bounds, on `area`, the screen's
+// free area), so the reader still sees the window that asked (`owner`, outer
+// bounds): beside it, on the right or else on the left, where the screen has
+// room for the whole help; otherwise over it but below its top `keepVisible`
+// pixels (title and toolbar), made shorter where the screen ends first, down
+// to kShortestHelpHeight. Where not even that fits, centred on the owner.
+// Always moved onto `area`.
+QRect HelpPlace(const QSize& size, const QRect& owner, int keepVisible, const QRect& area);
 
 // Opens the help at `context` in the program's help window, made a window of
-// `parent` so a modal dialog that asks for help does not block it. When no
+// `parent` so a modal dialog that asks for help does not block it. A new
+// help window keeps the title of `parent`'s window in sight and, where
+// given, `keepVisible` (a part of it near its top, the toolbar). When no
 // help is found, `dialogs` reports the page and the folders looked in.
-void ShowHelp(Dialogs& dialogs, QWidget* parent, const QString& programFolder, int context);
+void ShowHelp(Dialogs& dialogs, QWidget* parent, const QString& programFolder, int context,
+              const QWidget* keepVisible = nullptr);
 // The help window ShowHelp opened last, if it still exists.
 HelpWindow* OpenHelpWindow();
 

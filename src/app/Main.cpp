@@ -43,6 +43,7 @@
 #include "app/TableExport.h"
 #include "app/TableModel.h"
 #include "app/WindowBounds.h"
+#include "app/WindowFocus.h"
 #include "app/WindowTitle.h"
 #include "catalogue/CacheScanner.h"
 #include "controls/ProgBar.h"
@@ -95,7 +96,8 @@ TMainForm::TMainForm(Dialogs& dialogs, QWidget* parent) : QWidget(parent), dialo
   // The window's keys that no button holds work wherever the focus is.
   for (const CommandInfo& command : Commands()) {
     if (command.scope != KeyScope::Window || ToolbarPanel->Button(command.command)) continue;
-    auto* shortcut = new QShortcut(KeyOf(command.command), this);
+    auto* shortcut = new QShortcut(this);
+    shortcut->setKeys(KeysOf(command));
     shortcut->setContext(Qt::WindowShortcut);
     connect(shortcut, &QShortcut::activated, this, [this, run = command.run] { (this->*run)(); });
   }
@@ -158,6 +160,15 @@ void TMainForm::CreatePages() {
   PageControl->setTabVisible(kSettingsPage, false);
   PageControl->tabBar()->setTabEnabled(kSettingsPage, false);  // see ShowCatalogueTabs
   PageControl->setCurrentIndex(TabIndexOf(Page::Tracks));
+  // A screen reader would meet the page control and each page as unnamed
+  // fillers beside the tab list: they are panels named for what they hold.
+  SetAccessibleRole(PageControl, QAccessible::Pane);
+  PageControl->setAccessibleName(QStringLiteral("Pages"));
+  for (int i = 0; i < PageControl->count(); ++i) {
+    SetAccessibleRole(PageControl->widget(i), QAccessible::Pane);
+    PageControl->widget(i)->setAccessibleName(i == kSettingsPage ? QStringLiteral("Settings")
+                                                                 : PageControl->tabText(i));
+  }
   connect(PageControl, &QTabWidget::currentChanged, this, [this](int index) { CurrentPageChanged(index); });
   connect(SettingsTabSheet, &SettingsPage::DefaultClicked, this, [this] { DefaultHBitBtnClick(); });
   connect(SettingsTabSheet, &SettingsPage::OKClicked, this, [this] { OKHBitBtnClick(); });
@@ -194,9 +205,12 @@ void TMainForm::changeEvent(QEvent* event) {
 
 void TMainForm::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  if (activated_) return;
   // Without a window manager nobody hands the new window the focus, and the
-  // first activation, which loads the settings, would never come.
-  if (!activated_) activateWindow();
+  // first activation, which loads the settings, would never come; where the
+  // platform gives no activation at all, the start comes without it.
+  activateWindow();
+  StartWhenShownWithoutActivation(*this, kActivationWaitMs, [this] { FormActivate(); });
 }
 
 void TMainForm::FormActivate() {
@@ -273,7 +287,8 @@ void TMainForm::OpenCacheFile(const QString& path, OpenKind kind) {
   // Lets the closed dialog leave the screen before the window stops answering.
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   // The tables are hidden during the load and the next control (Find) takes
-  // the focus: it goes back where it was once the load is over.
+  // the focus: once the load is over it goes to the active table (or back
+  // where it was, where the page has none).
   const QPointer<QWidget> focused = focusWidget();
   const bool reload = kind == OpenKind::Reload;
   // Whether the catalogue shown was touched: a reload leaves it alone until
@@ -324,7 +339,7 @@ void TMainForm::OpenCacheFile(const QString& path, OpenKind kind) {
     }
     return status;
   });
-  if (focused && focused->isVisible() && focused->isEnabled()) focused->setFocus(Qt::OtherFocusReason);
+  FocusAfterLoad(ViewOfPage(PageControl->currentIndex()), focused);
   // The title names the file only when it was read whole and held tracks;
   // F5 and the watch keep to it either way, so a file caught while it was
   // being replaced can be read again.
@@ -649,7 +664,7 @@ void TMainForm::InfoSBClick() {
 }
 
 void TMainForm::HelpSBClick() {
-  ShowHelp(dialogs_, this, FromLocal(programFolder_), kHelpContext);
+  ShowHelp(dialogs_, this, FromLocal(programFolder_), kHelpContext, ToolbarPanel);
 }
 
 void TMainForm::ExitSBClick() {

@@ -104,6 +104,10 @@ SettingsPage::SettingsPage(QWidget* parent) : QWidget(parent) {
     shortcut->setContext(Qt::WidgetWithChildrenShortcut);
     connect(shortcut, &QShortcut::activated, this, [this] { PressButton(); });
   }
+  // Escape leaves the page as Abort does, as it closes a dialog.
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  escape->setContext(Qt::WidgetWithChildrenShortcut);
+  connect(escape, &QShortcut::activated, AbortHBitBtn, &QAbstractButton::click);
 
   edits_ = {TABLEEdit, THEdit, TREdit, TDEdit};
   boxes_ = {PosCheckBox, ColCheckBox, HTMLPathCheckBox, TxtPathCheckBox};

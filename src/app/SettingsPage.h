@@ -1,6 +1,6 @@
 // The settings page: the four HTML tag edits, the window and path check
 // boxes and the Default, OK and Abort buttons, in a scroll box, with their
-// names for screen readers, their Tab order and Enter. What the buttons do
+// names for screen readers, their Tab order, Enter and Escape. What the buttons do
 // to the window (closing the page, the settings file) is the window's: the
 // page only says which was pressed.
 #pragma once

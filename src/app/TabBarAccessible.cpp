@@ -131,7 +131,24 @@ class TabBarAccessible : public QAccessibleWidget {
     return index >= 0 && Bar()->isTabVisible(index) ? child(index) : nullptr;
   }
 
+  // A bar whose tabs are all hidden (while the settings page is open) shows
+  // nothing, though the widget itself stays.
+  QAccessible::State state() const override {
+    QAccessible::State s = QAccessibleWidget::state();
+    if (!AnyTabShown()) {
+      s.invisible = true;
+      s.focusable = false;
+    }
+    return s;
+  }
+  QRect rect() const override { return AnyTabShown() ? QAccessibleWidget::rect() : QRect(); }
+
  private:
+  bool AnyTabShown() const {
+    for (int i = 0; i < Bar()->count(); ++i)
+      if (Bar()->isTabVisible(i)) return true;
+    return false;
+  }
   QTabBar* Bar() const { return static_cast<QTabBar*>(widget()); }
   QList<QToolButton*> Buttons() const {
     return Bar()->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly);

@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLineEdit>
+#include <QShortcut>
 #include <QToolButton>
 
 #include "app/AccessibleRole.h"
@@ -81,6 +82,12 @@ QToolButton* WindowToolbar::AddButton(QFrame* panel, Command command, int left, 
   const QKeySequence key = KeyOf(command);
   button->setToolTip(WithKey(text, key));
   button->setShortcut(key);
+  // A command's other keys press the button as its key does.
+  if (const QList<QKeySequence> others = KeysOf(info).mid(1); !others.isEmpty()) {
+    auto* shortcut = new QShortcut(button);
+    shortcut->setKeys(others);
+    connect(shortcut, &QShortcut::activated, button, &QAbstractButton::animateClick);
+  }
   button->setAccessibleName(text);
   button->setAccessibleDescription(QString::fromLatin1(info.description));
   connect(button, &QToolButton::clicked, this, [this, command] { emit Triggered(command); });

@@ -51,6 +51,13 @@ int main(int argc, char* argv[]) {
       early.action != CommandLine::Action::Run)
     return AnswerWithoutWindow(early);
 
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+  // Checked before QApplication, which would abort with its own advice.
+  if (quenlor::app::LacksDisplay(raw, QProcessEnvironment::systemEnvironment())) {
+    Print(stderr, quenlor::app::NoDisplayText());
+    return 1;
+  }
+#endif
   // Over a file size limit an export's write fails with EFBIG and is
   // reported in the error box, instead of the signal ending the program.
   ::signal(SIGXFSZ, SIG_IGN);

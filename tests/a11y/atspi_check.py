@@ -101,7 +101,7 @@ def main():
         check(len(by_name(nodes, pyatspi.ROLE_STATUS_BAR, "Status bar")) == 1, "a status bar")
 
         keys = {"Open": "Ctrl+O", "Export to TXT": "Ctrl+E", "Export to HTML": "Ctrl+Shift+E", "Settings": "Ctrl+,",
-                "Info": "Ctrl+I", "Help": "Shift+F1", "Exit Program": "Ctrl+Q"}
+                "Info": "Ctrl+I", "Help": "F1", "Exit Program": "Ctrl+Q"}
 
         def check_buttons(nodes, names):
             for name in names:
@@ -134,6 +134,17 @@ def main():
             shown = tab.getState().contains(pyatspi.STATE_SHOWING)
             check((tab.queryAction().nActions > 0) == shown,
                   "tab %r offers Press exactly when it is showing" % tab.name)
+
+        # The tab list lies in the page control, a panel named Pages, beside
+        # the pages, each a panel named as its tab; no unnamed filler.
+        lists = [n for n in nodes if n.getRole() == pyatspi.ROLE_PAGE_TAB_LIST]
+        check(len(lists) == 1, "one page tab list (found %d)" % len(lists))
+        if lists:
+            holder = lists[0].parent
+            check(holder.getRole() == pyatspi.ROLE_PANEL and holder.name == "Pages",
+                  "the tab list lies in a panel named Pages (got %s %r)" % (holder.getRoleName(), holder.name))
+        for name in ("All Tracks", "Albums", "Artists", "Genres", "Statistics", "Settings"):
+            check(len(by_name(nodes, pyatspi.ROLE_PANEL, name)) == 1, "a page panel named %r" % name)
 
         bars = [n for n in nodes if n.getRole() == pyatspi.ROLE_PROGRESS_BAR]
         check(len(bars) == 1, "one progress bar (found %d)" % len(bars))
@@ -188,6 +199,17 @@ def main():
             # load: at most one each quarter of a second, and the last.
             check(len(mine) <= took / 0.25 + 2,
                   "announcements come at most a few times a second: %d in %.2f s" % (len(mine), took))
+
+        # While the settings page is open no tab shows, nor the list that
+        # holds them; Escape leaves the page as Abort does.
+        def tab_list_showing():
+            found = [n for n in walk(app) if n.getRole() == pyatspi.ROLE_PAGE_TAB_LIST]
+            return bool(found) and found[0].getState().contains(pyatspi.STATE_SHOWING)
+
+        xdotool("key", "ctrl+comma")
+        check(wait_for(lambda: not tab_list_showing(), 10), "the tab list is not showing on the settings page")
+        xdotool("key", "Escape")
+        check(wait_for(tab_list_showing, 10), "Escape leaves the settings page and the tab list shows again")
     finally:
         window.terminate()
         try:

@@ -54,7 +54,7 @@ TEST(AccessibilityTest, ToolbarButtonsAreNamedByTheirHintsAndCarryTheirKeys) {
       {f.HTMLSB, "Export to HTML", "Ctrl+Shift+E"},
       {f.SettingsSB, "Settings", "Ctrl+,"},
       {f.InfoSB, "Info", "Ctrl+I"},
-      {f.HelpSB, "Help", "Shift+F1"},
+      {f.HelpSB, "Help", "F1"},
       {f.ExitSB, "Exit Program", "Ctrl+Q"},
   };
   for (const Case& c : cases) {
@@ -186,6 +186,8 @@ TEST(AccessibilityTest, HiddenTabsAreNeitherShowingNorPressable) {
   };
   expectTabs("at start");
   ASSERT_FALSE(bar->isTabVisible(kSettingsPage));
+  EXPECT_FALSE(list->state().invisible);
+  EXPECT_FALSE(list->rect().isEmpty());
   // Pressing a hidden tab does nothing; pressing a shown one shows its page.
   list->child(kSettingsPage)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
   EXPECT_NE(f.PageControl->currentIndex(), kSettingsPage);
@@ -193,10 +195,40 @@ TEST(AccessibilityTest, HiddenTabsAreNeitherShowingNorPressable) {
   EXPECT_EQ(f.PageControl->currentIndex(), 1);
   EXPECT_TRUE(list->child(1)->state().selected);
 
-  // The settings page shows no tab at all.
+  // The settings page shows no tab at all, and so no tab list.
   f.SettingsSBClick();
   expectTabs("on the settings page");
   for (int i = 0; i < bar->count(); ++i) EXPECT_TRUE(list->child(i)->state().invisible) << i;
+  EXPECT_TRUE(list->state().invisible);
+  EXPECT_FALSE(list->state().focusable);
+  EXPECT_TRUE(list->rect().isEmpty());
+  f.AbortHBitBtnClick();
+  EXPECT_FALSE(list->state().invisible);
+}
+
+// The page control and its pages are panels named for what they hold, not
+// unnamed fillers beside the tab list.
+TEST(AccessibilityTest, ThePagesAreNamedPanels) {
+  WindowUnderTest w;
+  TMainForm& f = *w.form;
+  QAccessibleInterface* pages = Accessible(f.PageControl);
+  ASSERT_NE(pages, nullptr);
+  EXPECT_EQ(pages->role(), QAccessible::Pane);
+  EXPECT_EQ(pages->text(QAccessible::Name), "Pages");
+  const std::pair<QWidget*, const char*> named[] = {
+      {f.TrackTabSheet, "All Tracks"}, {f.AlbumTabSheet, "Albums"},         {f.ArtistTabSheet, "Artists"},
+      {f.GenreTabSheet, "Genres"},     {f.StatisticTabSheet, "Statistics"}, {f.SettingsTabSheet, "Settings"}};
+  for (auto [page, name] : named) {
+    QAccessibleInterface* a = Accessible(page);
+    ASSERT_NE(a, nullptr) << name;
+    EXPECT_EQ(a->role(), QAccessible::Pane) << name;
+    EXPECT_EQ(a->text(QAccessible::Name), name);
+  }
+  // The tab list is still found inside the page control.
+  bool tabList = false;
+  for (int i = 0; i < pages->childCount(); ++i)
+    tabList |= pages->child(i)->role() == QAccessible::PageTabList;
+  EXPECT_TRUE(tabList);
 }
 
 TEST(AccessibilityTest, StatusPanelsAndStatisticsLabelsAreReadAsOnePiece) {

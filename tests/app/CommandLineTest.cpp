@@ -3,6 +3,7 @@
 #include <QProcess>
 #include <QTest>
 #include <filesystem>
+#include <vector>
 
 #include "AppTestSupport.h"
 #include "app/CommandLine.h"
@@ -165,6 +166,52 @@ TEST(CommandLineTest, AnUnknownOptionIsAnsweredWithoutADisplay) {
     EXPECT_EQ(program.err.count('\n'), 1) << what << ": " << program.err.toStdString();
     EXPECT_TRUE(program.out.isEmpty()) << what;
   }
+}
+
+TEST(CommandLineTest, ADisplayIsLackingOnlyWithoutAnyPlatformOrDisplayNamed) {
+  struct Case {
+    QStringList arguments;
+    std::vector<std::pair<const char*, const char*>> environment;
+    bool lacks;
+  } cases[] = {
+      {{}, {}, true},
+      {{"a.njb", "--quit"}, {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}}, true},
+      {{}, {{"DISPLAY", ":0"}}, false},
+      {{}, {{"WAYLAND_DISPLAY", "wayland-0"}}, false},
+      {{}, {{"WAYLAND_SOCKET", "5"}}, false},
+      {{}, {{"QT_QPA_PLATFORM", "offscreen"}}, false},
+      {{"-platform", "offscreen"}, {}, false},
+      {{"--platform=offscreen", "a.njb"}, {}, false},
+      {{"-display", ":1"}, {}, false},
+      // Past "--" a name is a file's.
+      {{"--", "-platform"}, {}, true},
+      {{"-platformx"}, {}, true},
+  };
+  for (const Case& c : cases) {
+    QProcessEnvironment environment;
+    for (auto [name, value] : c.environment) environment.insert(name, value);
+    EXPECT_EQ(LacksDisplay(c.arguments, environment), c.lacks) << c.arguments.join(' ').toStdString();
+  }
+}
+
+// Not Qt's abort with its advice to reinstall: one line that says what is
+// missing and how to start anyway, and status 1. Nothing is written.
+TEST(CommandLineTest, WithoutADisplayOneLineSaysHowToStart) {
+  ProgramRun program;
+  const QString sample = QStringLiteral(QUENLOR_SOURCE_DIR "/examples/sample.njb");
+  for (const QStringList& arguments : {QStringList{}, QStringList{sample}, QStringList{"--quit", sample}}) {
+    const std::string what = arguments.join(' ').toStdString();
+    EXPECT_EQ(program.Run(arguments, false), 1) << what << ": " << program.err.toStdString();
+    EXPECT_EQ(program.err, NoDisplayText()) << what;
+    EXPECT_EQ(program.err.count('\n'), 1) << what;
+    EXPECT_TRUE(program.err.startsWith("quenlor: no display found")) << program.err.toStdString();
+    for (const char* advice : {"QT_QPA_PLATFORM=offscreen", "--help"})
+      EXPECT_NE(program.err.indexOf(advice), -1) << advice;
+    EXPECT_TRUE(program.out.isEmpty()) << what;
+  }
+  EXPECT_FALSE(std::filesystem::exists(program.folder.File("Quenlor.ini")));
+  // Qt's platform named on the command line is Qt's to open.
+  EXPECT_EQ(program.Run({"-platform", "offscreen", "--quit"}, false), 0) << program.err.toStdString();
 }
 
 TEST(CommandLineTest, QuitOpensTheFileThenEndsAndSavesTheSettings) {

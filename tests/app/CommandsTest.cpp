@@ -101,15 +101,20 @@ class CommandKeyTest : public ::testing::TestWithParam<FocusPlace> {
         ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
         return;
       }
-      case Command::Help: {
-        // No help beside the test's program: the viewer says so.
-        const std::size_t before = w_.dialogs.errors.size();
-        PressKeyOf(f, command);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return w_.dialogs.errors.size() == before + 1; }, 2000));
-        EXPECT_NE(w_.dialogs.errors.back().indexOf("\"index.html\""), -1);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+      case Command::Help:
+        // No help beside the test's program: the viewer says so, for F1 and
+        // for Shift+F1.
+        ASSERT_EQ(KeysOf(CommandOf(command)).size(), 2);
+        for (const QKeySequence& key : KeysOf(CommandOf(command))) {
+          SCOPED_TRACE(key.toString().toStdString());
+          PutFocus();
+          const std::size_t before = w_.dialogs.errors.size();
+          Key(f, key[0].key(), key[0].keyboardModifiers());
+          ASSERT_TRUE(QTest::qWaitFor([&] { return w_.dialogs.errors.size() == before + 1; }, 2000));
+          EXPECT_NE(w_.dialogs.errors.back().indexOf("\"index.html\""), -1);
+          ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        }
         return;
-      }
       case Command::Exit:
         PressKeyOf(f, command);
         EXPECT_TRUE(QTest::qWaitFor([&] { return !f.isVisible(); }, 2000));
@@ -287,12 +292,14 @@ std::set<QString> KeysNamedIn(const QString& text) {
 std::set<QString> KeyTexts(bool handlersOnly) {
   std::set<QString> keys;
   for (const CommandInfo& info : Commands())
-    if (info.scope != KeyScope::Info && (!handlersOnly || info.run)) keys.insert(KeyText(info.command));
+    if (info.scope != KeyScope::Info && (!handlersOnly || info.run))
+      for (const QString& key : KeyTexts(info.command)) keys.insert(key);
   return keys;
 }
 
 // The help's key table lists every command the window runs, each with its
-// key, and nothing else; its text names the table's menu key.
+// keys ("F1 or Shift+F1"), and nothing else; its text names the table's menu
+// key.
 TEST(CommandTable, TheHelpsKeyTableListsEveryCommandWithItsKey) {
   quenlor::testing::EnsureApplication();
   const QString help = ReadSource("doc/help/index.html");
@@ -304,12 +311,12 @@ TEST(CommandTable, TheHelpsKeyTableListsEveryCommandWithItsKey) {
       QStringLiteral("<tr><td>([^<]*)</td><td>[^<]*</td><td>([^<]*)</td></tr>"));
   std::set<QString> rowKeys;
   for (const QRegularExpressionMatch& m : row.globalMatch(section)) {
-    const QString key = m.captured(2);
-    EXPECT_TRUE(rowKeys.insert(key).second) << key.toStdString();
+    const QStringList keys = m.captured(2).split(QStringLiteral(" or "));
+    for (const QString& key : keys) EXPECT_TRUE(rowKeys.insert(key).second) << key.toStdString();
     const CommandInfo* command = nullptr;
     for (const CommandInfo& info : Commands())
-      if (info.run && KeyText(info.command) == key) command = &info;
-    ASSERT_NE(command, nullptr) << "the help names " << key.toStdString() << " for no command";
+      if (info.run && KeyTexts(info.command) == keys) command = &info;
+    ASSERT_NE(command, nullptr) << "the help names " << m.captured(2).toStdString() << " for no command";
     // The row names the command by the first word of its text.
     const QString firstWord = QString::fromLatin1(command->text).section(QLatin1Char(' '), 0, 0);
     EXPECT_NE(m.captured(1).indexOf(firstWord), -1) << m.captured(1).toStdString();

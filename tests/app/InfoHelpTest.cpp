@@ -162,7 +162,9 @@ TEST(HelpTest, AMissingHelpFileIsReportedAndAPresentOneIsOpenedAtItsTopic) {
   const QString& missing = w.dialogs.errors[0];
   EXPECT_EQ(missing.indexOf("QUENLOR.HLP"), -1) << missing.toStdString();
   EXPECT_NE(missing.indexOf("\"index.html\""), -1) << missing.toStdString();
-  EXPECT_NE(missing.indexOf("topic 100"), -1) << missing.toStdString();
+  // The help context is the program's own business.
+  EXPECT_TRUE(missing.startsWith("Cannot find the help: its page")) << missing.toStdString();
+  EXPECT_EQ(missing.indexOf("topic"), -1) << missing.toStdString();
   const QStringList looked = HelpFolderCandidates(QString::fromStdString(w.folder.Folder()));
   ASSERT_GE(looked.size(), 3);
   EXPECT_TRUE(looked.contains(QString::fromStdString(w.folder.File("help"))))
@@ -244,7 +246,7 @@ TEST(HelpTest, TheShippedHelpOpensAtTheProgramsTopicAndNamesEveryPage) {
   EXPECT_FALSE(help.Browser->documentTitle().isEmpty());
 }
 
-TEST(HelpTest, F1InTheInfoDialogOpensHelpAndInTheMainWindowDoesNothing) {
+TEST(HelpTest, F1OpensTheHelpFromTheInfoDialogAndFromTheMainWindow) {
   NoInstalledHelp noInstalled;
   WindowUnderTest w;
   TInfoForm info(w.dialogs, w.form.get());
@@ -265,12 +267,20 @@ TEST(HelpTest, F1InTheInfoDialogOpensHelpAndInTheMainWindowDoesNothing) {
   CloseHelp();
   info.hide();
 
-  QTest::keyClick(w.form.get(), Qt::Key_F1);
+  // From the settings page too, the focus in one of its edits.
+  w.form->SettingsSBClick();
+  w.form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w.form.get()));
+  w.form->TABLEEdit->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w.form->TABLEEdit->hasFocus(); }, 2000));
+  testing::Key(*w.form, Qt::Key_F1);
+  ASSERT_TRUE(QTest::qWaitFor([] { return ShownHelp() != nullptr; }, 2000));
+  EXPECT_EQ(ShownHelp()->parentWidget(), w.form.get());
   EXPECT_EQ(w.dialogs.errors.size(), 1u);
-  EXPECT_EQ(ShownHelp(), nullptr);
+  CloseHelp();
 }
 
-TEST(HelpTest, TheHelpOpensOverTheMainWindowAndEscapeGivesTheFocusBack) {
+TEST(HelpTest, TheHelpKeepsTheToolbarInSightAndEscapeGivesTheFocusBack) {
   NoInstalledHelp noInstalled;
   WindowUnderTest w;
   WriteHelp(w.folder.File("help"), "x");
@@ -284,12 +294,16 @@ TEST(HelpTest, TheHelpOpensOverTheMainWindowAndEscapeGivesTheFocusBack) {
   testing::Key(f, Qt::Key_F1, Qt::ShiftModifier);
   ASSERT_TRUE(QTest::qWaitFor([] { return ShownHelp() != nullptr; }, 2000));
   HelpWindow* help = ShownHelp();
-  const QRect place = HelpPlace(help->size(), f.frameGeometry(), area);
-  EXPECT_EQ(help->frameGeometry().topLeft(), place.topLeft());
-  EXPECT_NE(place.topLeft(), area.topLeft());
-  EXPECT_LE(std::abs(help->frameGeometry().center().x() - f.frameGeometry().center().x()), 3);
-  EXPECT_LE(std::abs(help->frameGeometry().center().y() - f.frameGeometry().center().y()), 3);
+  const QRect toolbar(f.ToolbarPanel->mapToGlobal(QPoint()), f.ToolbarPanel->size());
+  // The help's outer size: its design size and the frame the platform adds.
+  const QSize outer = QSize(640, 560) + (help->frameGeometry().size() - help->size());
+  const QRect place =
+      HelpPlace(outer, f.frameGeometry(), toolbar.bottom() + 1 - f.frameGeometry().top(), area);
+  EXPECT_EQ(help->frameGeometry(), place);
   EXPECT_TRUE(area.contains(help->frameGeometry()));
+  // The window's title and toolbar stay in sight.
+  EXPECT_FALSE(help->frameGeometry().intersects(toolbar));
+  EXPECT_GT(help->frameGeometry().top(), f.frameGeometry().top());
   ASSERT_TRUE(QTest::qWaitForWindowActive(help));
   QTest::keyClick(help, Qt::Key_Escape);
   EXPECT_FALSE(help->isVisible());
@@ -322,20 +336,54 @@ TEST(HelpTest, HelpFromTheInfoDialogGivesTheFocusBackToItSoEnterClosesIt) {
   CloseHelp();
 }
 
-TEST(HelpTest, TheHelpsPlaceIsCentredOnItsOwnerAndOnTheScreen) {
-  const QRect area(0, 0, 1280, 1000);
+// The help (640 x 560) beside the main window (512 x 482, its title and
+// toolbar 67 high) where the screen has room, else below that toolbar.
+TEST(HelpTest, TheHelpStandsBesideItsOwnerOrBelowItsToolbar) {
+  const QSize help(640, 560);
+  const int keep = 67;
   struct Case {
     const char* what;
+    QRect area;
     QRect owner;
-    QPoint topLeft;
+    QRect place;
   } cases[] = {
-      {"in the middle", {300, 200, 512, 482}, {236, 161}},
-      {"at the top left", {0, 0, 512, 482}, {0, 0}},
-      {"at the bottom right", {900, 700, 512, 482}, {640, 440}},
-      {"off the left", {-2000, 100, 512, 482}, {0, 61}},
+      {"centred on a wide screen: on the right",
+       {0, 0, 1920, 1080},
+       {704, 299, 512, 482},
+       {1216, 299, 640, 560}},
+      {"at the left: on the right", {0, 0, 1280, 1024}, {0, 100, 512, 482}, {512, 100, 640, 560}},
+      {"at the right: on the left", {0, 0, 1280, 1024}, {768, 100, 512, 482}, {128, 100, 640, 560}},
+      {"beside, moved up off the screen's bottom",
+       {0, 0, 1920, 1080},
+       {100, 550, 512, 482},
+       {612, 520, 640, 560}},
+      {"beside on a second screen", {1920, 0, 1920, 1080}, {1920, 0, 512, 482}, {2432, 0, 640, 560}},
+      {"centred on 1280 x 1024: below the toolbar",
+       {0, 0, 1280, 1024},
+       {384, 271, 512, 482},
+       {320, 338, 640, 560}},
+      {"below a panel at the top", {0, 32, 1280, 992}, {384, 32, 512, 482}, {320, 99, 640, 560}},
+      {"centred on 1024 x 768: below the toolbar, shorter",
+       {0, 0, 1024, 768},
+       {256, 143, 512, 482},
+       {192, 210, 640, 558}},
+      {"too low to stay below it: over it, on the screen",
+       {0, 0, 1024, 768},
+       {256, 600, 512, 482},
+       {192, 208, 640, 560}},
+      {"a screen smaller than the help", {0, 0, 800, 600}, {0, 0, 512, 482}, {0, 67, 640, 533}},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(HelpPlace(QSize(640, 560), c.owner, area), QRect(c.topLeft, QSize(640, 560))) << c.what;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QRect place = HelpPlace(help, c.owner, keep, c.area);
+    EXPECT_EQ(place, c.place);
+    EXPECT_TRUE(c.area.contains(place));
+    // The owner's title and toolbar stay in sight wherever the help fits.
+    if (place.height() >= kShortestHelpHeight &&
+        c.owner.top() + keep <= c.area.bottom() - kShortestHelpHeight) {
+      EXPECT_FALSE(place.intersects(QRect(c.owner.topLeft(), QSize(c.owner.width(), keep))));
+    }
+  }
 }
 
 TEST(ExitTest, ExitClosesTheWindowWithoutAsking) {

@@ -95,13 +95,15 @@ TEST_F(KeyboardTest, OpenBothExportsSettingsInfoAndExitByKey) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return infoShown && !info.isVisible(); }, 3000));
   EXPECT_EQ(info.result(), QDialog::Accepted);
 
-  // Help by Shift+F1; F1 alone stays without effect here.
+  // Help by F1, the desktop's help key, and by Shift+F1, once the window has
+  // settled after the dialog (its activation comes back in steps).
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+  QTest::qWait(200);
   Key(f, Qt::Key_F1);
-  QTest::qWait(150);
-  EXPECT_TRUE(w_.dialogs.errors.empty());
-  Key(f, Qt::Key_F1, Qt::ShiftModifier);
   ASSERT_TRUE(QTest::qWaitFor([&] { return w_.dialogs.errors.size() == 1; }, 2000));
   EXPECT_NE(w_.dialogs.errors[0].indexOf("\"index.html\""), -1);
+  Key(f, Qt::Key_F1, Qt::ShiftModifier);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w_.dialogs.errors.size() == 2; }, 2000));
 
   Key(f, Qt::Key_Q, Qt::ControlModifier);
   EXPECT_TRUE(QTest::qWaitFor([&] { return !f.isVisible(); }, 2000));
@@ -134,12 +136,20 @@ TEST_F(KeyboardTest, KeysThatWouldBreakTheSettingsPageRulesStayInactiveThere) {
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << key;
   }
   EXPECT_TRUE(w_.dialogs.saveSetups.empty());
-  // Escape is no way out either; Enter on Abort is.
-  Key(f, Qt::Key_Escape);
-  EXPECT_EQ(f.PageControl->currentWidget(), f.SettingsTabSheet);
+  // Enter on Abort leaves it, and so does Escape, as Abort (Alt+A) does:
+  // the boxes as they were when the page opened.
   f.AbortHBitBtn->setFocus();
   Key(f, Qt::Key_Return);
   EXPECT_EQ(f.PageControl->currentWidget(), f.TrackTabSheet);
+  Key(f, Qt::Key_Comma, Qt::ControlModifier);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return f.PageControl->currentWidget() == f.SettingsTabSheet; }, 2000));
+  const bool remembered = f.PosCheckBox->isChecked();
+  f.PosCheckBox->setChecked(!remembered);
+  f.PosCheckBox->setFocus();
+  Key(f, Qt::Key_Escape);
+  EXPECT_EQ(f.PageControl->currentWidget(), f.TrackTabSheet);
+  EXPECT_EQ(f.PosCheckBox->isChecked(), remembered);
+  EXPECT_TRUE(f.SettingsSB->isEnabled());
 }
 
 TEST_F(KeyboardTest, TabWalksTheSettingsPageInReadingOrderAndLeavesTheTables) {
@@ -269,26 +279,41 @@ TEST_F(KeyboardTest, EverySummaryTableHasTheMenuToo) {
   }
 }
 
-// The tables are hidden while a file loads; the focus must not stay with the
-// control that took it meanwhile (Find), or the next keys narrow the
-// catalogue unseen.
-struct FocusAfterOpenCase {
+// The tables are hidden while a file loads, and the next control (Find) takes
+// the focus meanwhile. After any load, whether it read the file or not, the
+// focus is in the table of the active page, wherever it was before (the tab
+// bar too, where Down would do nothing and Right change pages), so the arrow
+// keys move through the rows at once; on the Statistics page, which has no
+// table, it goes back where it was.
+enum class FocusBefore { Table, FindField, TabBar };
+enum class LoadBy { OpenKey, ReloadKey, RecentFile };
+struct FocusAfterLoadCase {
   const char* name;
-  bool fromTable;  // otherwise from the Find field
-  bool loads;      // otherwise the second open fails
+  int page;
+  FocusBefore before;
+  LoadBy by;
+  bool loads;  // otherwise the file is missing
 };
 
-TEST_F(KeyboardTest, AfterOpenTheFocusIsWhereItWasBefore) {
-  const FocusAfterOpenCase cases[] = {
-      {"table, loads", true, true},
-      {"table, fails", true, false},
-      {"find field, loads", false, true},
+TEST_F(KeyboardTest, AfterAnyLoadTheFocusIsInTheActiveTable) {
+  const int tracks = TabIndexOf(Page::Tracks);
+  const FocusAfterLoadCase cases[] = {
+      {"Ctrl+O from the table", tracks, FocusBefore::Table, LoadBy::OpenKey, true},
+      {"Ctrl+O from the table, fails", tracks, FocusBefore::Table, LoadBy::OpenKey, false},
+      {"Ctrl+O from the find field", tracks, FocusBefore::FindField, LoadBy::OpenKey, true},
+      {"Ctrl+O from the tab bar", tracks, FocusBefore::TabBar, LoadBy::OpenKey, true},
+      {"F5 from the tab bar on Albums", TabIndexOf(Page::Albums), FocusBefore::TabBar, LoadBy::ReloadKey,
+       true},
+      {"F5 from the find field on Genres", TabIndexOf(Page::Genres), FocusBefore::FindField,
+       LoadBy::ReloadKey, true},
+      {"a recent file from the tab bar on Artists", TabIndexOf(Page::Artists), FocusBefore::TabBar,
+       LoadBy::RecentFile, true},
+      {"F5 from the tab bar on Statistics", kStatisticPage, FocusBefore::TabBar, LoadBy::ReloadKey, true},
   };
-  for (const FocusAfterOpenCase& c : cases) {
+  for (const FocusAfterLoadCase& c : cases) {
     SCOPED_TRACE(c.name);
     WindowUnderTest& w = w_;
     TMainForm& f = *w.form;
-    const std::string& good = path_;
     // The key clicks its button a moment later; the open runs whole inside
     // that click, which takes the dialog's answer.
     const auto openByKey = [&](const std::string& path) {
@@ -296,29 +321,44 @@ TEST_F(KeyboardTest, AfterOpenTheFocusIsWhereItWasBefore) {
       Key(f, Qt::Key_O, Qt::ControlModifier);
       return QTest::qWaitFor([&] { return w.dialogs.openAnswers.empty(); }, 2000);
     };
-    ASSERT_TRUE(openByKey(good));
+    ASSERT_TRUE(openByKey(path_));
     ASSERT_EQ(f.Tracks().RowCount(), 3u);
+    f.PageControl->setCurrentIndex(c.page);
     const std::size_t errorsBefore = w.dialogs.errors.size();
-    QWidget* before = c.fromTable ? static_cast<QWidget*>(f.TrackListView) : f.FindEdit;
-    f.TrackListView->setFocus();
-    f.TrackListView->setCurrentIndex(f.TrackModel->index(0, 0));
+    QWidget* const before = c.before == FocusBefore::Table       ? static_cast<QWidget*>(f.ViewOfPage(c.page))
+                            : c.before == FocusBefore::FindField ? static_cast<QWidget*>(f.FindEdit)
+                                                                 : f.PageControl->tabBar();
     before->setFocus();
     ASSERT_EQ(QApplication::focusWidget(), before);
 
-    ASSERT_TRUE(openByKey(c.loads ? good : w.folder.File("missing.njb")));
+    switch (c.by) {
+      case LoadBy::OpenKey:
+        ASSERT_TRUE(openByKey(c.loads ? path_ : w.folder.File("missing.njb")));
+        break;
+      case LoadBy::ReloadKey:
+        // The file as it is now, without a whole record; then whole again.
+        w.folder.Write("three.njb", testing::ThreeTrackFile().substr(0, 1));
+        Key(f, Qt::Key_F5);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return f.Tracks().RowCount() == 0; }, 2000));
+        w.folder.Write("three.njb", testing::ThreeTrackFile());
+        before->setFocus();
+        Key(f, Qt::Key_F5);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return f.Tracks().RowCount() == 3; }, 2000));
+        break;
+      case LoadBy::RecentFile:
+        f.OpenRecentFile(QString::fromStdString(path_));
+        break;
+    }
     ASSERT_EQ(f.Tracks().RowCount(), c.loads ? 3u : 0u);
     EXPECT_EQ(w.dialogs.errors.size() - errorsBefore, c.loads ? 0u : 1u);
-    EXPECT_EQ(QApplication::focusWidget(), before);
-    if (!c.fromTable) continue;
-
-    if (c.loads) {
-      f.TrackListView->setCurrentIndex(f.TrackModel->index(0, 0));
+    EXPECT_EQ(f.PageControl->currentIndex(), c.page);
+    QTableView* table = f.ViewOfPage(c.page);
+    EXPECT_EQ(QApplication::focusWidget(), table ? static_cast<QWidget*>(table) : before);
+    if (table && c.loads) {
       Key(f, Qt::Key_Down);
-      EXPECT_EQ(f.TrackListView->currentIndex().row(), 1);
+      EXPECT_EQ(table->currentIndex().row(), 1);
+      EXPECT_EQ(table->selectionModel()->selectedRows().size(), 1);
     }
-    Key(f, Qt::Key_Q);
-    EXPECT_TRUE(f.FindEdit->text().isEmpty());
-    EXPECT_EQ(f.TrackModel->rowCount(), c.loads ? 3 : 0);
   }
 }
 

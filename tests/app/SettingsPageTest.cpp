@@ -1,5 +1,5 @@
 // The settings page on its own: its controls at their design values, Tab in
-// reading order, and what Enter presses wherever the focus is.
+// reading order, and what Enter and Escape press wherever the focus is.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -123,6 +123,23 @@ TEST(SettingsPage, EnterPressesTheFocusedButtonElseOk) {
   const auto before = oks.count();
   p.PressButton();
   EXPECT_EQ(oks.count(), before);
+}
+
+// Escape is Abort wherever the focus is on the page, as it closes a dialog.
+TEST(SettingsPage, EscapePressesAbort) {
+  ShownPage s;
+  SettingsPage& p = s.page;
+  QSignalSpy oks(&p, &SettingsPage::OKClicked);
+  QSignalSpy aborts(&p, &SettingsPage::AbortClicked);
+  int expected = 0;
+  for (QWidget* focus : std::initializer_list<QWidget*>{p.TABLEEdit, p.TDEdit, p.ColCheckBox,
+                                                        p.DefaultHBitBtn, p.OKHBitBtn, p.AbortHBitBtn}) {
+    SCOPED_TRACE(focus->objectName().toStdString());
+    ASSERT_TRUE(s.Focus(focus));
+    QTest::keyClick(focus, Qt::Key_Escape);
+    EXPECT_EQ(aborts.count(), ++expected);
+  }
+  EXPECT_EQ(oks.count(), 0);
 }
 
 TEST(SettingsPage, EditsAndBoxesHaveNamesAndDescriptions) {
