@@ -336,10 +336,13 @@ TEST_F(KeyboardTest, AfterAnyLoadTheFocusIsInTheActiveTable) {
         ASSERT_TRUE(openByKey(c.loads ? path_ : w.folder.File("missing.njb")));
         break;
       case LoadBy::ReloadKey:
-        // The file as it is now, without a whole record; then whole again.
-        w.folder.Write("three.njb", testing::ThreeTrackFile().substr(0, 1));
+        // The file as it is now, one track shorter; then whole again.
+        {
+          const std::string all = testing::ThreeTrackFile();
+          w.folder.Write("three.njb", all.substr(0, all.rfind("CODEC")));
+        }
         Key(f, Qt::Key_F5);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return f.Tracks().RowCount() == 0; }, 2000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return f.Tracks().RowCount() == 2; }, 2000));
         w.folder.Write("three.njb", testing::ThreeTrackFile());
         before->setFocus();
         Key(f, Qt::Key_F5);
