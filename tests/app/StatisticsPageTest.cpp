@@ -38,13 +38,18 @@ StatisticsTexts SomeTexts() {
   return texts;
 }
 
-TEST(StatisticsPageTest, TheScopeLineMakesRoomAboveTheBoxesOnlyWhileItHasAText) {
-  quenlor::testing::EnsureApplication();
-  StatisticsPage page;
+// The page on the screen at a fixed size, filled with SomeTexts().
+void ShowOnScreen(StatisticsPage& page) {
   page.resize(500, 400);
   page.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
   page.Show(SomeTexts());
+}
+
+TEST(StatisticsPageTest, TheScopeLineMakesRoomAboveTheBoxesOnlyWhileItHasAText) {
+  quenlor::testing::EnsureApplication();
+  StatisticsPage page;
+  ASSERT_NO_FATAL_FAILURE(ShowOnScreen(page));
   EXPECT_EQ(page.Label(1)->text(),
             QString::fromUtf8("MP3: \t1 \t(33.33 %)   \tWMA: \t1 \t(33.33 %)   \tCaf\u00E9: \t1"));
   const std::vector<QRect> plain = Places(page);
@@ -95,10 +100,7 @@ TEST(StatisticsPageTest, TheScopeLineMakesRoomAboveTheBoxesOnlyWhileItHasAText) 
 TEST(StatisticsPageTest, TheContentsEndBelowTheirLastPart) {
   quenlor::testing::EnsureApplication();
   StatisticsPage page;
-  page.resize(500, 400);
-  page.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
-  page.Show(SomeTexts());
+  ASSERT_NO_FATAL_FAILURE(ShowOnScreen(page));
   QWidget* content = page.widget();
   const QGroupBox* total = content->findChild<QGroupBox*>(QStringLiteral("TotalGroupBox"));
   ASSERT_NE(total, nullptr);
