@@ -42,6 +42,16 @@ int AnswerWithoutWindow(const CommandLine& line) {
 
 }  // namespace
 
+#if defined(__SANITIZE_THREAD__)
+// Under ThreadSanitizer: Qt, built without it, guards its thread pool with
+// locks the sanitizer cannot see, so the accesses Qt's own code makes are left
+// out (every access of ours is still checked), also where a test starts the
+// program with an environment of its own.
+extern "C" const char* __tsan_default_options() {
+  return "ignore_noninstrumented_modules=1";
+}
+#endif
+
 int main(int argc, char* argv[]) {
   QStringList raw;
   for (int i = 1; i < argc; ++i) raw << QString::fromLocal8Bit(argv[i]);
