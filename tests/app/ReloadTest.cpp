@@ -11,7 +11,6 @@
 #include <QTest>
 #include <QToolButton>
 #include <array>
-#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -22,6 +21,7 @@
 #include "app/FileChangedBar.h"
 #include "app/TabLabel.h"
 #include "app/TableModel.h"
+#include "support/CaseName.h"
 #include "support/Files.h"
 #include "support/OrdinaryUser.h"
 #include "support/TableTexts.h"
@@ -179,10 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      News::NotReloaded, kNotRead, true}),
     [](const ::testing::TestParamInfo<FailedReload>& info) {
-      std::string name;
-      for (const char* c = info.param.name; *c; ++c)
-        if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
-      return name;
+      return quenlor::testing::CaseName(info.index, info.param.name);
     });
 
 // Root reads a file whatever its mode: this case runs as an ordinary user.
