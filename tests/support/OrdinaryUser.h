@@ -72,8 +72,27 @@ inline std::string RunAsOrdinaryUser(int& status, std::initializer_list<const ch
   // The temporary folder is made for root alone (0700): given to nobody.
   for (const std::string& path : {folder.Folder(), copies})
     if (::chown(path.c_str(), nobody->pw_uid, nobody->pw_gid) != 0) return "chown failed";
+  // A leak report's suppressions file may lie in a checkout nobody cannot
+  // enter (a home folder): the child reads a copy.
+  std::string leakOptions;
+  if (const char* given = std::getenv("LSAN_OPTIONS")) {
+    std::string options = given;
+    const std::string key = "suppressions=";
+    const std::size_t at = options.find(key);
+    if (at != std::string::npos) {
+      const std::size_t end = options.find(':', at);
+      const std::string from = options.substr(at + key.size(), end - at - key.size());
+      const std::string to = folder.Folder() + "lsan.supp";
+      fs::copy_file(from, to, error);
+      if (error) return "cannot copy the leak suppressions: " + error.message();
+      if (::chown(to.c_str(), nobody->pw_uid, nobody->pw_gid) != 0) return "chown failed";
+      options.replace(at + key.size(), from.size(), to);
+    }
+    leakOptions = " LSAN_OPTIONS='" + options + "'";
+  }
   const std::string command = "cd / && runuser -u nobody -- env " + std::string(kOrdinaryUserFolder) + "=" +
-                              folder.Folder() + " '" + test + "' --gtest_filter='AsOrdinaryUser.*' 2>&1";
+                              folder.Folder() + leakOptions + " '" + test +
+                              "' --gtest_filter='AsOrdinaryUser.*' 2>&1";
   std::string output;
   if (FILE* pipe = ::popen(command.c_str(), "r")) {
     char buffer[4096];
