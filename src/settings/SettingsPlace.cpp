@@ -12,6 +12,9 @@
 
 #ifdef _WIN32
 #include <windows.h>
+// After windows.h, which it needs.
+#include <knownfolders.h>
+#include <shlobj.h>
 
 #include "platform/Utf16.h"
 #else
@@ -64,6 +67,34 @@ bool InstalledLayout(const std::string& programFolder) {
 std::string Environment(const wchar_t* name) {
   const wchar_t* value = ::_wgetenv(name);
   return value ? Utf8Path(value) : std::string();
+}
+
+std::wstring KnownFolder(REFKNOWNFOLDERID id) {
+  PWSTR path = nullptr;
+  std::wstring folder;
+  if (SUCCEEDED(::SHGetKnownFolderPath(id, KF_FLAG_DONT_VERIFY, nullptr, &path)) && path) folder = path;
+  ::CoTaskMemFree(path);
+  return folder;
+}
+
+// A folder inside `root` (or root itself), compared as Windows compares
+// names: without regard to case.
+bool IsInside(const std::wstring& folder, std::wstring root) {
+  while (!root.empty() && (root.back() == L'\\' || root.back() == L'/')) root.pop_back();
+  if (root.empty() || folder.size() < root.size()) return false;
+  if (::CompareStringOrdinal(folder.data(), static_cast<int>(root.size()), root.data(),
+                             static_cast<int>(root.size()), TRUE) != CSTR_EQUAL)
+    return false;
+  return folder.size() == root.size() || folder[root.size()] == L'\\' || folder[root.size()] == L'/';
+}
+
+// An installer puts the program under Program Files (either view), where
+// only administrators write: every user then keeps settings of their own.
+bool UnderProgramFiles(const std::string& programFolder) {
+  const std::wstring folder = WidePath(programFolder);
+  for (REFKNOWNFOLDERID id : {FOLDERID_ProgramFilesX64, FOLDERID_ProgramFilesX86, FOLDERID_ProgramFiles})
+    if (IsInside(folder, KnownFolder(id))) return true;
+  return false;
 }
 
 void ExamineUserFolders(FolderFacts& facts) {
@@ -163,6 +194,9 @@ SettingsPlace ChooseSettingsPlace(const std::string& programFolder, const Folder
 FolderFacts ExamineFolders(const std::string& programFolder) {
   FolderFacts facts;
   facts.installed = InstalledLayout(programFolder);
+#ifdef _WIN32
+  facts.installed = facts.installed || UnderProgramFiles(programFolder);
+#endif
   ExamineUserFolders(facts);
   return facts;
 }

@@ -20,8 +20,9 @@ namespace quenlor {
 // What the decision looks at; folders end in the separator.
 struct FolderFacts {
   // The program lies in the install rules' layout: its folder is a "bin"
-  // beside the "share/quenlor" that holds its help. Decided from the layout,
-  // never from this user's rights, so root and every other user agree.
+  // beside the "share/quenlor" that holds its help; on Windows also any
+  // folder under Program Files, where an installer puts it. Decided from the
+  // place, never from this user's rights, so every user agrees.
   bool installed = false;
   std::string configFolder;                      // the user's own; empty without a home
   std::vector<std::string> systemConfigFolders;  // most important first

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cctype>
 #include <filesystem>
 
 #include "platform/CacheFolder.h"
@@ -12,6 +13,7 @@
 #include "platform/Registry.h"
 #include "platform/Utf16.h"
 #include "settings/ProfileFile.h"
+#include "settings/SettingsPlace.h"
 #include "support/Files.h"
 #include "support/StatusChecks.h"
 #include "support/TempFolder.h"
@@ -158,6 +160,50 @@ TEST(WindowsCacheFolder, TheProgramFolderIsTheModulesFolder) {
   ASSERT_FALSE(folder.empty());
   EXPECT_EQ(folder.back(), '\\');
   EXPECT_TRUE(stdfs::exists(Wide(folder + "platform_tests.exe"))) << folder;
+}
+
+// An installer puts the program under Program Files, where only
+// administrators write: each user keeps settings in %APPDATA%, starting
+// from an administrator's file in %ProgramData%. A folder of its own keeps
+// them beside the program.
+TEST(WindowsSettingsPlace, PerUserUnderProgramFilesBesideTheProgramElsewhere) {
+  wchar_t buffer[MAX_PATH];
+  ASSERT_GT(::GetEnvironmentVariableW(L"ProgramFiles", buffer, MAX_PATH), 0u);
+  const std::string programFiles = Utf8Path(buffer);
+  ASSERT_GT(::GetEnvironmentVariableW(L"APPDATA", buffer, MAX_PATH), 0u);
+  const std::string appData = Utf8Path(buffer);
+  ASSERT_GT(::GetEnvironmentVariableW(L"ProgramData", buffer, MAX_PATH), 0u);
+  const std::string programData = Utf8Path(buffer);
+  std::string otherCase = programFiles;
+  for (char& c : otherCase)
+    c = static_cast<char>(std::isupper(static_cast<unsigned char>(c)) ? std::tolower(static_cast<unsigned char>(c))
+                                                                       : std::toupper(static_cast<unsigned char>(c)));
+
+  struct Case {
+    std::string folder;
+    bool installed;
+  } cases[] = {
+      {programFiles + "\\Quenlor\\", true},
+      {programFiles + "\\Tools\\Quenlor\\", true},
+      {programFiles + "\\", true},
+      {otherCase + "\\Quenlor\\", true},  // names compared without case
+      {programFiles + " Extra\\Quenlor\\", false},
+      {"C:\\Tools\\Quenlor\\", false},
+      {"D:\\Program Files\\Quenlor\\", programFiles.starts_with("D:")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder);
+    const SettingsPlace place = SettingsPlaceOf(c.folder);
+    EXPECT_EQ(place.perUser, c.installed);
+    if (c.installed) {
+      EXPECT_EQ(place.settingsFile, appData + "\\Quenlor\\Quenlor.ini");
+      ASSERT_FALSE(place.sharedFiles.empty());
+      EXPECT_EQ(place.sharedFiles.front(), programData + "\\Quenlor\\Quenlor.ini");
+    } else {
+      EXPECT_EQ(place.settingsFile, c.folder + "Quenlor.ini");
+      EXPECT_EQ(place.startFolder, c.folder);
+    }
+  }
 }
 
 TEST(WindowsFiles, WideNamesBinaryBytesAndLargeOffsets) {
