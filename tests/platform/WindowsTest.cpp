@@ -176,8 +176,9 @@ TEST(WindowsSettingsPlace, PerUserUnderProgramFilesBesideTheProgramElsewhere) {
   const std::string programData = Utf8Path(buffer);
   std::string otherCase = programFiles;
   for (char& c : otherCase)
-    c = static_cast<char>(std::isupper(static_cast<unsigned char>(c)) ? std::tolower(static_cast<unsigned char>(c))
-                                                                       : std::toupper(static_cast<unsigned char>(c)));
+    c = static_cast<char>(std::isupper(static_cast<unsigned char>(c))
+                              ? std::tolower(static_cast<unsigned char>(c))
+                              : std::toupper(static_cast<unsigned char>(c)));
 
   struct Case {
     std::string folder;
