@@ -7,6 +7,10 @@
 #include <QApplication>
 #include <cstdio>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include "app/Application.h"
 #include "app/CommandLine.h"
 #include "app/Dialogs.h"
@@ -16,6 +20,23 @@
 namespace {
 
 using quenlor::app::CommandLine;
+
+#ifdef _WIN32
+// A window program has no console of its own: started from a console, its
+// --help, --version and --quit messages go to that console, unless they are
+// already sent to a file or pipe.
+void UseParentConsole() {
+  const auto unset = [](DWORD which) {
+    const HANDLE handle = ::GetStdHandle(which);
+    return handle == nullptr || handle == INVALID_HANDLE_VALUE;
+  };
+  const bool noOut = unset(STD_OUTPUT_HANDLE), noErr = unset(STD_ERROR_HANDLE);
+  if (!noOut && !noErr) return;
+  if (!::AttachConsole(ATTACH_PARENT_PROCESS)) return;
+  if (noOut) std::freopen("CONOUT$", "w", stdout);
+  if (noErr) std::freopen("CONOUT$", "w", stderr);
+}
+#endif
 
 void Print(std::FILE* stream, const QString& text) {
   std::fputs(text.toLocal8Bit().constData(), stream);
@@ -53,6 +74,9 @@ extern "C" const char* __tsan_default_options() {
 #endif
 
 int main(int argc, char* argv[]) {
+#ifdef _WIN32
+  UseParentConsole();
+#endif
   QStringList raw;
   for (int i = 1; i < argc; ++i) raw << QString::fromLocal8Bit(argv[i]);
   // Qt's own options are left to QApplication; everything else is answered
@@ -68,9 +92,11 @@ int main(int argc, char* argv[]) {
     return 1;
   }
 #endif
+#ifdef SIGXFSZ
   // Over a file size limit an export's write fails with EFBIG and is
   // reported in the error box, instead of the signal ending the program.
   ::signal(SIGXFSZ, SIG_IGN);
+#endif
   quenlor::KeepFreedHeapBlocks();
   QApplication application(argc, argv);
   quenlor::app::InitApplication();
