@@ -21,7 +21,8 @@ namespace quenlor {
 
 class TextTable {
  public:
-  static constexpr int kMaxColumns = 11;
+  // The comparison's table: a column saying which, then a track's eleven.
+  static constexpr int kMaxColumns = 12;
   static constexpr std::size_t kMaxCellLength = 0xFFFF;
 
   explicit TextTable(int columnCount);
