@@ -140,9 +140,10 @@ std::string CellText(const TagLib::String& text) {
   for (std::size_t i = 0; i < wide.size() && out.size() < kMaxText; ++i) {
     auto code = static_cast<char32_t>(wide[i]);
     if (code == 0) break;
-    // Where wchar_t is UTF-16, a pair of surrogates is one character.
-    if (sizeof(wchar_t) == 2 && code >= 0xD800 && code <= 0xDBFF && i + 1 < wide.size() &&
-        wide[i + 1] >= 0xDC00 && wide[i + 1] <= 0xDFFF)
+    // TagLib's wide strings hold UTF-16 on every system: a pair of
+    // surrogates is one character.
+    if (code >= 0xD800 && code <= 0xDBFF && i + 1 < wide.size() && wide[i + 1] >= 0xDC00 &&
+        wide[i + 1] <= 0xDFFF)
       ++i;
     const std::optional<unsigned char> byte = Cp1252FromUnicode(code);
     out += byte ? static_cast<char>(*byte) : '?';
@@ -217,6 +218,12 @@ void ReadMusicFile(const std::string& path, std::string_view name, const TypeInf
     case MusicType::Mpeg: {
       auto f =
           std::make_unique<TagLib::MPEG::File>(&stream, TagLib::ID3v2::FrameFactory::instance(), true, kFast);
+      // TagLib takes any bytes for MPEG; a file without one audio frame is
+      // none.
+      if (f->isValid() && f->firstFrameOffset() < 0) {
+        result.problem = "not a valid MP3 file: no MPEG audio frame";
+        return;
+      }
       tags[0] = f->tag();  // ID3v2, APE and ID3v1 together
       opened = std::move(f);
       break;
