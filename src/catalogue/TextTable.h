@@ -90,6 +90,10 @@ class TextTable {
   // Makes room for `rows` rows without reallocating the row index.
   void Reserve(std::size_t rows);
 
+  // Bytes the rows take: their entries in the row index and their texts
+  // (not what the chunks and the index hold in reserve).
+  std::size_t MemoryUsed() const { return rows_.size() * sizeof(RowRef) + textBytes_; }
+
   // Puts the rows in the order old[order[0]], old[order[1]], ...; `order` must
   // be a permutation of 0 .. RowCount() - 1.
   void Reorder(std::span<const std::uint32_t> order);
