@@ -25,6 +25,7 @@
 #include "compare/Comparison.h"
 #include "compare/ComparisonExport.h"
 #include "compare/MusicFolder.h"
+#include "compare/OtherSide.h"
 #include "export/ExportFormats.h"
 #include "platform/Ascii.h"
 #include "platform/CacheFolder.h"
@@ -457,21 +458,15 @@ int RunCompare(const Options& o) {
     return Fail(s.Message(), kTrouble);
   ProgressLine::Clear();
 
-  TrackTable there;
+  activity = "reading what the cache file is compared with";
+  OtherSide other;
   const bool folder = IsFolder(o.compare);
-  FolderReport report;
-  if (folder) {
-    activity = "reading the folder";
-    Status s = ReadMusicFolder(o.compare, there, report, ProgressLine::For("Reading the folder"));
-    ProgressLine::Clear();
-    if (!s) return Fail(s.Message(), kTrouble);
-    ReportFolder(report);
-  } else {
-    activity = "reading the cache file compared with";
-    Status s = LoadCacheFile(o.compare, there, ProgressLine::For("Reading"));
-    ProgressLine::Clear();
-    if (!s) return Fail(s.Message(), kTrouble);
-  }
+  Status read = LoadOtherSide(o.compare, other, ProgressLine::For(folder ? "Reading the folder" : "Reading"));
+  ProgressLine::Clear();
+  if (!read) return Fail(read.Message(), kTrouble);
+  const TrackTable& there = other.tracks;
+  const FolderReport& report = other.report;
+  if (other.kind == OtherKind::Folder) ReportFolder(report);
 
   activity = "comparing";
   CompareSide ours{here}, theirs{there};
