@@ -78,7 +78,7 @@ void BM_LoadBoth(benchmark::State& state) {
     benchmark::DoNotOptimize(here.TotalBytes + there.TotalBytes);
   }
 }
-BENCHMARK(BM_LoadBoth)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LoadBoth)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 // What quenlor-export --compare does before it writes: both loads and the
 // matching.
@@ -95,14 +95,14 @@ void BM_LoadBothAndCompare(benchmark::State& state) {
   state.counters["only_here"] = static_cast<double>(last.onlyHere.size());
   state.counters["only_there"] = static_cast<double>(last.onlyThere.size());
 }
-BENCHMARK(BM_LoadBothAndCompare)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LoadBothAndCompare)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 // The matching alone, on tables loaded before.
 void BM_CompareLoaded(benchmark::State& state) {
   const TrackTable here = Load(Now()), there = Load(Earlier());
   for (auto _ : state) benchmark::DoNotOptimize(CompareTracks({here}, {there}).same);
 }
-BENCHMARK(BM_CompareLoaded)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CompareLoaded)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 // 20,000 music files in 100 folders of 200: the tone in five types (no WAV,
 // which a music folder seldom holds and which would make it twice as big),

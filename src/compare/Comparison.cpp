@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <exception>
 #include <thread>
 
 #include "catalogue/Pages.h"
+#include "platform/LargeArray.h"
 #include "views/CellValues.h"
 #include "views/Songs.h"
 #include "views/TextIndex.h"
@@ -50,12 +52,36 @@ struct CellsItem {
   bool operator<(const CellsItem& o) const { return hash != o.hash ? hash < o.hash : id < o.id; }
 };
 
+// Sorts items by their hash (and then as their operator< says): placed
+// first by the hash's top 11 bits, one pass over them, then each of those
+// 2,048 runs sorted on its own in the cache. One sort of a million items
+// costs several times that; more runs would make the placing miss the
+// cache at every item.
+template <typename Item>
+void SortByHash(LargeVector<Item>& items) {
+  constexpr int kShift = 53;
+  if (items.size() < 4096) {
+    std::sort(items.begin(), items.end());
+    return;
+  }
+  std::vector<std::uint32_t> starts((std::size_t{1} << (64 - kShift)) + 1, 0);
+  for (const Item& item : items) ++starts[(item.hash >> kShift) + 1];
+  for (std::size_t b = 1; b < starts.size(); ++b) starts[b] += starts[b - 1];
+  LargeVector<Item> placed(items.size());
+  std::vector<std::uint32_t> next(starts.begin(), starts.end() - 1);
+  for (const Item& item : items) placed[next[item.hash >> kShift]++] = item;
+  for (std::size_t b = 0; b + 1 < starts.size(); ++b)
+    if (starts[b + 1] - starts[b] > 1) std::sort(placed.begin() + starts[b], placed.begin() + starts[b + 1]);
+  items.swap(placed);
+}
+
+// Arrays of a million items: large memory, faulted in by huge pages.
 struct Prepared {
-  std::vector<SongItem> songs;
-  std::vector<CellsItem> others;
+  LargeVector<SongItem> songs;
+  LargeVector<CellsItem> others;
 };
 
-Prepared Prepare(const CompareSide& side) {
+Prepared Prepare(const CompareSide& side, std::uint64_t (*songHash)(std::string_view)) {
   Prepared out;
   const TrackTable& tracks = side.tracks;
   const TrackAmounts* amounts = AmountsOf(tracks);
@@ -78,52 +104,65 @@ Prepared Prepare(const CompareSide& side) {
       out.others.push_back({TextIndex::Hash(all) ^ lengths, id});
       continue;
     }
-    key.clear();
-    AppendSongKey(key, artist, title);
+    // The key's buffer only grows: no allocation, no zeroing per track.
+    if (key.size() < SongKeyRoom(artist, title)) key.resize(SongKeyRoom(artist, title));
+    const std::string_view folded(
+        key.data(), static_cast<std::size_t>(SongKeyTo(key.data(), artist, title) - key.data()));
     const std::int32_t seconds = SongSeconds(amounts, id, texts[ColumnOfCell(kLengthCell)]);
     out.songs.push_back(
-        {TextIndex::Hash(key), seconds > 0 ? static_cast<std::uint32_t>(seconds) : kUnknownLength, id});
+        {songHash(folded), seconds > 0 ? static_cast<std::uint32_t>(seconds) : kUnknownLength, id});
   }
-  std::sort(out.songs.begin(), out.songs.end());
-  std::sort(out.others.begin(), out.others.end());
+  SortByHash(out.songs);
+  SortByHash(out.others);
   return out;
 }
 
+// Matches the prepared tracks. Tracks whose song keys share a hash are
+// walked together as one song without looking at their texts; the pairs are
+// then checked against the texts in here's catalogue order, where both
+// tables are read nearly front to back (an earlier copy of a catalogue holds
+// its tracks in much the same order), instead of in the hash's order, which
+// would miss the cache at every track. A walk over two songs whose keys met
+// in one hash gives the walks of each song alone unless it pairs tracks of
+// two songs (a track of another song between two of one is left unpaired
+// either way); such a run is walked again song by song.
 class Matcher {
  public:
   Matcher(const CompareSide& here, const CompareSide& there, Comparison& result)
       : here_(here), there_(there), result_(result) {}
 
-  void Songs(const std::vector<SongItem>& a, const std::vector<SongItem>& b) {
+  void Songs(const LargeVector<SongItem>& a, const LargeVector<SongItem>& b) {
     std::size_t i = 0, j = 0;
     while (i < a.size() || j < b.size()) {
       if (j == b.size() || (i < a.size() && a[i].hash < b[j].hash)) {
-        Unpaired(true, a[i++].id);
+        result_.onlyHere.push_back(a[i++].id);
         continue;
       }
       if (i == a.size() || b[j].hash < a[i].hash) {
-        Unpaired(false, b[j++].id);
+        result_.onlyThere.push_back(b[j++].id);
         continue;
       }
       const std::uint64_t hash = a[i].hash;
       std::size_t i1 = i, j1 = j;
       while (i1 < a.size() && a[i1].hash == hash) ++i1;
       while (j1 < b.size() && b[j1].hash == hash) ++j1;
-      SongRun({a.data() + i, i1 - i}, {b.data() + j, j1 - j});
+      const Run run{{a.data() + i, i1 - i}, {b.data() + j, j1 - j}};
+      Walk(run.a, run.b, static_cast<std::uint32_t>(runs_.size()));
+      runs_.push_back(run);
       i = i1;
       j = j1;
     }
   }
 
-  void Others(const std::vector<CellsItem>& a, const std::vector<CellsItem>& b) {
+  void Others(const LargeVector<CellsItem>& a, const LargeVector<CellsItem>& b) {
     std::size_t i = 0, j = 0;
     while (i < a.size() || j < b.size()) {
       if (j == b.size() || (i < a.size() && a[i].hash < b[j].hash)) {
-        Unpaired(true, a[i++].id);
+        result_.onlyHere.push_back(a[i++].id);
         continue;
       }
       if (i == a.size() || b[j].hash < a[i].hash) {
-        Unpaired(false, b[j++].id);
+        result_.onlyThere.push_back(b[j++].id);
         continue;
       }
       const std::uint64_t hash = a[i].hash;
@@ -136,73 +175,158 @@ class Matcher {
     }
   }
 
+  // Checks the walks' pairs, walks again the runs that held two songs, and
+  // sorts the pairs into the changed and the same.
+  void Finish() {
+    // Here's tracks in catalogue order, each with its partner: every track
+    // is paired at most once, so the pairs fall into place without a sort.
+    Partners partners(here_.tracks.RowCount());
+    for (const Tentative& pair : pairs_) partners.Set(pair);
+    pairs_.clear();
+
+    // Each pair checked and its fields compared, the two halves of here's
+    // tracks on two threads; a pair of two songs marks its run.
+    const std::uint32_t n = static_cast<std::uint32_t>(partners.other.size());
+    LargeVector<std::uint8_t> fields(n, 0);
+    std::vector<std::uint32_t> mixedRuns[2];
+    auto check = [&](int half, std::uint32_t from, std::uint32_t to) {
+      std::string keyA, keyB;
+      for (std::uint32_t id = from; id < to; ++id) {
+        const std::uint32_t other = partners.other[id];
+        if (other == kNoPartner) continue;
+        // Most pairs are of the same track, cell for cell: one comparison of
+        // their rows' bytes says both that they are of one song and that
+        // nothing changed.
+        if (SameRow(id, other)) continue;
+        if (partners.run[id] != kNoRun && !SameSong(id, other, keyA, keyB))
+          mixedRuns[half].push_back(partners.run[id]);
+        else
+          fields[id] = FieldsOf(id, other);
+      }
+    };
+    std::exception_ptr failed;
+    std::thread second([&] {
+      try {
+        check(1, n / 2, n);
+      } catch (...) {
+        failed = std::current_exception();
+      }
+    });
+    try {
+      check(0, 0, n / 2);
+    } catch (...) {
+      second.join();
+      throw;
+    }
+    second.join();
+    if (failed) std::rethrow_exception(failed);
+
+    if (!mixedRuns[0].empty() || !mixedRuns[1].empty()) {
+      std::vector<char> mixed(runs_.size(), 0);
+      for (const auto& list : mixedRuns)
+        for (const std::uint32_t run : list) mixed[run] = 1;
+      for (std::uint32_t id = 0; id < n; ++id)
+        if (partners.other[id] != kNoPartner && partners.run[id] != kNoRun && mixed[partners.run[id]])
+          partners.other[id] = kNoPartner;
+      auto dropMixed = [&](LargeVector<Tentative>& list) {
+        std::erase_if(list, [&](const Tentative& t) { return t.run != kNoRun && mixed[t.run]; });
+      };
+      dropMixed(unpairedHere_);
+      dropMixed(unpairedThere_);
+      for (std::uint32_t run = 0; run < runs_.size(); ++run)
+        if (mixed[run]) WalkSongBySong(runs_[run].a, runs_[run].b);
+      for (const Tentative& pair : pairs_) {
+        partners.Set(pair);
+        fields[pair.id] = FieldsOf(pair.id, pair.other);
+      }
+    }
+    for (std::uint32_t id = 0; id < n; ++id) {
+      if (partners.other[id] == kNoPartner) continue;
+      if (fields[id])
+        result_.changed.push_back({id, partners.other[id], fields[id]});
+      else
+        ++result_.same;
+    }
+    for (const Tentative& t : unpairedHere_) result_.onlyHere.push_back(t.id);
+    for (const Tentative& t : unpairedThere_) result_.onlyThere.push_back(t.id);
+  }
+
  private:
+  static constexpr std::uint32_t kNoRun = 0xFFFFFFFF;
+
+  // A pair (id here, other there) or an unpaired track (id), and the run of
+  // one hash it came from (kNoRun: checked already).
+  struct Tentative {
+    std::uint32_t id, other, run;
+  };
+  struct Run {
+    std::span<const SongItem> a, b;
+  };
+  static constexpr std::uint32_t kNoPartner = 0xFFFFFFFF;
+  // Per catalogue number here: the partner there, and the run it came from.
+  struct Partners {
+    explicit Partners(std::size_t n) : other(n, kNoPartner), run(n, kNoRun) {}
+    void Set(const Tentative& pair) {
+      other[pair.id] = pair.other;
+      run[pair.id] = pair.run;
+    }
+    LargeVector<std::uint32_t> other, run;
+  };
+
   std::string_view Cell(bool here, std::uint32_t id, int cell) const {
     const CompareSide& side = here ? here_ : there_;
     return side.tracks.Cell(side.Row(id), cell);
   }
 
-  void Unpaired(bool here, std::uint32_t id) { (here ? result_.onlyHere : result_.onlyThere).push_back(id); }
-
-  void Pair(std::uint32_t a, std::uint32_t b) {
-    const TrackTable& x = here_.tracks;
-    const TrackTable& y = there_.tracks;
-    const std::uint32_t ra = here_.Row(a), rb = there_.Row(b);
+  std::uint8_t FieldsOf(std::uint32_t a, std::uint32_t b) const {
+    const auto x = here_.tracks.RowTexts<kTrackColumnCount>(here_.Row(a));
+    const auto y = there_.tracks.RowTexts<kTrackColumnCount>(there_.Row(b));
     std::uint8_t fields = 0;
     for (int f = 0; f < kChangedFieldCount; ++f)
-      if (x.Text(ra, kChangedColumns[f]) != y.Text(rb, kChangedColumns[f])) fields |= 1 << f;
-    if (fields)
-      result_.changed.push_back({a, b, fields});
-    else
-      ++result_.same;
+      if (x[kChangedColumns[f]] != y[kChangedColumns[f]]) fields |= 1 << f;
+    return fields;
   }
 
-  // The tracks of one song, each side ordered by length (unknown last), then
-  // catalogue order.
-  void Walk(std::span<const SongItem> a, std::span<const SongItem> b) {
+  // The tracks of one song (or of one hash), each side ordered by length
+  // (unknown last), then catalogue order.
+  void Walk(std::span<const SongItem> a, std::span<const SongItem> b, std::uint32_t run) {
+    auto pair = [&](std::uint32_t x, std::uint32_t y) { pairs_.push_back({x, y, run}); };
+    auto onlyHere = [&](std::uint32_t x) { unpairedHere_.push_back({x, 0, run}); };
+    auto onlyThere = [&](std::uint32_t y) { unpairedThere_.push_back({y, 0, run}); };
     std::size_t i = 0, j = 0;
     while (i < a.size() && j < b.size() && a[i].seconds != kUnknownLength && b[j].seconds != kUnknownLength) {
       const std::int64_t sa = a[i].seconds, sb = b[j].seconds;
       if (sa - sb <= kSameSongSeconds && sb - sa <= kSameSongSeconds)
-        Pair(a[i++].id, b[j++].id);
+        pair(a[i++].id, b[j++].id);
       else if (sa < sb)
-        Unpaired(true, a[i++].id);
+        onlyHere(a[i++].id);
       else
-        Unpaired(false, b[j++].id);
+        onlyThere(b[j++].id);
     }
-    for (; i < a.size() && a[i].seconds != kUnknownLength; ++i) Unpaired(true, a[i].id);
-    for (; j < b.size() && b[j].seconds != kUnknownLength; ++j) Unpaired(false, b[j].id);
-    for (; i < a.size() && j < b.size(); ++i, ++j) Pair(a[i].id, b[j].id);
-    for (; i < a.size(); ++i) Unpaired(true, a[i].id);
-    for (; j < b.size(); ++j) Unpaired(false, b[j].id);
+    for (; i < a.size() && a[i].seconds != kUnknownLength; ++i) onlyHere(a[i].id);
+    for (; j < b.size() && b[j].seconds != kUnknownLength; ++j) onlyThere(b[j].id);
+    for (; i < a.size() && j < b.size(); ++i, ++j) pair(a[i].id, b[j].id);
+    for (; i < a.size(); ++i) onlyHere(a[i].id);
+    for (; j < b.size(); ++j) onlyThere(b[j].id);
   }
 
-  // Whether track a (of here or there) and track b (of there) are of one
-  // song.
-  bool SameSong(bool aHere, std::uint32_t a, std::uint32_t b) {
-    const std::string_view artistA = Cell(aHere, a, kArtistCell), titleA = Cell(aHere, a, kTitleCell);
+  // Whether track a here and track b there are of one song; the keys are
+  // the caller's buffers.
+  bool SameSong(std::uint32_t a, std::uint32_t b, std::string& keyA, std::string& keyB) const {
+    const std::string_view artistA = Cell(true, a, kArtistCell), titleA = Cell(true, a, kTitleCell);
     const std::string_view artistB = Cell(false, b, kArtistCell), titleB = Cell(false, b, kTitleCell);
     // The same bytes are the same song without folding them.
     if (artistA == artistB && titleA == titleB) return true;
-    keyA_.clear();
-    keyB_.clear();
-    AppendSongKey(keyA_, artistA, titleA);
-    AppendSongKey(keyB_, artistB, titleB);
-    return keyA_ == keyB_;
+    keyA.clear();
+    keyB.clear();
+    AppendSongKey(keyA, artistA, titleA);
+    AppendSongKey(keyB, artistB, titleB);
+    return keyA == keyB;
   }
 
-  // Tracks whose song keys share a hash: nearly always one song, whose
-  // tracks are walked together; two songs whose keys meet in one hash are
-  // taken apart by their keys first.
-  void SongRun(std::span<const SongItem> a, std::span<const SongItem> b) {
-    // Every track against the first of there.
-    bool oneSong = true;
-    for (const SongItem& item : a) oneSong = oneSong && SameSong(true, item.id, b[0].id);
-    for (const SongItem& item : b.subspan(1)) oneSong = oneSong && SameSong(false, item.id, b[0].id);
-    if (oneSong) {
-      Walk(a, b);
-      return;
-    }
+  // The tracks of a run of one hash that held two songs, taken apart by their
+  // keys and walked song by song.
+  void WalkSongBySong(std::span<const SongItem> a, std::span<const SongItem> b) {
     struct Keyed {
       std::string key;
       bool here;
@@ -225,9 +349,20 @@ class Matcher {
       theirs.clear();
       for (; end < keyed.size() && keyed[end].key == keyed[k].key; ++end)
         (keyed[end].here ? ours : theirs).push_back(keyed[end].item);
-      Walk(ours, theirs);
+      Walk(ours, theirs, kNoRun);
       k = end;
     }
+  }
+
+  // Whether the two rows hold the same texts: the same lengths, and the
+  // same bytes, which lie back to back.
+  bool SameRow(std::uint32_t a, std::uint32_t b) const {
+    const auto x = here_.tracks.RowTexts<kTrackColumnCount>(here_.Row(a));
+    const auto y = there_.tracks.RowTexts<kTrackColumnCount>(there_.Row(b));
+    for (int c = 0; c < kTrackColumnCount; ++c)
+      if (x[c].size() != y[c].size()) return false;
+    const std::size_t bytes = static_cast<std::size_t>(x.back().data() + x.back().size() - x.front().data());
+    return std::memcmp(x.front().data(), y.front().data(), bytes) == 0;
   }
 
   bool SameCells(std::uint32_t a, std::uint32_t b) const {
@@ -246,20 +381,21 @@ class Matcher {
       std::size_t k = firstFree;
       while (k < b.size() && (taken[k] || !SameCells(x.id, b[k].id))) ++k;
       if (k == b.size()) {
-        Unpaired(true, x.id);
+        result_.onlyHere.push_back(x.id);
         continue;
       }
       taken[k] = 1;
-      Pair(x.id, b[k].id);
+      pairs_.push_back({x.id, b[k].id, kNoRun});
     }
     for (std::size_t k = 0; k < b.size(); ++k)
-      if (!taken[k]) Unpaired(false, b[k].id);
+      if (!taken[k]) result_.onlyThere.push_back(b[k].id);
   }
 
   const CompareSide& here_;
   const CompareSide& there_;
   Comparison& result_;
-  std::string keyA_, keyB_;
+  std::vector<Run> runs_;
+  LargeVector<Tentative> pairs_, unpairedHere_, unpairedThere_;
 };
 
 GroupFigures FiguresOf(const CompareSide& side, std::span<const std::uint32_t> ids) {
@@ -284,20 +420,21 @@ std::vector<std::string_view> ChangedFieldCaptions(std::uint8_t fields) {
   return names;
 }
 
-Comparison CompareTracks(const CompareSide& here, const CompareSide& there) {
+Comparison CompareTracks(const CompareSide& here, const CompareSide& there, const CompareOptions& options) {
+  std::uint64_t (*songHash)(std::string_view) = options.songHash ? options.songHash : &TextIndex::Hash;
   // The two sides are read apart, the other side on a thread of its own.
   Prepared theirs;
   std::exception_ptr failed;
   std::thread other([&] {
     try {
-      theirs = Prepare(there);
+      theirs = Prepare(there, songHash);
     } catch (...) {
       failed = std::current_exception();
     }
   });
   Prepared ours;
   try {
-    ours = Prepare(here);
+    ours = Prepare(here, songHash);
   } catch (...) {
     other.join();
     throw;
@@ -309,6 +446,7 @@ Comparison CompareTracks(const CompareSide& here, const CompareSide& there) {
   Matcher matcher(here, there, result);
   matcher.Songs(ours.songs, theirs.songs);
   matcher.Others(ours.others, theirs.others);
+  matcher.Finish();
   std::sort(result.onlyHere.begin(), result.onlyHere.end());
   std::sort(result.onlyThere.begin(), result.onlyThere.end());
   std::sort(result.changed.begin(), result.changed.end(),

@@ -85,7 +85,16 @@ struct Comparison {
   bool Differs() const { return !onlyHere.empty() || !onlyThere.empty() || !changed.empty(); }
 };
 
+// How a comparison is carried out; the result is the same whatever is chosen.
+struct CompareOptions {
+  // The hash of a song key (AppendSongKey) that gathers the tracks of one
+  // song; null: the program's own. Tests give one under which different
+  // songs meet, which the matching must take apart.
+  std::uint64_t (*songHash)(std::string_view key) = nullptr;
+};
+
 // Compares the taken tracks of two sides by the rule above.
-Comparison CompareTracks(const CompareSide& here, const CompareSide& there);
+Comparison CompareTracks(const CompareSide& here, const CompareSide& there,
+                         const CompareOptions& options = {});
 
 }  // namespace quenlor

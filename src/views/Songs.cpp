@@ -12,10 +12,16 @@ bool UnknownSongText(std::string_view cell) {
                                       [](char c) { return IsFindBlank(static_cast<unsigned char>(c)); });
 }
 
+char* SongKeyTo(char* out, std::string_view artist, std::string_view title) {
+  out = FoldTo(out, artist);
+  *out++ = '\0';
+  return FoldTo(out, title);
+}
+
 void AppendSongKey(std::string& out, std::string_view artist, std::string_view title) {
-  AppendFolded(out, artist);
-  out += '\0';
-  AppendFolded(out, title);
+  const std::size_t start = out.size();
+  out.resize(start + SongKeyRoom(artist, title));
+  out.resize(static_cast<std::size_t>(SongKeyTo(out.data() + start, artist, title) - out.data()));
 }
 
 const TrackAmounts* AmountsOf(const TrackTable& tracks) {

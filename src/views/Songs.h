@@ -24,6 +24,12 @@ bool UnknownSongText(std::string_view cell);
 // Appends the folded artist, a zero byte and the folded title: two tracks
 // are of one song when these keys are equal (and both texts are known).
 void AppendSongKey(std::string& out, std::string_view artist, std::string_view title);
+// The same key written at `out`, which has room for SongKeyRoom bytes;
+// returns its end.
+char* SongKeyTo(char* out, std::string_view artist, std::string_view title);
+inline std::size_t SongKeyRoom(std::string_view artist, std::string_view title) {
+  return 2 * (artist.size() + title.size()) + 1;
+}
 
 // The table's amounts, which stay in catalogue order through sorts; null
 // when it has none.

@@ -231,6 +231,26 @@ TEST(Comparison, AgreesWithAPlainReadingOfTheRuleOnRandomCatalogues) {
     SCOPED_TRACE("round " + std::to_string(round));
     ExpectAsReference(CompareTracks({here}, {there}), ReferenceCompare(here, there));
   }
+  // Large enough that the tracks are sorted by their hashes' top bits first.
+  const TrackTable here = RandomTracks(rng, 6000), there = RandomTracks(rng, 5000);
+  ExpectAsReference(CompareTracks({here}, {there}), ReferenceCompare(here, there));
+}
+
+// Songs whose keys meet in one hash are taken apart: with a hash under which
+// every song meets every other (or half of them do), the result is still
+// the rule's.
+TEST(Comparison, SongsWhoseKeysShareAHashAreMatchedApart) {
+  std::uint64_t (*const hashes[])(std::string_view) = {
+      [](std::string_view) -> std::uint64_t { return 7; },
+      [](std::string_view key) -> std::uint64_t { return key.size() % 2; },
+  };
+  std::mt19937 rng(64);
+  for (auto* hash : hashes)
+    for (int round = 0; round < 20; ++round) {
+      const TrackTable here = RandomTracks(rng, 1 + rng() % 80), there = RandomTracks(rng, rng() % 80);
+      SCOPED_TRACE("round " + std::to_string(round));
+      ExpectAsReference(CompareTracks({here}, {there}, {.songHash = hash}), ReferenceCompare(here, there));
+    }
 }
 
 TEST(Comparison, ACatalogueComparedWithItselfHasNoDifference) {
