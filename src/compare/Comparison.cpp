@@ -70,8 +70,20 @@ void SortByHash(LargeVector<Item>& items) {
   LargeVector<Item> placed(items.size());
   std::vector<std::uint32_t> next(starts.begin(), starts.end() - 1);
   for (const Item& item : items) placed[next[item.hash >> kShift]++] = item;
-  for (std::size_t b = 0; b + 1 < starts.size(); ++b)
-    if (starts[b + 1] - starts[b] > 1) std::sort(placed.begin() + starts[b], placed.begin() + starts[b + 1]);
+  // Each run by hash alone, the cheapest comparison; the rare runs of one
+  // hash then as operator< says.
+  auto byHash = [](const Item& x, const Item& y) { return x.hash < y.hash; };
+  for (std::size_t b = 0; b + 1 < starts.size(); ++b) {
+    const auto first = placed.begin() + starts[b], last = placed.begin() + starts[b + 1];
+    if (last - first < 2) continue;
+    std::sort(first, last, byHash);
+    for (auto run = first; run != last;) {
+      auto end = run + 1;
+      while (end != last && end->hash == run->hash) ++end;
+      if (end - run > 1) std::sort(run, end);
+      run = end;
+    }
+  }
   items.swap(placed);
 }
 
