@@ -171,6 +171,26 @@ void BM_Baseline_OpenAndRead64k(benchmark::State& state) {
 }
 BENCHMARK(BM_Baseline_OpenAndRead64k)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// What TagLib's fast reading alone allows: a plain loop that opens each
+// file through TagLib's own FileRef, reads its tag's texts and its length,
+// one file after the other.
+void BM_Baseline_TagLibFastRead(benchmark::State& state) {
+  const std::vector<std::string> files = MusicFiles();
+  for (auto _ : state) {
+    std::size_t total = 0;
+    for (const std::string& path : files) {
+      const TagLib::FileRef ref(path.c_str(), true, TagLib::AudioProperties::Fast);
+      if (ref.isNull()) std::abort();
+      total += ref.tag()->title().size() + ref.tag()->artist().size() + ref.tag()->album().size() +
+               ref.tag()->genre().size() + ref.tag()->year() + ref.tag()->track();
+      if (ref.audioProperties()) total += static_cast<std::size_t>(ref.audioProperties()->lengthInSeconds());
+    }
+    benchmark::DoNotOptimize(total);
+  }
+  FilesPerSecond(state, files.size());
+}
+BENCHMARK(BM_Baseline_TagLibFastRead)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The folder read: the walk, TagLib's fast reading of each file's tags and
 // properties on `threads` threads (0: one per core), the rows put in the
 // table.

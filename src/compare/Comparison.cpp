@@ -141,7 +141,7 @@ Prepared Prepare(const CompareSide& side, std::uint64_t (*songHash)(std::string_
 class Matcher {
  public:
   Matcher(const CompareSide& here, const CompareSide& there, Comparison& result)
-      : here_(here), there_(there), result_(result) {}
+      : here_(here), there_(there), result_(result), partners_(here.tracks.RowCount()) {}
 
   void Songs(const LargeVector<SongItem>& a, const LargeVector<SongItem>& b) {
     std::size_t i = 0, j = 0;
@@ -190,11 +190,7 @@ class Matcher {
   // Checks the walks' pairs, walks again the runs that held two songs, and
   // sorts the pairs into the changed and the same.
   void Finish() {
-    // Here's tracks in catalogue order, each with its partner: every track
-    // is paired at most once, so the pairs fall into place without a sort.
-    Partners partners(here_.tracks.RowCount());
-    for (const Tentative& pair : pairs_) partners.Set(pair);
-    pairs_.clear();
+    Partners& partners = partners_;
 
     // Each pair checked and its fields compared, the two halves of here's
     // tracks on two threads; a pair of two songs marks its run.
@@ -247,10 +243,7 @@ class Matcher {
       dropMixed(unpairedThere_);
       for (std::uint32_t run = 0; run < runs_.size(); ++run)
         if (mixed[run]) WalkSongBySong(runs_[run].a, runs_[run].b);
-      for (const Tentative& pair : pairs_) {
-        partners.Set(pair);
-        fields[pair.id] = FieldsOf(pair.id, pair.other);
-      }
+      for (const std::uint32_t id : repaired_) fields[id] = FieldsOf(id, partners.other[id]);
     }
     for (std::uint32_t id = 0; id < n; ++id) {
       if (partners.other[id] == kNoPartner) continue;
@@ -266,10 +259,10 @@ class Matcher {
  private:
   static constexpr std::uint32_t kNoRun = 0xFFFFFFFF;
 
-  // A pair (id here, other there) or an unpaired track (id), and the run of
-  // one hash it came from (kNoRun: checked already).
+  // An unpaired track and the run of one hash it came from (kNoRun: walked
+  // song by song).
   struct Tentative {
-    std::uint32_t id, other, run;
+    std::uint32_t id, run;
   };
   struct Run {
     std::span<const SongItem> a, b;
@@ -278,10 +271,6 @@ class Matcher {
   // Per catalogue number here: the partner there, and the run it came from.
   struct Partners {
     explicit Partners(std::size_t n) : other(n, kNoPartner), run(n, kNoRun) {}
-    void Set(const Tentative& pair) {
-      other[pair.id] = pair.other;
-      run[pair.id] = pair.run;
-    }
     LargeVector<std::uint32_t> other, run;
   };
 
@@ -302,9 +291,13 @@ class Matcher {
   // The tracks of one song (or of one hash), each side ordered by length
   // (unknown last), then catalogue order.
   void Walk(std::span<const SongItem> a, std::span<const SongItem> b, std::uint32_t run) {
-    auto pair = [&](std::uint32_t x, std::uint32_t y) { pairs_.push_back({x, y, run}); };
-    auto onlyHere = [&](std::uint32_t x) { unpairedHere_.push_back({x, 0, run}); };
-    auto onlyThere = [&](std::uint32_t y) { unpairedThere_.push_back({y, 0, run}); };
+    auto pair = [&](std::uint32_t x, std::uint32_t y) {
+      partners_.other[x] = y;
+      partners_.run[x] = run;
+      if (run == kNoRun) repaired_.push_back(x);
+    };
+    auto onlyHere = [&](std::uint32_t x) { unpairedHere_.push_back({x, run}); };
+    auto onlyThere = [&](std::uint32_t y) { unpairedThere_.push_back({y, run}); };
     std::size_t i = 0, j = 0;
     while (i < a.size() && j < b.size() && a[i].seconds != kUnknownLength && b[j].seconds != kUnknownLength) {
       const std::int64_t sa = a[i].seconds, sb = b[j].seconds;
@@ -397,7 +390,7 @@ class Matcher {
         continue;
       }
       taken[k] = 1;
-      pairs_.push_back({x.id, b[k].id, kNoRun});
+      partners_.other[x.id] = b[k].id;
     }
     for (std::size_t k = 0; k < b.size(); ++k)
       if (!taken[k]) result_.onlyThere.push_back(b[k].id);
@@ -407,7 +400,11 @@ class Matcher {
   const CompareSide& there_;
   Comparison& result_;
   std::vector<Run> runs_;
-  LargeVector<Tentative> pairs_, unpairedHere_, unpairedThere_;
+  // Here's tracks in catalogue order, each with its partner there: every
+  // track is paired at most once, so the pairs fall into place unsorted.
+  Partners partners_;
+  std::vector<std::uint32_t> repaired_;  // paired by a walk song by song
+  LargeVector<Tentative> unpairedHere_, unpairedThere_;
 };
 
 GroupFigures FiguresOf(const CompareSide& side, std::span<const std::uint32_t> ids) {
