@@ -8,8 +8,9 @@
 
 namespace quenlor {
 
-// The table pages, in the order of the window's tabs.
-enum class Page { Tracks, Albums, Artists, Genres };
+// The table pages, in the order of the window's tabs, and the page of a
+// comparison of two catalogues (Compare), which is no tab of its own.
+enum class Page { Tracks, Albums, Artists, Genres, Compare };
 
 enum class Align { Left, Center };
 

@@ -1,5 +1,6 @@
 #include "catalogue/Pages.h"
 
+#include <array>
 #include <iterator>
 
 #include "catalogue/TrackTable.h"
@@ -33,6 +34,16 @@ static_assert(TrackColumnIs(kTitleCell, "Title") && TrackColumnIs(kArtistCell, "
                   TrackColumnIs(kYearCell, "Year") && TrackColumnIs(kFilenameCell, "Filename"),
               "each track cell sits under its own column");
 
+// A comparison: what differs, then the track's columns as the track page
+// has them.
+constexpr std::array<ColumnInfo, kTrackColumnCount + 1> MakeCompareColumns() {
+  std::array<ColumnInfo, kTrackColumnCount + 1> columns{};
+  columns[0] = {"Difference", 160, Left, LoweredText};
+  for (int c = 0; c < kTrackColumnCount; ++c) columns[c + 1] = kTrackColumns[c];
+  return columns;
+}
+constexpr std::array<ColumnInfo, kTrackColumnCount + 1> kCompareColumns = MakeCompareColumns();
+
 constexpr ColumnInfo kAlbumColumns[] = {
     {"Album", 100, Left, Caption},       {"Artist", 100, Left, LoweredText},
     {"Genre", 60, Center, LoweredText},  {"Tracks", 60, Center, Number},
@@ -58,7 +69,7 @@ constexpr SummaryRule kAlbumRule{kAlbumColumn, kArtistColumn, kGenreColumn, true
 constexpr SummaryRule kArtistRule{kArtistColumn, kAlbumColumn, kGenreColumn, false};
 constexpr SummaryRule kGenreRule{kGenreColumn, kArtistColumn, kAlbumColumn, true};
 
-constexpr PageInfo kPages[kTablePageCount] = {
+constexpr PageInfo kPages[kTablePageCount + 1] = {
     {Page::Tracks, "tracks", "All Tracks", "<html><head><TITLE>Content of NJB  -  All tracks</TITLE></head>",
      "Tr", kTrackColumns, nullptr},
     {Page::Albums, "albums", "Albums", "<html><head><TITLE>Content of NJB  -  Albums</TITLE></head>", "Al",
@@ -67,10 +78,12 @@ constexpr PageInfo kPages[kTablePageCount] = {
      "Ar", kArtistColumns, &kArtistRule},
     {Page::Genres, "genres", "Genres", "<html><head><TITLE>Content of NJB  -  Genres</TITLE></head>", "Ge",
      kGenreColumns, &kGenreRule},
+    {Page::Compare, "compare", "Compare", "<html><head><TITLE>Content of NJB  -  Compare</TITLE></head>",
+     "Co", kCompareColumns, nullptr},
 };
 
 constexpr bool RowsInPageOrder() {
-  for (std::size_t i = 0; i < kTablePageCount; ++i)
+  for (std::size_t i = 0; i < std::size(kPages); ++i)
     if (kPages[i].page != static_cast<Page>(i)) return false;
   return true;
 }
@@ -79,7 +92,7 @@ static_assert(RowsInPageOrder(), "a page's row stands at the place of its Page v
 }  // namespace
 
 std::span<const PageInfo, kTablePageCount> TablePages() {
-  return kPages;
+  return std::span<const PageInfo, kTablePageCount>(kPages, kTablePageCount);
 }
 
 const PageInfo& PageInfoOf(Page page) {
@@ -87,7 +100,7 @@ const PageInfo& PageInfoOf(Page page) {
 }
 
 const PageInfo* FindPage(std::string_view name) {
-  for (const PageInfo& info : kPages)
+  for (const PageInfo& info : TablePages())
     if (info.name == name) return &info;
   return nullptr;
 }

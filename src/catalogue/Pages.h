@@ -39,10 +39,11 @@ struct PageInfo {
 inline constexpr std::size_t kTablePageCount = 4;
 
 // The rows in the order of Page, which is also the order of the window's
-// tabs.
+// tabs; the comparison's page is not among them.
 std::span<const PageInfo, kTablePageCount> TablePages();
+// Any page's row, the comparison's included.
 const PageInfo& PageInfoOf(Page page);
-// The page of that exporter name (exact bytes), or null.
+// The table page of that exporter name (exact bytes), or null.
 const PageInfo* FindPage(std::string_view name);
 
 }  // namespace quenlor

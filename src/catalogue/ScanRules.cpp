@@ -87,13 +87,6 @@ bool NumberValue(const char* w, int n, int v, NumberKind kind, std::int32_t& out
   return false;
 }
 
-// size / 1024 rounded to nearest, an exact half to the even neighbour.
-std::int64_t KilobytesHalfEven(std::int64_t size) {
-  std::int64_t q = size / 1024, r = size % 1024;
-  if (r > 512 || (r == 512 && (q & 1))) ++q;
-  return q;
-}
-
 // Decimal digits of `value` into `buf`, returned as a view of it.
 std::string_view Decimal(char (&buf)[24], std::int64_t value) {
   auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
@@ -138,10 +131,6 @@ void MakeTrackRow(const char* w, int n, int a, const TagPositions& tags, TrackTa
       number(kTrackNumber, NumberKind::TrackNumber, trackNumber) ? Decimal(trackText, trackNumber) : kNone;
   const std::string_view yearCell = number(kYear, NumberKind::Year, year) ? Decimal(yearText, year) : kNone;
 
-  // trunc(size / d / 125); both values are below 2^24, so integer division
-  // gives the same whole number as the floating-point quotient.
-  const std::int64_t divisor = !hasLength ? 99999999 : (length == 0 ? 1 : length);
-
   // The row in one piece, caption (album) first, then the cells in their
   // order: an array declared first and filled after would be zeroed for
   // nothing, a fifth of this function's time.
@@ -155,9 +144,9 @@ void MakeTrackRow(const char* w, int n, int a, const TagPositions& tags, TrackTa
       genre,
       track,
       hasLength ? std::string_view(lengthText, sizeof lengthText) : kNone,
-      Decimal(sizeText, hasSize ? KilobytesHalfEven(size) : 0),
+      Decimal(sizeText, hasSize ? KilobytesOf(size) : 0),
       codec,
-      Decimal(bitrateText, (hasSize ? size : 0) / (divisor * 125)),
+      Decimal(bitrateText, BitrateOf(hasSize ? size : 0, hasLength, length)),
       yearCell,
       text(valueStart(kFname), kUnknown)};
   table.AppendRow(texts);

@@ -21,7 +21,8 @@ namespace quenlor {
 
 class TextTable {
  public:
-  static constexpr int kMaxColumns = 11;
+  // The comparison's table: a column saying which, then a track's eleven.
+  static constexpr int kMaxColumns = 12;
   static constexpr std::size_t kMaxCellLength = 0xFFFF;
 
   explicit TextTable(int columnCount);
@@ -88,6 +89,10 @@ class TextTable {
   void Clear();
   // Makes room for `rows` rows without reallocating the row index.
   void Reserve(std::size_t rows);
+
+  // Bytes the rows take: their entries in the row index and their texts
+  // (not what the chunks and the index hold in reserve).
+  std::size_t MemoryUsed() const { return rows_.size() * sizeof(RowRef) + textBytes_; }
 
   // Puts the rows in the order old[order[0]], old[order[1]], ...; `order` must
   // be a permutation of 0 .. RowCount() - 1.

@@ -67,6 +67,24 @@ class TrackTable : public TextTable {
   bool HasAmounts() const { return Amounts.size() == RowCount(); }
 };
 
+// The Filesize cell's number: bytes / 1024 rounded to nearest, an exact half
+// to the even neighbour.
+constexpr std::int64_t KilobytesOf(std::int64_t bytes) {
+  std::int64_t q = bytes / 1024;
+  const std::int64_t r = bytes % 1024;
+  if (r > 512 || (r == 512 && (q & 1))) ++q;
+  return q;
+}
+
+// The Bitrate cell's number: trunc(bytes / d / 125), with d the length in
+// seconds, 1 for a length of 0 and 99999999 when there is none. For values
+// below 2^24, as a record gives them, the integer division gives the same
+// whole number as the floating-point quotient.
+constexpr std::int64_t BitrateOf(std::int64_t bytes, bool hasLength, std::int64_t seconds) {
+  const std::int64_t divisor = !hasLength ? 99999999 : (seconds == 0 ? 1 : seconds);
+  return bytes / (divisor * 125);
+}
+
 // "HH:mm:ss" of a number of seconds taken as a time of day: whole days are
 // dropped, so 90061 seconds read "01:01:01".
 std::string DurationText(std::int64_t seconds);

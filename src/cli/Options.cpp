@@ -42,6 +42,7 @@ bool ParseOptions(std::span<const std::string> args, Options& o, std::string& er
       return true;
     } else if (arg == "--page") {
       if (!value(o.page, "a value", false)) return false;
+      o.pageGiven = true;
     } else if (arg == "--format") {
       if (!value(o.format, "a value", false)) return false;
     } else if (arg == "--settings") {
@@ -54,6 +55,9 @@ bool ParseOptions(std::span<const std::string> args, Options& o, std::string& er
       return true;
     } else if (arg == "--find") {
       if (!value(o.find, "a query", false)) return false;
+    } else if (arg == "--compare") {
+      if (!value(o.compare, "a cache file or a folder", true)) return false;
+      o.compareGiven = true;
     } else if (arg == "--bom") {
       o.bom = true;
     } else if (arg == "--sort") {

@@ -15,10 +15,13 @@ struct SortStep {
 
 struct Options {
   std::string page = "tracks", format = "txt", output = "-", cacheFile;
+  bool pageGiven = false;
   std::string settings;
   bool settingsGiven = false;
   std::vector<SortStep> sorts;
-  std::string find;  // --find: the query that filters the tracks; empty keeps them all
+  std::string find;     // --find: the query that filters the tracks; empty keeps them all
+  std::string compare;  // --compare: another cache file or a folder of music files
+  bool compareGiven = false;
   bool bom = false;
   bool help = false;
   bool version = false;

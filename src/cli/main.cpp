@@ -22,6 +22,10 @@
 #include "catalogue/Pages.h"
 #include "cli/Locate.h"
 #include "cli/Options.h"
+#include "compare/Comparison.h"
+#include "compare/ComparisonExport.h"
+#include "compare/MusicFolder.h"
+#include "compare/OtherSide.h"
 #include "export/ExportFormats.h"
 #include "platform/Ascii.h"
 #include "platform/CacheFolder.h"
@@ -95,6 +99,14 @@ std::string Usage() {
       "                                 field:\"a phrase\", year:1990..1999, length:>5:00,\n"
       "                                 -term to exclude, is:dup (see the help's Find); read\n"
       "                                 as UTF-8 when it is UTF-8, else as Windows-1252\n"
+      "  --compare OTHER                compare the cache file with OTHER, an earlier cache\n"
+      "                                 file or a folder of music files (read with its\n"
+      "                                 subfolders): writes the tracks only in the cache\n"
+      "                                 file, those only in OTHER and the changed ones (see\n"
+      "                                 the help's Compare), in any format; --find applies\n"
+      "                                 to both before they are matched. Exit status 0 when\n"
+      "                                 nothing differs, 1 when something does, 2 on trouble\n"
+      "                                 (a file or folder of OTHER that cannot be read too)\n"
       "  --settings FILE                a Quenlor.ini whose [HTML] section gives the tags;\n"
       "                                 without it the default tags, never the window's\n"
       "  --bom                          start csv output with a UTF-8 byte-order mark\n"
@@ -209,7 +221,8 @@ std::optional<std::string> OutputOverAnInput(const Options& o) {
   fs::FileInfo out;
   if (fs::GetInfo(o.output, out) != 0) return std::nullopt;
   const std::pair<const std::string*, const char*> inputs[] = {{&o.cacheFile, "the cache file"},
-                                                               {&o.settings, "the settings file"}};
+                                                               {&o.settings, "the settings file"},
+                                                               {&o.compare, "the file compared with"}};
   for (const auto& [path, what] : inputs) {
     fs::FileInfo in;
     if (path->empty() || fs::GetInfo(*path, in) != 0) continue;
@@ -265,6 +278,8 @@ FindText FindTextOf(const std::string& argument) {
 
 // What the program is doing, for the message when memory runs out.
 const char* activity = "starting";
+// Whether the run compares, whose trouble is exit status 2.
+bool compareRun = false;
 
 int Run(const Options& o) {
   // A table page, or none for the statistics.
@@ -374,6 +389,105 @@ int Run(const Options& o) {
   return written ? 0 : Fail(written.Message());
 }
 
+// The folder's problems on standard error, each on a line of its own, then
+// what was passed over, in one line.
+void ReportFolder(const FolderReport& report) {
+  ProgressLine::Clear();
+  for (const FolderProblem& p : report.unreadableFolders)
+    std::fprintf(stderr, "quenlor-export: cannot read the folder %s: %s\n", QuotedName(p.path).c_str(),
+                 p.reason.c_str());
+  for (const FolderProblem& p : report.unreadableFiles)
+    std::fprintf(stderr, "quenlor-export: cannot read %s: %s\n", QuotedName(p.path).c_str(),
+                 p.reason.c_str());
+  std::string counts;
+  auto count = [&](std::size_t n, const char* one, const char* many) {
+    if (n == 0) return;
+    counts += counts.empty() ? "" : ", ";
+    counts += DecimalText(static_cast<std::int64_t>(n)) + " " + (n == 1 ? one : many);
+  };
+  count(report.unreadableFiles.size(), "file not read", "files not read");
+  count(report.unreadableFolders.size(), "folder not read", "folders not read");
+  count(report.otherFiles, "file of no music type passed over", "files of no music type passed over");
+  count(report.linkLoops, "link loop not followed", "link loops not followed");
+  count(report.foldersAgain, "folder reached again through a link not read twice",
+        "folders reached again through links not read twice");
+  count(report.notUtf8Names, "name not UTF-8", "names not UTF-8");
+  if (!counts.empty())
+    std::fprintf(stderr, "quenlor-export: the folder: %s music %s read; %s\n",
+                 DecimalText(static_cast<std::int64_t>(report.musicFiles)).c_str(),
+                 report.musicFiles == 1 ? "file" : "files", counts.c_str());
+}
+
+// --compare: the cache file ("here") against another cache file or a folder
+// of music files ("there"). As with diff, 0 when nothing differs, 1 when
+// something does, 2 on trouble: every failure here is 2, so that a script
+// never takes trouble for a difference.
+int RunCompare(const Options& o) {
+  constexpr int kTrouble = 2;
+  if (o.pageGiven)
+    return Fail("--compare writes the comparison's own table; --page does not apply", kTrouble);
+  if (!o.sorts.empty())
+    return Fail("--compare writes the comparison in its own order; --sort does not apply", kTrouble);
+  const ExportFormat* format = FindExportFormat(o.format);
+  if (!format) return Fail("unknown format " + QuotedName(o.format), kTrouble);
+  const FindText find = FindTextOf(o.find);
+  const TrackQuery query = TrackQuery::Parse(find.bytes);
+  if (const auto& error = query.Error()) {
+    const std::size_t begin = find.starts[error->begin], end = find.starts[error->end];
+    return Fail(
+        "bad --find query at " + QuotedName(o.find.substr(begin, end - begin)) + ": " + error->message,
+        kTrouble);
+  }
+  if (auto same = OutputOverAnInput(o)) return Fail(*same, kTrouble);
+  if (Status s = CheckOutputPath(o.output); !s) return Fail(s.Message(), kTrouble);
+
+  ExportOptions options;
+  options.bom = o.bom;
+  if (o.settingsGiven) {
+    activity = "reading the settings file";
+    std::string bytes;
+    if (Status s = ReadWholeFile(o.settings, bytes); !s) return Fail(s.Message(), kTrouble);
+    ProfileFile profile;
+    profile.Parse(std::move(bytes));
+    options.tags = ReadHtmlTags(profile);
+  }
+
+  activity = "reading the cache file";
+  TrackTable here;
+  if (Status s = LoadCacheFile(o.cacheFile, here, ProgressLine::For("Reading")); !s)
+    return Fail(s.Message(), kTrouble);
+  ProgressLine::Clear();
+
+  activity = "reading what the cache file is compared with";
+  OtherSide other;
+  const bool folder = IsFolder(o.compare);
+  Status read = LoadOtherSide(o.compare, other, ProgressLine::For(folder ? "Reading the folder" : "Reading"));
+  ProgressLine::Clear();
+  if (!read) return Fail(read.Message(), kTrouble);
+  const TrackTable& there = other.tracks;
+  const FolderReport& report = other.report;
+  if (other.kind == OtherKind::Folder) ReportFolder(report);
+
+  activity = "comparing";
+  CompareSide ours{here}, theirs{there};
+  if (!query.Empty()) {
+    activity = "finding the tracks";
+    ours.kept = TrackFilter(here).Keep(here, query);
+    theirs.kept = TrackFilter(there).Keep(there, query);
+  }
+  activity = "comparing";
+  const Comparison comparison = CompareTracks(ours, theirs);
+
+  activity = "writing the comparison";
+  Status written = WriteComparison(
+      o.output, *format, {comparison, ours, theirs, folder ? OtherKind::Folder : OtherKind::CacheFile},
+      options, ProgressLine::For("Writing"));
+  ProgressLine::Clear();
+  if (!written) return Fail(written.Message(), kTrouble);
+  if (!report.unreadableFiles.empty() || !report.unreadableFolders.empty()) return kTrouble;
+  return comparison.Differs() ? 1 : 0;
+}
+
 // The arguments after the program's name. On Windows they come from the
 // wide command line, as UTF-8 (the paths' form in this program): the narrow
 // one holds only what the ANSI code page can say.
@@ -413,10 +527,11 @@ int main(int argc, char** argv) {
       return cli::Locate(*CreateSystemRegistry(), SettingsPlaceOf(RunningProgramFolder()).startFolder, stdout,
                          stderr);
     if (o.cacheFile.empty()) return Fail("no cache file given (see --help)", 2);
+    compareRun = o.compareGiven;
     ProgressLine::Enable(ProgressWanted(o));
-    return Run(o);
+    return o.compareGiven ? RunCompare(o) : Run(o);
   } catch (const std::bad_alloc&) {
     // The output was abandoned on the way here: an earlier file stays.
-    return Fail(std::string("out of memory while ") + activity);
+    return Fail(std::string("out of memory while ") + activity, compareRun ? 2 : 1);
   }
 }

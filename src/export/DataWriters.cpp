@@ -84,31 +84,36 @@ void WriteCsv(ExportSink& sink, const ExportTable& source, const ExportOptions& 
   }
 }
 
+JsonRowWriter::JsonRowWriter(std::span<const ColumnInfo> columns) {
+  for (const ColumnInfo& col : columns) {
+    std::string key;
+    AppendJsonString(key, col.caption);  // captions are ASCII
+    keys_.push_back(key + ": ");
+  }
+}
+
+void JsonRowWriter::Append(std::string& out, const TextTable& table, std::size_t row) {
+  out += '{';
+  for (int c = 0; c < table.ColumnCount(); ++c) {
+    if (c) out += ", ";
+    out += keys_[static_cast<std::size_t>(c)];
+    utf8_.clear();
+    AppendUtf8FromCp1252(utf8_, table.Text(row, c));
+    AppendJsonString(out, utf8_);
+  }
+  out += '}';
+}
+
 void WriteJson(ExportSink& sink, const ExportTable& source, const ExportOptions&,
                const ProgressFn& progress) {
   std::string& out = sink.Buffer();
-  std::vector<std::string> keys;
-  for (const ColumnInfo& col : Columns(source.page)) {
-    std::string key;
-    AppendJsonString(key, col.caption);  // captions are ASCII
-    keys.push_back(key + ": ");
-  }
+  JsonRowWriter rows(Columns(source.page));
   out += '[';
-  const TextTable& table = source.table;
   const std::size_t n = source.RowCount();
   RowProgress rowProgress(progress, n);
-  std::string utf8;
   for (std::size_t i = 0; i < n && sink.Ok(); ++i) {
-    const std::size_t row = source.Row(i);
-    out += i ? ",\n  {" : "\n  {";
-    for (int c = 0; c < table.ColumnCount(); ++c) {
-      if (c) out += ", ";
-      out += keys[static_cast<std::size_t>(c)];
-      utf8.clear();
-      AppendUtf8FromCp1252(utf8, table.Text(row, c));
-      AppendJsonString(out, utf8);
-    }
-    out += '}';
+    out += i ? ",\n  " : "\n  ";
+    rows.Append(out, source.table, source.Row(i));
     sink.MaybeFlush();
     rowProgress.AfterRow(i);
   }

@@ -2,8 +2,10 @@
 // UTF-8, converted from the table's Windows-1252 bytes.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "export/ExportFormats.h"
 
@@ -23,5 +25,17 @@ void WriteStatisticsJson(ExportSink& sink, const StatisticsTexts& texts);
 
 // Appends `utf8` as a JSON string literal.
 void AppendJsonString(std::string& out, std::string_view utf8);
+
+// One table row as a JSON object keyed by the columns' captions, its texts
+// converted to UTF-8: {"Album": "...", "Title": "...", ...}.
+class JsonRowWriter {
+ public:
+  explicit JsonRowWriter(std::span<const ColumnInfo> columns);
+  void Append(std::string& out, const TextTable& table, std::size_t row);
+
+ private:
+  std::vector<std::string> keys_;  // each quoted, with ": " after it
+  std::string utf8_;
+};
 
 }  // namespace quenlor

@@ -1,4 +1,5 @@
 // The file primitives of FileSystem.h over POSIX calls.
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -6,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 
 #include "platform/FileSystem.h"
 #include "platform/Status.h"
@@ -72,6 +74,26 @@ int ResolveLinks(const std::string& path, std::string& resolved) {
   resolved = p;
   ::free(p);
   return 0;
+}
+
+int ListFolder(const std::string& path, std::vector<FolderEntry>& entries) {
+  entries.clear();
+  DIR* folder = ::opendir(path.c_str());
+  if (!folder) return errno;
+  int error = 0;
+  while (true) {
+    errno = 0;
+    const dirent* entry = ::readdir(folder);
+    if (!entry) {
+      error = errno;
+      break;
+    }
+    const std::string_view name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    entries.push_back({std::string(name), true});
+  }
+  ::closedir(folder);
+  return error;
 }
 
 int OpenForReading(const std::string& path, Handle& file) {

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace quenlor::fs {
 
@@ -35,6 +36,18 @@ int GetInfo(Handle file, FileInfo& info);
 int IsLink(const std::string& path, bool& link);
 // The path with every link resolved.
 int ResolveLinks(const std::string& path, std::string& resolved);
+
+// One name in a folder. On Windows the name is the UTF-8 form of the
+// system's UTF-16; `exact` is false when that name holds a lone surrogate,
+// which UTF-8 cannot carry (the name then leads to no file). Elsewhere the
+// name is the system's bytes, exact.
+struct FolderEntry {
+  std::string name;
+  bool exact = true;
+};
+// The names in the folder at `path`, "." and ".." left out, in the system's
+// order.
+int ListFolder(const std::string& path, std::vector<FolderEntry>& entries);
 
 // Opens for reading. It never waits: a pipe without a writer opens at once
 // (and is then refused by its kind).

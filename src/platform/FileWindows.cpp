@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 
 #include "platform/FileSystem.h"
 #include "platform/Status.h"
@@ -157,6 +158,37 @@ int ResolveLinks(const std::string& path, std::string& resolved) {
     name = name.substr(4);
   resolved = Utf8Path(name);
   return 0;
+}
+
+int ListFolder(const std::string& path, std::vector<FolderEntry>& entries) {
+  entries.clear();
+  std::wstring pattern = WidePath(path);
+  if (!pattern.empty() && pattern.back() != L'\\' && pattern.back() != L'/') pattern += L'\\';
+  pattern += L'*';
+  WIN32_FIND_DATAW found;
+  const HANDLE h = ::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch,
+                                      nullptr, FIND_FIRST_EX_LARGE_FETCH);
+  if (h == INVALID_HANDLE_VALUE) {
+    const DWORD error = ::GetLastError();
+    return error == ERROR_FILE_NOT_FOUND ? 0 : ErrnoOf(error);
+  }
+  int error = 0;
+  do {
+    const std::wstring_view name = found.cFileName;
+    if (name == L"." || name == L"..") continue;
+    bool exact = true;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+      const bool high = name[i] >= 0xD800 && name[i] <= 0xDBFF, low = name[i] >= 0xDC00 && name[i] <= 0xDFFF;
+      if (high && i + 1 < name.size() && name[i + 1] >= 0xDC00 && name[i + 1] <= 0xDFFF)
+        ++i;
+      else if (high || low)
+        exact = false;
+    }
+    entries.push_back({Utf8Path(name), exact});
+  } while (::FindNextFileW(h, &found));
+  if (::GetLastError() != ERROR_NO_MORE_FILES) error = LastError();
+  ::FindClose(h);
+  return error;
 }
 
 int OpenForReading(const std::string& path, Handle& file) {

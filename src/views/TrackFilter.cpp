@@ -8,6 +8,7 @@
 #include "catalogue/Pages.h"
 #include "views/CellValues.h"
 #include "views/FindQuery.h"
+#include "views/Songs.h"
 
 namespace quenlor {
 
@@ -36,18 +37,6 @@ Ids Select(const Ids* candidates, std::size_t count, Keep keep) {
       if (keep(id)) out.push_back(id);
   }
   return out;
-}
-
-// The table's amounts, which stay in catalogue order through sorts; null
-// when it has none.
-const TrackAmounts* AmountsOf(const TrackTable& tracks) {
-  return tracks.HasAmounts() && !tracks.Empty() ? tracks.Amounts.data() : nullptr;
-}
-
-// "(none)", empty or blanks only: an artist or title that names no song.
-bool UnknownText(std::string_view cell) {
-  return cell == kNone || std::all_of(cell.begin(), cell.end(),
-                                      [](char c) { return IsFindBlank(static_cast<unsigned char>(c)); });
 }
 
 }  // namespace
@@ -170,9 +159,7 @@ TrackFilter::TrackFilter(const TrackTable& tracks)
   std::string key;
   for (std::size_t r = 0; r < count_; ++r) {
     key.clear();
-    AppendFolded(key, tracks.Cell(r, kArtistCell));
-    key += '\0';
-    AppendFolded(key, tracks.Cell(r, kTitleCell));
+    AppendSongKey(key, tracks.Cell(r, kArtistCell), tracks.Cell(r, kTitleCell));
     titleKey_[r] = static_cast<std::uint32_t>(TextIndex::Hash(key));
   }
 }
@@ -228,6 +215,7 @@ const TrackFilter::Column& TrackFilter::ColumnOf(Page page) const {
     case Page::Genres:
       return *genre_;
     case Page::Tracks:
+    case Page::Compare:
       break;
   }
   throw std::invalid_argument("TrackFilter: the page has no groups");
@@ -423,12 +411,10 @@ const std::vector<std::uint32_t>& TrackFilter::Duplicates(const TrackTable& trac
   LargeArray<std::int32_t> seconds(count_);
   for (std::uint32_t id = 0; id < count_; ++id) {
     const std::uint32_t row = RowOf(id);
-    if (UnknownText(tracks.Cell(row, kArtistCell)) || UnknownText(tracks.Cell(row, kTitleCell)))
-      seconds[id] = 0;
-    else if (amounts)
-      seconds[id] = amounts[id].hasSeconds && amounts[id].seconds > 0 ? amounts[id].seconds : 0;
-    else
-      seconds[id] = length_->Known(id) ? seconds_[id] : 0;
+    seconds[id] =
+        UnknownSongText(tracks.Cell(row, kArtistCell)) || UnknownSongText(tracks.Cell(row, kTitleCell))
+            ? 0
+            : SongSeconds(amounts, id, tracks.Cell(row, kLengthCell));
   }
 
   // Tracks with a length, ordered by key number, then length.
@@ -470,9 +456,7 @@ const std::vector<std::uint32_t>& TrackFilter::Duplicates(const TrackTable& trac
   auto foldedKey = [&](std::uint32_t id) {
     folded.clear();
     const std::uint32_t row = RowOf(id);
-    AppendFolded(folded, tracks.Cell(row, kArtistCell));
-    folded += '\0';
-    AppendFolded(folded, tracks.Cell(row, kTitleCell));
+    AppendSongKey(folded, tracks.Cell(row, kArtistCell), tracks.Cell(row, kTitleCell));
     return folded;
   };
   // Marks each chain of `run` (one artist and title, by length) of two or
@@ -480,7 +464,9 @@ const std::vector<std::uint32_t>& TrackFilter::Duplicates(const TrackTable& trac
   auto markChains = [&](std::span<const Item> run) {
     for (std::size_t i = 0; i < run.size();) {
       std::size_t j = i + 1;
-      while (j < run.size() && static_cast<std::int64_t>(run[j].seconds) - run[j - 1].seconds <= 2) ++j;
+      while (j < run.size() &&
+             static_cast<std::int64_t>(run[j].seconds) - run[j - 1].seconds <= kSameSongSeconds)
+        ++j;
       if (j - i >= 2) {
         for (std::size_t k = i; k < j; ++k) dups->setOf[run[k].id] = static_cast<std::uint32_t>(dups->sets);
         ++dups->sets;

@@ -13,9 +13,10 @@
 // copies only each track's own cells (title, file name, file size) and
 // searches the numbered columns once per distinct text.
 //
-// Duplicates: a track is a duplicate when another track has the same artist
-// and title (folded as the find folds them) and a length at most 2 seconds
-// apart from its own, compared in seconds (the records' own when the table
+// Duplicates (the song rules of Songs.h, which the comparison of two
+// catalogues shares): a track is a duplicate when another track has the same
+// artist and title (folded as the find folds them) and a length at most 2
+// seconds apart from its own, compared in seconds (the records' own when the table
 // has them: the Length cell drops whole days). A track whose length is
 // unknown (none, 0 or less) or whose artist or title is unknown ("(none)",
 // empty or blanks only) is never one. Among tracks of the same artist and
