@@ -56,9 +56,10 @@ QString FoundScope(std::size_t found, const std::optional<DuplicateFigures>& dup
 }
 
 CatalogueExplorer::CatalogueExplorer(Parts parts)
-    : QObject(),
+    : QObject(&parts.window),
       parts_(std::move(parts)),
       filter_(std::make_unique<CatalogueFilter>(parts_.pages, parts_.status)) {
+  setObjectName(QStringLiteral("CatalogueExplorer"));
   restTimer_ = new QTimer(this);
   restTimer_->setSingleShot(true);
   restTimer_->setInterval(0);

@@ -50,7 +50,8 @@ class CatalogueExplorer : public QObject {
     // While the settings page is open the drill-down keys do nothing.
     std::function<bool()> settingsOpen;
   };
-  // Every part must outlive the explorer, which the window deletes before
+  // A child of `window`, named "CatalogueExplorer". Every part must outlive
+  // the explorer, which the window deletes before
   // the tables (the filter's workers read them).
   explicit CatalogueExplorer(Parts parts);
   ~CatalogueExplorer() override;

@@ -529,10 +529,6 @@ void TMainForm::ShowStatistics(const StatisticsTexts& texts) {
   ScrollBox2->Show(texts);
 }
 
-TabLabel* TMainForm::StatisticsLabel(int index) const {
-  return ScrollBox2->Label(static_cast<std::size_t>(index));
-}
-
 // --- Sorting -------------------------------------------------------------------
 
 void TMainForm::TrackListViewColumnClick(int column) {
@@ -638,11 +634,6 @@ const CatalogueFilter& TMainForm::PageFilter() const {
 }
 CatalogueFilter& TMainForm::PageFilter() {
   return explorer_->Filter();
-}
-
-// The whole text, whatever part of it the panel has room to show.
-QString TMainForm::StatusText(int panel) const {
-  return StatusBar->Text(panel);
 }
 
 void TMainForm::SetStatusText(int panel, const QString& text, const QString& tight) {

@@ -157,7 +157,17 @@ class TMainForm : public QWidget {
   QWidget* PreviousPage() const { return previousPage_; }
   const SavedChecks& SavedCheckStates() const { return savedChecks_; }
 
-  // --- Test hooks: what tests and benchmarks reach into -------------------
+  // Tests and benchmarks find the window's widgets by their object names;
+  // nothing below is theirs.
+ protected:
+  void changeEvent(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
   const TablePage& TablePageOf(Page page) const { return tablePages_[static_cast<std::size_t>(page)]; }
   // The model and view of the table page at a tab index; null on the other
   // pages.
@@ -166,20 +176,12 @@ class TMainForm : public QWidget {
   // The filter the pages follow.
   const CatalogueFilter& PageFilter() const;
   CatalogueFilter& PageFilter();
-  // A status panel's whole text, and setting it (WindowStatusBar::SetText).
-  QString StatusText(int panel) const;
   void SetStatusText(int panel, const QString& text, const QString& tight = {});
-  // The sixteen texts into the Statistics labels (StatisticsPage::Show).
   void ShowStatistics(const StatisticsTexts& texts);
-  TabLabel* StatisticsLabel(int index) const;
-  StatisticsPage* StatisticsView() const { return ScrollBox2; }
-  // The longest pause between a keystroke and its search (FindPauseMs).
-  static constexpr int kFindDelayMs = FindBar::kDelayMs;
 
-  // --- The window's controls, named as the form names them ---------------
-  // Each refers into the widget that makes and owns it. The window's own
-  // children are made in the order they stand in it (toolbar, pages, status
-  // bar), the order assistive tools read them in.
+  // The window's controls, named as the form names them. Each refers into the widget that makes and owns it.
+  // The window's own children are made in the order they stand in it (toolbar, pages, status bar), the order
+  // assistive tools read them in.
   WindowToolbar* const ToolbarPanel = new WindowToolbar(this);
   QFrame* const& Tool1Panel = ToolbarPanel->Tool1Panel;
   QFrame* const& Tool2Panel = ToolbarPanel->Tool2Panel;
@@ -199,12 +201,10 @@ class TMainForm : public QWidget {
   QLineEdit* const& FindEdit = ToolbarPanel->FindEdit;
   QTabWidget* const PageControl = new QTabWidget(this);
 
- private:
   // The four table pages, by Page, made by the constructor.
   std::array<TablePage, kTablePageCount> tablePages_{};
   static constexpr std::size_t Slot(Page page) { return static_cast<std::size_t>(page); }
 
- public:
   QWidget* const& TrackTabSheet = tablePages_[Slot(Page::Tracks)].TabSheet;
   QWidget* const& AlbumTabSheet = tablePages_[Slot(Page::Albums)].TabSheet;
   QWidget* const& ArtistTabSheet = tablePages_[Slot(Page::Artists)].TabSheet;
@@ -252,15 +252,6 @@ class TMainForm : public QWidget {
   RecentFilesMenu* RecentMenu = nullptr;  // LoadSB's menu
   FileChangedBar* ChangedBar = nullptr;   // between the toolbar and the pages
 
- protected:
-  void changeEvent(QEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
-  void showEvent(QShowEvent* event) override;
-  void dragEnterEvent(QDragEnterEvent* event) override;
-  void dragMoveEvent(QDragMoveEvent* event) override;
-  void dropEvent(QDropEvent* event) override;
-
- private:
   void FormCreate();
   // The settings file's write at the end of the run, once, with its error
   // box over `errorParent`.

@@ -40,18 +40,19 @@ class CommandKeyTest : public ::testing::TestWithParam<FocusPlace> {
     ASSERT_TRUE(QTest::qWaitForWindowActive(w_.form.get()));
     w_.Open(w_.folder.Write("three.njb", testing::ThreeTrackFile()));
     ASSERT_EQ(w_.form->Tracks().RowCount(), 3u);
-    w_.form->FindEdit->setText(QStringLiteral("a"));
-    w_.form->FindEdit->deselect();
+    w_.ui.FindEdit->setText(QStringLiteral("a"));
+    w_.ui.FindEdit->deselect();
   }
   void PutFocus() {
-    QWidget* target = GetParam() == FocusPlace::FindField ? static_cast<QWidget*>(w_.form->FindEdit)
-                                                          : w_.form->TrackListView;
+    QWidget* target =
+        GetParam() == FocusPlace::FindField ? static_cast<QWidget*>(w_.ui.FindEdit) : w_.ui.TrackListView;
     target->setFocus();
     ASSERT_TRUE(QTest::qWaitFor([&] { return target->hasFocus(); }, 2000));
   }
   // Presses the command's key and waits for what the command does.
   void RunByKey(Command command) {
     TMainForm& f = *w_.form;
+    const testing::WindowParts& ui = w_.ui;
     PutFocus();
     const std::string name = CommandOf(command).name;
     switch (command) {
@@ -77,26 +78,16 @@ class CommandKeyTest : public ::testing::TestWithParam<FocusPlace> {
       case Command::Settings:
         PressKeyOf(f, command);
         EXPECT_TRUE(
-            QTest::qWaitFor([&] { return f.PageControl->currentWidget() == f.SettingsTabSheet; }, 2000));
+            QTest::qWaitFor([&] { return ui.PageControl->currentWidget() == ui.SettingsTabSheet; }, 2000));
         f.AbortHBitBtnClick();
-        EXPECT_EQ(f.PageControl->currentWidget(), f.TrackTabSheet);
+        EXPECT_EQ(ui.PageControl->currentWidget(), ui.TrackTabSheet);
         return;
       case Command::Info: {
         TInfoForm info(w_.dialogs, &f);
         f.SetInfoForm(&info);
-        bool shown = false;
-        QTimer::singleShot(5000, &info, [&] { info.reject(); });
-        QTimer poll;
-        poll.setInterval(10);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-          if (QApplication::activeModalWidget() != &info) return;
-          poll.stop();
-          shown = true;
-          info.accept();
-        });
-        poll.start();
+        const testing::WhenModalShows answer(info, [&] { info.accept(); });
         PressKeyOf(f, command);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return shown && !info.isVisible(); }, 3000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return answer.Shown() && !info.isVisible(); }, 3000));
         f.SetInfoForm(nullptr);
         ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
         return;
@@ -121,10 +112,10 @@ class CommandKeyTest : public ::testing::TestWithParam<FocusPlace> {
         return;
       case Command::Find:
         PressKeyOf(f, command);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return f.FindEdit->hasFocus(); }, 2000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ui.FindEdit->hasFocus(); }, 2000));
         // Selected for overtyping: not the field's own Ctrl+F, which moves
         // the cursor on.
-        EXPECT_EQ(f.FindEdit->selectedText(), QStringLiteral("a"));
+        EXPECT_EQ(ui.FindEdit->selectedText(), QStringLiteral("a"));
         return;
       case Command::Reload: {
         // The file as it is now, one track shorter: the tables show that.
@@ -154,19 +145,20 @@ class CommandKeyTest : public ::testing::TestWithParam<FocusPlace> {
       }
       case Command::FindDuplicates:
         PressKeyOf(f, command);
-        EXPECT_EQ(f.FindEdit->text(), QStringLiteral("a is:dup"));
-        f.FindEdit->setText(QStringLiteral("a"));
+        EXPECT_EQ(ui.FindEdit->text(), QStringLiteral("a is:dup"));
+        ui.FindEdit->setText(QStringLiteral("a"));
         f.ApplyFind();
         return;
       case Command::BackToSummary: {
         f.ShowGroupTracks(TabIndexOf(Page::Albums), 0);
-        ASSERT_EQ(f.PageControl->currentWidget(), f.TrackTabSheet);
-        ASSERT_TRUE(f.FindField->HasCondition());
+        ASSERT_EQ(ui.PageControl->currentWidget(), ui.TrackTabSheet);
+        ASSERT_TRUE(ui.FindField->HasCondition());
         PutFocus();
         PressKeyOf(f, command);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return f.PageControl->currentWidget() == f.AlbumTabSheet; }, 2000));
-        EXPECT_FALSE(f.FindField->HasCondition());
-        f.PageControl->setCurrentWidget(f.TrackTabSheet);
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return ui.PageControl->currentWidget() == ui.AlbumTabSheet; }, 2000));
+        EXPECT_FALSE(ui.FindField->HasCondition());
+        ui.PageControl->setCurrentWidget(ui.TrackTabSheet);
         return;
       }
       case Command::CopyRow:
@@ -210,9 +202,10 @@ TEST(CommandTableKeys, CopyKeysCopyRowsOnATableAndTextInTheFindField) {
   WindowUnderTest w;
   ASSERT_TRUE(QTest::qWaitForWindowActive(w.form.get()));
   TMainForm& f = *w.form;
+  const testing::WindowParts& ui = w.ui;
   w.Open(w.folder.Write("three.njb", testing::ThreeTrackFile()));
-  f.TrackListView->setFocus();
-  f.TrackListView->selectRow(1);
+  ui.TrackListView->setFocus();
+  ui.TrackListView->selectRow(1);
   QClipboard& clipboard = *QGuiApplication::clipboard();
 
   clipboard.clear();
@@ -224,10 +217,10 @@ TEST(CommandTableKeys, CopyKeysCopyRowsOnATableAndTextInTheFindField) {
   PressKeyOf(f, Command::CopyTable);
   EXPECT_EQ(clipboard.text().count(QLatin1Char('\n')), 4);
 
-  f.FindEdit->setFocus();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return f.FindEdit->hasFocus(); }, 2000));
-  f.FindEdit->setText(QStringLiteral("Zed"));
-  f.FindEdit->selectAll();
+  ui.FindEdit->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ui.FindEdit->hasFocus(); }, 2000));
+  ui.FindEdit->setText(QStringLiteral("Zed"));
+  ui.FindEdit->selectAll();
   clipboard.clear();
   PressKeyOf(f, Command::CopyRow);
   EXPECT_EQ(clipboard.text(), QStringLiteral("Zed"));
@@ -270,7 +263,7 @@ TEST(CommandTable, ToolbarButtonsTakeTextKeyAndDescriptionFromTheTable) {
                                      QStringLiteral(")"));
   }
   EXPECT_EQ(buttons, 7);
-  EXPECT_EQ(w.form->FindEdit->accessibleDescription(),
+  EXPECT_EQ(w.ui.FindEdit->accessibleDescription(),
             QString::fromLatin1(CommandOf(Command::Find).description));
 }
 
