@@ -154,10 +154,7 @@ void CatalogueExplorer::Filtering(const std::function<void()>& work) {
 void CatalogueExplorer::ShowFoundStatistics() {
   const CatalogueFilter::StatisticsView view = filter_->Statistics();
   StatisticsPage& page = parts_.statistics;
-  if (TrackCount() > 0) {
-    page.Show(StatisticsTextsOf(view.figures));
-    page.ShowCharts(view.figures);
-  }
+  if (TrackCount() > 0) page.ShowFigures(view.figures);
   page.SetScope(view.found ? FoundScope(*view.found, view.duplicates) : QString());
 }
 

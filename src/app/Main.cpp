@@ -27,13 +27,17 @@
 
 #include "app/AccessibleRole.h"
 #include "app/Application.h"
+#include "app/CacheFileDrop.h"
 #include "app/CatalogueExplorer.h"
+#include "app/CatalogueLoader.h"
 #include "app/Commands.h"
+#include "app/Cp1252.h"
 #include "app/Dialogs.h"
 #include "app/FileChangedBar.h"
 #include "app/FileWatch.h"
 #include "app/HelpWindow.h"
 #include "app/Info.h"
+#include "app/LocalPath.h"
 #include "app/LongCommand.h"
 #include "app/RecentFilesMenu.h"
 #include "app/SettingsHost.h"
@@ -56,42 +60,24 @@
 
 namespace quenlor::app {
 
-namespace {
-
-// Folders and file names are the file system's bytes; shown and handed to
-// Qt through its file-name encoding.
-QString FromLocal(const std::string& path) {
-  return QFile::decodeName(QByteArray::fromStdString(path));
-}
-std::string ToLocal(const QString& path) {
-  return QFile::encodeName(path).toStdString();
-}
-
-// A status panel's text: "Albums: 12".
-QString StatusCountText(Page page, std::size_t rows) {
-  const std::string_view prefix = LookOf(page).statusPrefix;
-  return QString::fromLatin1(prefix.data(), static_cast<qsizetype>(prefix.size())) + QString::number(rows);
-}
-}  // namespace
-
 TMainForm::TMainForm(Dialogs& dialogs, QWidget* parent) : QWidget(parent), dialogs_(dialogs) {
   setObjectName(QStringLiteral("MainForm"));
   setWindowTitle(WindowTitle({}));
-  setAcceptDrops(true);
   setAutoFillBackground(true);
   connect(ToolbarPanel, &WindowToolbar::Triggered, this,
           [this](Command command) { (this->*CommandOf(command).run)(); });
+  runner_ = std::make_unique<LongCommandRunner>(*this, dialogs_, *ProgBar);
   CreatePages();
   host_ = std::make_unique<WindowSettingsHost>(*this, dialogs_, *SettingsTabSheet, [this](Page page) {
     return TablePageOf(page).ListView->horizontalHeader();
   });
-  runner_ = std::make_unique<LongCommandRunner>(*this, dialogs_, *ProgBar);
-  for (const TablePage& page : tablePages_) page.ListView->SetRunner(runner_.get());
-  export_ = std::make_unique<TableExport>(*this, dialogs_, *runner_, *ProgBar);
+  export_ = std::make_unique<TableExport>(*this, dialogs_, *runner_);
   ToolbarPanel->AddFindField(PageControl);
   explorer_ = std::make_unique<CatalogueExplorer>(
       CatalogueExplorer::Parts{*this, dialogs_, tablePages_, *PageControl, *FindField, *ScrollBox2,
                                *StatusBar, [this] { return settingsOpen_; }});
+  loader_ = new CatalogueLoader(
+      {*this, dialogs_, *runner_, tablePages_, *PageControl, *explorer_, *ScrollBox2, *StatusBar});
   CreateOpenFileParts();
   // The window's keys that no button holds work wherever the focus is.
   for (const CommandInfo& command : Commands()) {
@@ -148,11 +134,10 @@ void TMainForm::CreatePages() {
   PageControl->tabBar()->setExpanding(false);
   for (const PageInfo& info : TablePages()) {
     TablePage& page = tablePages_[Slot(info.page)];
-    page = MakeTablePage(info.page, this);
+    page = MakeTablePage(info.page, this, *runner_);
     connect(page.ListView, &CatalogueView::SortRequested, this,
             [this, p = info.page](int c) { ListViewColumnClick(p, c); });
-    PageControl->addTab(
-        page.TabSheet, QString::fromLatin1(info.caption.data(), static_cast<qsizetype>(info.caption.size())));
+    PageControl->addTab(page.TabSheet, FromCp1252(info.caption));
   }
   StatisticTabSheet->layout()->addWidget(ScrollBox2);
   PageControl->addTab(StatisticTabSheet, QStringLiteral("Statistics"));
@@ -231,8 +216,7 @@ void TMainForm::FormActivate() {
   if (!startingSettings_.empty()) {
     ProfileFile settings;
     settings.Load(startingSettings_);
-    recentFiles_ = ReadRecentFiles(settings);
-    RecentMenu->SetFiles(recentFiles_);
+    loader_->SetRecentFiles(ReadRecentFiles(settings));
   }
   // Not inside the activation event: an open may show its error box.
   if (afterStart_) QTimer::singleShot(0, this, std::exchange(afterStart_, {}));
@@ -253,7 +237,7 @@ void TMainForm::WriteSettingsOnce(QWidget* errorParent) {
   Status s = PrepareSettingsFolder(settingsPlace_);
   if (s)
     s = WriteSettingsAtEnd(settingsPlace_.settingsFile, *host_, txtFolder_, htmlFolder_, startingSettings_,
-                           &recentFiles_);
+                           &loader_->RecentFiles());
   if (!s) dialogs_.Error(errorParent, QString::fromStdString(s.Message()));
 }
 
@@ -273,108 +257,19 @@ void TMainForm::LocateCacheFolder() {
 // --- Open ------------------------------------------------------------------
 
 void TMainForm::LoadSBClick() {
-  const FileDialogSetup setup{FromLocal(openFolder_), QStringLiteral("njb"), QString(),
-                              QStringLiteral("NJB Cache File|*.njb")};
-  const std::optional<QString> chosen = dialogs_.OpenFile(this, setup);
-  if (!chosen) {
-    FinishOpen();
-    return;
-  }
-  OpenCacheFile(*chosen);
+  loader_->ChooseAndOpen(openFolder_);
 }
 
-void TMainForm::OpenCacheFile(const QString& path, OpenKind kind) {
-  // Lets the closed dialog leave the screen before the window stops answering.
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-  // The tables are hidden during the load and the next control (Find) takes
-  // the focus: once the load is over it goes to the active table (or back
-  // where it was, where the page has none).
-  const QPointer<QWidget> focused = focusWidget();
-  const bool reload = kind == OpenKind::Reload;
-  // Whether the catalogue shown was touched: a reload leaves it alone until
-  // the file has been read whole and holds tracks.
-  bool replaced = false;
-  LongCommand open;
-  open.progress = LongCommand::Colours{LookOf(Page::Tracks).color1, LookOf(Page::Tracks).color2};
-  open.outOfMemoryText =
-      "Not enough memory to open " + QuotedName(ToLocal(path)) + ": its catalogue is too large.";
-  // Nothing half-built stays: all tables empty, the memory given back.
-  open.outOfMemory = [this, &replaced, reload] {
-    if (replaced || !reload) ClearCatalogue();
-  };
-  open.finish = [this] { FinishOpen(); };
-  const Status opened = runner_->Run(open, [&] {
-    const auto progress = [this](int percent) { ProgBar->SetPosHi(percent); };
-    std::optional<TrackTable> fresh;
-    if (reload) {
-      fresh.emplace();
-      if (Status read = LoadCacheFile(ToLocal(path), *fresh, progress); !read || fresh->RowCount() == 0)
-        return read;
-    }
-    replaced = true;
-    SetTablesVisible(false);
-    explorer_->Forget();
-    Status status;
-    // The sort marks go once the file is open; a file that cannot be opened
-    // leaves an empty table under them.
-    TrackModel->Refill<TrackTable>([&](TrackTable& tracks) {
-      if (fresh) {
-        TrackModel->ClearHeaderImages();
-        tracks = std::move(*fresh);
-        return;
-      }
-      status = LoadCacheFile(ToLocal(path), tracks, progress, [this] { TrackModel->ClearHeaderImages(); });
-    });
-    fresh.reset();
-    PageFilter().Loaded();
-    // Also when the file could not be read: the panel counts the table the
-    // open left, not the one before it.
-    SetStatusText(LookOf(Page::Tracks).statusPanel, StatusCountText(Page::Tracks, Tracks().RowCount()));
-    if (!status) return status;
-    if (Tracks().RowCount() >= 1) {
-      BuildAlbumSummary();
-      BuildArtistSummary();
-      BuildGenreSummary();
-      BuildStatistics();
-    }
-    return status;
-  });
-  FocusAfterLoad(ViewOfPage(PageControl->currentIndex()), focused);
-  // The title names the file only when it was read whole and held tracks;
-  // F5 and the watch keep to it either way, so a file caught while it was
-  // being replaced can be read again.
-  openFile_ = QFileInfo(path).absoluteFilePath();
-  if (replaced) {
-    const bool catalogue = opened && Tracks().RowCount() >= 1;
-    setWindowTitle(WindowTitle(catalogue ? openFile_ : QString()));
-    if (catalogue) {
-      AddRecentFile(recentFiles_, ToLocal(openFile_));
-      RecentMenu->SetFiles(recentFiles_);
-    }
-    if (opened && !catalogue)
-      ChangedBar->Tell(FileChangedBar::News::NoTracks, openFile_);
-    else
-      ChangedBar->hide();
-  } else {
-    ChangedBar->Tell(FileChangedBar::AfterFailedReload(openFile_, opened), openFile_, true);
-  }
-  fileWatch_->Watch(openFile_);
+void TMainForm::OpenCacheFile(const QString& path) {
+  loader_->Open(path);
 }
 
 void TMainForm::ReloadFile() {
-  if (!openFile_.isEmpty()) OpenCacheFile(openFile_, OpenKind::Reload);
+  loader_->Reload();
 }
 
 void TMainForm::CloseFile() {
-  explorer_->Forget();
-  ClearCatalogue();
-  for (const TablePage& page : tablePages_) page.Model->ClearHeaderImages();
-  for (const PageInfo& info : TablePages()) SetStatusText(LookOf(info.page).statusPanel, QString());
-  openFile_.clear();
-  setWindowTitle(WindowTitle({}));
-  ChangedBar->hide();
-  fileWatch_->Watch({});
-  PageControlChange();
+  loader_->Close();
 }
 
 void TMainForm::ShowRecentFiles() {
@@ -382,15 +277,7 @@ void TMainForm::ShowRecentFiles() {
 }
 
 void TMainForm::OpenRecentFile(const QString& path) {
-  if (QFileInfo(path).isFile()) {
-    OpenCacheFile(path);
-    return;
-  }
-  RemoveRecentFile(recentFiles_, ToLocal(path));
-  RecentMenu->SetFiles(recentFiles_);
-  dialogs_.Error(this, QString::fromStdString("Cannot open " + QuotedName(ToLocal(path)) +
-                                              ": the file is no longer there. It was taken off the list "
-                                              "of recent files."));
+  loader_->OpenRecent(path);
 }
 
 // The recent files' menu on LoadSB (a press held on the button, a right
@@ -405,94 +292,36 @@ void TMainForm::CreateOpenFileParts() {
   connect(RecentMenu, &RecentFilesMenu::FileChosen, this, [this](const QString& path) {
     QTimer::singleShot(0, this, [this, path] { OpenRecentFile(path); });
   });
-  connect(RecentMenu, &RecentFilesMenu::ClearChosen, this, [this] {
-    recentFiles_.clear();
-    RecentMenu->SetFiles(recentFiles_);
-  });
+  connect(RecentMenu, &RecentFilesMenu::ClearChosen, loader_, &CatalogueLoader::ClearRecentFiles);
+  connect(loader_, &CatalogueLoader::RecentFilesChanged, RecentMenu, &RecentFilesMenu::SetFiles);
   ChangedBar = new FileChangedBar(this);
   connect(ChangedBar, &FileChangedBar::ReloadChosen, this, [this] { ReloadFile(); });
   connect(ChangedBar, &FileChangedBar::OpenChosen, this, [this] { LoadSBClick(); });
   connect(ChangedBar, &FileChangedBar::CloseFileChosen, this, [this] { CloseFile(); });
-  fileWatch_ = new FileWatch(this);
-  connect(fileWatch_, &FileWatch::Changed, this,
-          [this] { ChangedBar->Tell(FileChangedBar::AfterChange(fileWatch_->Path()), fileWatch_->Path()); });
+  connect(loader_, &CatalogueLoader::Tell, ChangedBar, &FileChangedBar::Tell);
+  connect(loader_, &CatalogueLoader::NothingToTell, ChangedBar, &QWidget::hide);
+  connect(loader_, &CatalogueLoader::TitleChanged, this,
+          [this](const QString& file) { setWindowTitle(WindowTitle(file)); });
+  connect(loader_, &CatalogueLoader::Finished, this, [this] { PageControlChange(); });
+  auto* drops = new CacheFileDrop(*this);
+  connect(drops, &CacheFileDrop::Dropped, this, [this](const QString& path) { OpenCacheFile(path); });
 }
 
 const TrackTable& TMainForm::Tracks() const {
-  return TrackModel->TableAs<TrackTable>();
+  return loader_->Tracks();
 }
-
-void TMainForm::FinishOpen() {
-  SetTablesVisible(true);
-  ProgBar->SetPosLo(0);
-  ProgBar->SetPosHi(0);
-  PageControlChange();
+const QString& TMainForm::OpenFilePath() const {
+  return loader_->OpenFile();
 }
-
-void TMainForm::SetTablesVisible(bool visible) {
-  for (const TablePage& page : tablePages_) page.ListView->setVisible(visible);
-}
-
-namespace {
-
-// One local cache file, the only thing the window takes.
-QString DroppedCacheFile(const QDropEvent& event) {
-  const QList<QUrl> urls = event.mimeData()->urls();
-  if (urls.size() != 1 || !urls.first().isLocalFile()) return {};
-  const QString path = urls.first().toLocalFile();
-  return path.endsWith(QStringLiteral(".njb"), Qt::CaseInsensitive) ? path : QString();
-}
-
-// The window only reads the file: a drop is a copy (or a link), never a
-// move, which would let the source delete the user's cache file.
-bool AcceptAsCopy(QDropEvent& event) {
-  const Qt::DropActions possible = event.possibleActions();
-  if (possible & Qt::CopyAction)
-    event.setDropAction(Qt::CopyAction);
-  else if (possible & Qt::LinkAction)
-    event.setDropAction(Qt::LinkAction);
-  else
-    return false;
-  event.accept();
-  return true;
-}
-
-}  // namespace
-
-void TMainForm::dragEnterEvent(QDragEnterEvent* event) {
-  if (!DroppedCacheFile(*event).isEmpty()) AcceptAsCopy(*event);
-}
-
-void TMainForm::dragMoveEvent(QDragMoveEvent* event) {
-  if (DroppedCacheFile(*event).isEmpty() || !AcceptAsCopy(*event)) event->ignore();
-}
-
-void TMainForm::dropEvent(QDropEvent* event) {
-  const QString path = DroppedCacheFile(*event);
-  if (path.isEmpty() || !AcceptAsCopy(*event)) return;
-  // Not inside the drop: the program the file came from waits for the drop
-  // to finish, and a long load would hold it as well.
-  QTimer::singleShot(0, this, [this, path] { OpenCacheFile(path); });
+const std::vector<std::string>& TMainForm::RecentFiles() const {
+  return loader_->RecentFiles();
 }
 
 // --- Summaries and statistics ------------------------------------------------
 
 void TMainForm::BuildSummary(Page page) {
-  if (!PageInfoOf(page).summary) return;  // the track page is filled by Open
-  const SummaryRule& rule = *PageInfoOf(page).summary;
-  const TablePageLook& look = LookOf(page);
-  TableModel& model = *TablePageOf(page).Model;
-  ProgBar->SetPosLo(rule.StartPosition());
-  ProgBar->SetPosHi(rule.StartPosition());
-  ProgBar->SetColor1(look.color1);
-  ProgBar->SetColor2(look.color2);
-  model.Refill<SummaryTable>([&](SummaryTable& table) {
-    model.ClearHeaderImages();
-    quenlor::BuildSummary(Tracks(), page, table, [this](int position) { ProgBar->SetPosHi(position); });
-  });
-  SetStatusText(look.statusPanel, StatusCountText(page, model.Table().RowCount()));
+  loader_->BuildSummary(page);
 }
-
 void TMainForm::BuildAlbumSummary() {
   BuildSummary(Page::Albums);
 }
@@ -502,31 +331,11 @@ void TMainForm::BuildArtistSummary() {
 void TMainForm::BuildGenreSummary() {
   BuildSummary(Page::Genres);
 }
-
-void TMainForm::ClearCatalogue() {
-  PageFilter().Drop();
-  TrackModel->Refill<TrackTable>([](TrackTable& tracks) {
-    tracks.Clear();
-    tracks.ResetTotals();
-  });
-  for (const PageInfo& info : TablePages()) {
-    if (info.summary)
-      TablePageOf(info.page).Model->Refill<TextTable>([](TextTable& table) { table.Clear(); });
-    SetStatusText(LookOf(info.page).statusPanel, StatusCountText(info.page, 0));
-  }
-  ScrollBox2->Clear();
-  PageFilter().Loaded();
-}
-
 void TMainForm::BuildStatistics() {
-  const StatisticsFigures figures = CountStatistics(Tracks());
-  PageFilter().SetWholeStatistics(figures);
-  ShowStatistics(StatisticsTextsOf(figures));
-  ScrollBox2->ShowCharts(figures);
+  loader_->BuildStatistics();
 }
-
-void TMainForm::ShowStatistics(const StatisticsTexts& texts) {
-  ScrollBox2->Show(texts);
+void TMainForm::ClearCatalogue() {
+  loader_->Clear();
 }
 
 // --- Sorting -------------------------------------------------------------------
@@ -636,10 +445,6 @@ CatalogueFilter& TMainForm::PageFilter() {
   return explorer_->Filter();
 }
 
-void TMainForm::SetStatusText(int panel, const QString& text, const QString& tight) {
-  StatusBar->SetText(panel, text, tight);
-}
-
 void TMainForm::StatusBarResize() {
   StatusBar->PlaceProgressBar();
 }
@@ -725,7 +530,7 @@ void TMainForm::OKHBitBtnClick() {
   Status s = PrepareSettingsFolder(settingsPlace_);
   if (s)
     s = WriteHtmlSection(settingsPlace_.settingsFile, TagsFromEdits(*host_), startingSettings_,
-                         &recentFiles_);
+                         &loader_->RecentFiles());
   if (!s) {
     dialogs_.Error(this, QString::fromStdString(s.Message()));
     return;

@@ -46,10 +46,10 @@ class THBitBtn;
 namespace quenlor::app {
 
 class CatalogueExplorer;
+class CatalogueLoader;
 class CatalogueFilter;
 class Dialogs;
 class FileChangedBar;
-class FileWatch;
 class LongCommandRunner;
 class RecentFilesMenu;
 class WindowSettingsHost;
@@ -83,12 +83,9 @@ class TMainForm : public QWidget {
   void FormActivate();  // once per run
   void FormDestroy();
   void LoadSBClick();
-  // The Open command from its step 2 on, for a chosen or dropped file. A
-  // reload reads the file aside first: when it cannot be read or holds no
-  // track, the catalogue shown stays whole (tables, statistics, title, find)
-  // and the bar above the pages says why.
-  enum class OpenKind { Open, Reload };
-  void OpenCacheFile(const QString& path, OpenKind kind = OpenKind::Open);
+  // The Open command from its step 2 on, for a chosen or dropped file
+  // (CatalogueLoader::Open).
+  void OpenCacheFile(const QString& path);
   void BuildAlbumSummary();
   void BuildArtistSummary();
   void BuildGenreSummary();
@@ -143,8 +140,8 @@ class TMainForm : public QWidget {
   void CloseFile();
   void ShowRecentFiles();
   void OpenRecentFile(const QString& path);
-  const QString& OpenFilePath() const { return openFile_; }
-  const std::vector<std::string>& RecentFiles() const { return recentFiles_; }
+  const QString& OpenFilePath() const;
+  const std::vector<std::string>& RecentFiles() const;
 
   // State.
   const std::string& ProgramFolder() const { return programFolder_; }
@@ -163,9 +160,6 @@ class TMainForm : public QWidget {
   void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
-  void dragEnterEvent(QDragEnterEvent* event) override;
-  void dragMoveEvent(QDragMoveEvent* event) override;
-  void dropEvent(QDropEvent* event) override;
 
  private:
   const TablePage& TablePageOf(Page page) const { return tablePages_[static_cast<std::size_t>(page)]; }
@@ -176,8 +170,6 @@ class TMainForm : public QWidget {
   // The filter the pages follow.
   const CatalogueFilter& PageFilter() const;
   CatalogueFilter& PageFilter();
-  void SetStatusText(int panel, const QString& text, const QString& tight = {});
-  void ShowStatistics(const StatisticsTexts& texts);
 
   // The window's controls, named as the form names them. Each refers into the widget that makes and owns it.
   // The window's own children are made in the order they stand in it (toolbar, pages, status bar), the order
@@ -259,8 +251,6 @@ class TMainForm : public QWidget {
   void CreatePages();
   void CreateOpenFileParts();
   void ApplyFonts();
-  void FinishOpen();
-  void SetTablesVisible(bool visible);
   void RunExport(bool html);
   void SetActivePage(QWidget* page);
   void CurrentPageChanged(int index);
@@ -294,9 +284,7 @@ class TMainForm : public QWidget {
   bool settingsWritten_ = false;
   int programmaticPageChange_ = 0;
 
-  QString openFile_;  // the file the last open read or tried to read
-  std::vector<std::string> recentFiles_;
-  FileWatch* fileWatch_ = nullptr;
+  CatalogueLoader* loader_ = nullptr;
   // Last, so it goes first: its workers read the tables.
   std::unique_ptr<CatalogueExplorer> explorer_;
 };
