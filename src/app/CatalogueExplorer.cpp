@@ -7,14 +7,13 @@
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTimer>
-#include <new>
 #include <string>
 #include <utility>
 
 #include "app/CatalogueView.h"
 #include "app/Cp1252.h"
-#include "app/Dialogs.h"
 #include "app/FindBar.h"
+#include "app/LongCommand.h"
 #include "app/StatisticsPage.h"
 #include "app/TableModel.h"
 #include "views/TrackQuery.h"
@@ -140,13 +139,17 @@ void CatalogueExplorer::FollowRestOfPages() {
 }
 
 void CatalogueExplorer::Filtering(const std::function<void()>& work) {
-  try {
-    work();
-  } catch (const std::bad_alloc&) {
+  LongCommand find;
+  find.busy = false;  // a keystroke's search: no hourglass
+  find.outOfMemoryText = "Not enough memory to find the tracks.";
+  find.outOfMemory = [this] {
     filter_->ShowEverything();
     if (parts_.pageControl.currentIndex() == kStatisticPage) ShowFoundStatistics();
-    parts_.dialogs.Error(&parts_.window, QStringLiteral("Not enough memory to find the tracks."));
-  }
+  };
+  parts_.runner.Run(find, [&] {
+    work();
+    return Status::Ok();
+  });
 }
 
 // The Statistics page of the found tracks says how many they are, and with

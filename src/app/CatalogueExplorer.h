@@ -21,8 +21,8 @@ class QTimer;
 
 namespace quenlor::app {
 
-class Dialogs;
 class FindBar;
+class LongCommandRunner;
 class StatisticsPage;
 class WindowStatusBar;
 
@@ -40,8 +40,8 @@ class CatalogueExplorer : public QObject {
   static constexpr int kFindWaitMs = 20;
 
   struct Parts {
-    QWidget& window;  // the error box's parent
-    Dialogs& dialogs;
+    QWidget& window;
+    LongCommandRunner& runner;
     std::span<const TablePage, kTablePageCount> pages;
     QTabWidget& pageControl;
     FindBar& findField;

@@ -1,29 +1,5 @@
 #include "support/WindowParts.h"
 
-#include <QCheckBox>
-#include <QGroupBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QScrollArea>
-#include <QSizeGrip>
-#include <QTabWidget>
-#include <QToolButton>
-
-#include "app/CatalogueExplorer.h"
-#include "app/CatalogueView.h"
-#include "app/FileChangedBar.h"
-#include "app/FindBar.h"
-#include "app/Main.h"
-#include "app/RecentFilesMenu.h"
-#include "app/SettingsPage.h"
-#include "app/StatisticsCharts.h"
-#include "app/StatisticsPage.h"
-#include "app/TabLabel.h"
-#include "app/TableModel.h"
-#include "app/Toolbar.h"
-#include "controls/HBitBtn.h"
-#include "controls/ProgBar.h"
-
 namespace quenlor::testing {
 
 namespace {
@@ -79,7 +55,7 @@ WindowParts::WindowParts(const app::TMainForm& form) : Form(&form) {
 
   StatisticTabSheet = Named<QWidget>(PageControl, "StatisticTabSheet");
   ScrollBox2 = Named<app::StatisticsPage>(StatisticTabSheet, "ScrollBox2");
-  StatisticsChartsPanel = ScrollBox2->findChild<app::StatisticsCharts*>(QStringLiteral("StatisticsCharts"));
+  StatisticsChartsPanel = ScrollBox2->Charts();
   StatisticsFoundLabel = Named<QLabel>(ScrollBox2, "ScopeLabel");
 
   SettingsTabSheet = Named<app::SettingsPage>(PageControl, "SettingsTabSheet");

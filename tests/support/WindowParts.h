@@ -5,41 +5,34 @@
 // filter behind the pages) the widget that owns it is asked.
 #pragma once
 
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QSizeGrip>
 #include <QString>
+#include <QTabWidget>
+#include <QToolButton>
 #include <array>
 
+#include "app/CatalogueExplorer.h"
+#include "app/CatalogueView.h"
+#include "app/FileChangedBar.h"
+#include "app/FindBar.h"
+#include "app/Main.h"
+#include "app/RecentFilesMenu.h"
+#include "app/SettingsPage.h"
+#include "app/StatisticsPage.h"
 #include "app/StatusBar.h"
-
-class QCheckBox;
-class QFrame;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QScrollArea;
-class QSizeGrip;
-class QTabWidget;
-class QToolButton;
-class QWidget;
-
-namespace quenlor {
-class TProgBar;
-class THBitBtn;
-}  // namespace quenlor
+#include "app/TabLabel.h"
+#include "app/TableModel.h"
+#include "app/Toolbar.h"
+#include "controls/HBitBtn.h"
+#include "controls/ProgBar.h"
 
 namespace quenlor::app {
-class CatalogueExplorer;
-class CatalogueFilter;
-class CatalogueView;
-class FileChangedBar;
-class FindBar;
-class RecentFilesMenu;
-class SettingsPage;
-class StatisticsCharts;
-class StatisticsPage;
-class TMainForm;
-class TabLabel;
-class TableModel;
-class WindowToolbar;
+class StatisticsCharts;  // in a build with charts only
 }  // namespace quenlor::app
 
 namespace quenlor::testing {
