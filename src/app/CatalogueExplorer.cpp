@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "app/CatalogueView.h"
+#include "app/Commands.h"
 #include "app/Cp1252.h"
 #include "app/FindBar.h"
 #include "app/LongCommand.h"
@@ -217,13 +218,13 @@ bool CatalogueExplorer::eventFilter(QObject* watched, QEvent* event) {
   const int active = parts_.pageControl.currentIndex();
   if (active >= static_cast<int>(kTablePageCount)) return false;
   const TablePage& page = parts_.pages[static_cast<std::size_t>(active)];
-  if (watched != page.ListView || key->modifiers() != Qt::NoModifier) return false;
-  if (key->key() == Qt::Key_Backspace && condition_ && active == TabIndexOf(Page::Tracks)) {
+  if (watched != page.ListView) return false;
+  if (IsKeyOf(*key, Command::BackFromTracks) && condition_ && active == TabIndexOf(Page::Tracks)) {
     GoBackToSummary();
     return true;
   }
   QLineEdit* edit = parts_.findField.Edit();
-  if (key->key() != Qt::Key_Escape || !page.Model->Narrowed() || edit->text().isEmpty()) return false;
+  if (!IsKeyOf(*key, Command::ClearFind) || !page.Model->Narrowed() || edit->text().isEmpty()) return false;
   edit->clear();
   ApplyFind();
   return true;

@@ -102,7 +102,7 @@ CatalogueView::CatalogueView(TableModel& model, LongCommandRunner& runner, QWidg
   // The header's own context menu is the plain sort menu.
   header->viewport()->installEventFilter(this);
   setAccessibleName(PageCaption(model.PageOf()));
-  setAccessibleDescription(QString::fromLatin1(CommandOf(Command::SortMenu).description));
+  setAccessibleDescription(DescriptionOf(Command::SortMenu));
 }
 
 TablePage MakeTablePage(Page page, QObject* owner, LongCommandRunner& runner) {
@@ -190,10 +190,10 @@ void CatalogueView::ShowMenu(const QPoint& at, bool withCopy) {
     // The entry says what Ctrl+C would copy: the row, or the rows selected.
     const std::size_t selected = SelectedRows().size();
     copyRow = menu.addAction(selected > 1 ? QStringLiteral("Copy %1 rows").arg(selected)
-                                          : QString::fromLatin1(CommandOf(Command::CopyRow).text));
+                                          : TextOf(Command::CopyRow));
     copyRow->setShortcuts(KeysOf(CommandOf(Command::CopyRow)));
     copyRow->setEnabled(selected > 0);
-    copyTable = menu.addAction(QString::fromLatin1(CommandOf(Command::CopyTable).text));
+    copyTable = menu.addAction(TextOf(Command::CopyTable));
     copyTable->setShortcuts(KeysOf(CommandOf(Command::CopyTable)));
     // The keys belong to the table (keyPressEvent); the menu shows them.
     for (QAction* action : {copyRow, copyTable}) {
@@ -269,8 +269,7 @@ void CatalogueView::keyPressEvent(QKeyEvent* event) {
   }
   // Going back from a table (Backspace, Alt+Left) is the window's: the
   // view would search for a row or move the current cell.
-  if (event->key() == Qt::Key_Backspace ||
-      (event->key() == Qt::Key_Left && (event->modifiers() & Qt::AltModifier))) {
+  if (PressesKeyOf(*event, Command::BackFromTracks) || PressesKeyOf(*event, Command::BackToSummary)) {
     event->ignore();
     return;
   }

@@ -110,7 +110,7 @@ void TInfoForm::HBitBtn1Click() {
 
 void TInfoForm::keyPressEvent(QKeyEvent* event) {
   // The help key with any modifiers held.
-  if (event->key() == CommandOf(Command::HelpFromInfo).key.key()) {
+  if (PressesKeyOf(*event, Command::HelpFromInfo)) {
     event->accept();
     ShowHelp(dialogs_, this, programFolder_, kHelpContext);
     return;

@@ -1,12 +1,12 @@
 #include "app/Main.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLayout>
 #include <QScreen>
-#include <QShortcut>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -52,7 +52,8 @@ namespace quenlor::app {
 TMainForm::TMainForm(Dialogs& dialogs, QWidget* parent)
     : QWidget(parent),
       dialogs_(dialogs),
-      ToolbarPanel(new WindowToolbar(this)),
+      actions_(new CommandActions(this)),
+      ToolbarPanel(new WindowToolbar(*actions_, this)),
       PageControl(new QTabWidget(this)),
       ScrollBox2(new StatisticsPage(StatisticTabSheet)),
       SettingsTabSheet(new SettingsPage),
@@ -60,8 +61,6 @@ TMainForm::TMainForm(Dialogs& dialogs, QWidget* parent)
   setObjectName(QStringLiteral("MainForm"));
   setWindowTitle(WindowTitle({}));
   setAutoFillBackground(true);
-  connect(ToolbarPanel, &WindowToolbar::Triggered, this,
-          [this](Command command) { (this->*CommandOf(command).run)(); });
   runner_ = std::make_unique<LongCommandRunner>(*this, dialogs_, *StatusBar->ProgBar);
   CreatePages();
   export_ = std::make_unique<TableExport>(*this, dialogs_, *runner_);
@@ -83,14 +82,7 @@ TMainForm::TMainForm(Dialogs& dialogs, QWidget* parent)
   connect(SettingsTabSheet, &SettingsPage::OKClicked, this, [this] { OKHBitBtnClick(); });
   connect(SettingsTabSheet, &SettingsPage::AbortClicked, this, [this] { AbortHBitBtnClick(); });
   CreateOpenFileParts();
-  // The window's keys that no button holds work wherever the focus is.
-  for (const CommandInfo& command : Commands()) {
-    if (command.scope != KeyScope::Window || ToolbarPanel->Button(command.command)) continue;
-    auto* shortcut = new QShortcut(this);
-    shortcut->setKeys(KeysOf(command));
-    shortcut->setContext(Qt::WindowShortcut);
-    connect(shortcut, &QShortcut::activated, this, [this, run = command.run] { (this->*run)(); });
-  }
+  ConnectCommands();
   LayOut();
 
   QPalette hints = QToolTip::palette();
@@ -104,6 +96,31 @@ TMainForm::TMainForm(Dialogs& dialogs, QWidget* parent)
 
 TMainForm::~TMainForm() {
   FormDestroy();
+}
+
+// Each command's action runs its handler. The keys of the commands without
+// a button work wherever the focus is in the window; a button holds its own
+// key, so that it does nothing while the button is off.
+void TMainForm::ConnectCommands() {
+  const std::pair<Command, void (TMainForm::*)()> handlers[] = {
+      {Command::Open, &TMainForm::LoadSBClick},
+      {Command::ExportText, &TMainForm::ExportSBClick},
+      {Command::ExportHtml, &TMainForm::HTMLSBClick},
+      {Command::Settings, &TMainForm::SettingsSBClick},
+      {Command::Info, &TMainForm::InfoSBClick},
+      {Command::Help, &TMainForm::HelpSBClick},
+      {Command::Exit, &TMainForm::ExitSBClick},
+      {Command::Find, &TMainForm::FocusFind},
+      {Command::Reload, &TMainForm::ReloadFile},
+      {Command::RecentFiles, &TMainForm::ShowRecentFiles},
+      {Command::BackToSummary, &TMainForm::GoBackToSummary},
+      {Command::FindDuplicates, &TMainForm::FindDuplicates},
+  };
+  for (const auto& [command, handler] : handlers) {
+    QAction* action = actions_->Of(command);
+    connect(action, &QAction::triggered, this, handler);
+    if (!ToolbarPanel->Button(command)) addAction(action);
+  }
 }
 
 // The four table pages, the statistics and the settings page (its tab
@@ -327,12 +344,6 @@ void TMainForm::RunExport(bool html) {
 
 void TMainForm::CopyRows(int pageIndex, bool wholeTable) {
   if (CatalogueView* view = ViewOfPage(pageIndex)) view->Copy(wholeTable);
-}
-void TMainForm::CopyCurrentRow() {
-  CopyRows(PageControl->currentIndex(), false);
-}
-void TMainForm::CopyCurrentTable() {
-  CopyRows(PageControl->currentIndex(), true);
 }
 
 CatalogueView* TMainForm::ViewOfPage(int pageIndex) const {

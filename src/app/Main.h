@@ -31,6 +31,7 @@ class TrackTable;
 namespace quenlor::app {
 
 class CatalogueExplorer;
+class CommandActions;
 class CatalogueLoader;
 class Dialogs;
 class FileChangedBar;
@@ -89,8 +90,6 @@ class TMainForm : public QWidget {
   // Copies the selected rows of a page's table, or the whole table as shown,
   // to the clipboard (CatalogueView::Copy).
   void CopyRows(int pageIndex, bool wholeTable);
-  void CopyCurrentRow();
-  void CopyCurrentTable();
   void PageControlChange();
   // The find field's text changed: the pages follow after a short pause.
   void FindEditChange();
@@ -141,6 +140,7 @@ class TMainForm : public QWidget {
   void showEvent(QShowEvent* event) override;
 
  private:
+  void ConnectCommands();
   void CreatePages();
   void CreateOpenFileParts();
   void LayOut();
@@ -149,6 +149,7 @@ class TMainForm : public QWidget {
   CatalogueView* ViewOfPage(int pageIndex) const;
 
   Dialogs& dialogs_;
+  CommandActions* const actions_;
   // The widgets, named as the form names them. The window's own children
   // are made in the order they stand in it (toolbar, pages, status bar), the
   // order assistive tools read them in.

@@ -3,6 +3,7 @@
 // and the key lists of the help and the README agree with the table.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
@@ -166,6 +167,12 @@ class CommandKeyTest : public ::testing::TestWithParam<FocusPlace> {
       case Command::SelectAll:
       case Command::SortMenu:
       case Command::HelpFromInfo:
+      case Command::BackFromTracks:
+      case Command::ClearFind:
+      case Command::RemoveCondition:
+      case Command::SettingsOK:
+      case Command::SettingsAbort:
+      case Command::HideFileBar:
         break;
     }
     ADD_FAILURE() << name << " has no window key";
@@ -240,9 +247,6 @@ TEST(CommandTable, NamesTextsAndKeysAreEachUsedOnce) {
       EXPECT_TRUE(
           keys.insert({key.toString(QKeySequence::PortableText), static_cast<int>(info.scope)}).second)
           << key.toString().toStdString();
-    // The table's own keys (its menu, its selection) and the Info dialog's.
-    EXPECT_EQ(info.run != nullptr, info.command != Command::SortMenu && info.command != Command::SelectAll &&
-                                       info.command != Command::HelpFromInfo);
   }
 }
 
@@ -263,6 +267,19 @@ TEST(CommandTable, ToolbarButtonsTakeTextKeyAndDescriptionFromTheTable) {
                                      QStringLiteral(")"));
   }
   EXPECT_EQ(buttons, 7);
+  // The window's other commands work by the window's own actions, each with
+  // the command's keys; the controls answer their keys themselves.
+  for (const CommandInfo& info : Commands()) {
+    SCOPED_TRACE(info.name);
+    const bool button = w.ui.ToolbarPanel->Button(info.command) != nullptr;
+    QAction* action = nullptr;
+    for (QAction* held : w.form->actions())
+      if (held->objectName() == QLatin1String(info.name)) action = held;
+    EXPECT_EQ(action != nullptr, info.scope == KeyScope::Window && !button);
+    if (action) {
+      EXPECT_EQ(action->shortcuts(), KeysOf(info));
+    }
+  }
   EXPECT_EQ(w.ui.FindEdit->accessibleDescription(),
             QString::fromLatin1(CommandOf(Command::Find).description));
 }
@@ -282,10 +299,19 @@ std::set<QString> KeysNamedIn(const QString& text) {
   return keys;
 }
 
-std::set<QString> KeyTexts(bool handlersOnly) {
+// The commands the help's key table lists: the window's, and the copies on
+// a table. The keys of the controls themselves (a table's menu and
+// selection, Backspace on the tracks, the find field's, the settings page's
+// and the bar's keys) are told in the help's text.
+bool InKeyTable(const CommandInfo& info) {
+  return info.scope == KeyScope::Window || info.command == Command::CopyRow ||
+         info.command == Command::CopyTable;
+}
+
+std::set<QString> KeyTexts(bool keyTableOnly) {
   std::set<QString> keys;
   for (const CommandInfo& info : Commands())
-    if (info.scope != KeyScope::Info && (!handlersOnly || info.run))
+    if (info.scope != KeyScope::Info && (!keyTableOnly || InKeyTable(info)))
       for (const QString& key : KeyTexts(info.command)) keys.insert(key);
   return keys;
 }
@@ -308,7 +334,7 @@ TEST(CommandTable, TheHelpsKeyTableListsEveryCommandWithItsKey) {
     for (const QString& key : keys) EXPECT_TRUE(rowKeys.insert(key).second) << key.toStdString();
     const CommandInfo* command = nullptr;
     for (const CommandInfo& info : Commands())
-      if (info.run && KeyTexts(info.command) == keys) command = &info;
+      if (InKeyTable(info) && KeyTexts(info.command) == keys) command = &info;
     ASSERT_NE(command, nullptr) << "the help names " << m.captured(2).toStdString() << " for no command";
     // The row names the command by the first word of its text.
     const QString firstWord = QString::fromLatin1(command->text).section(QLatin1Char(' '), 0, 0);
@@ -318,16 +344,20 @@ TEST(CommandTable, TheHelpsKeyTableListsEveryCommandWithItsKey) {
   EXPECT_TRUE(KeysNamedIn(section).contains(KeyText(Command::SortMenu)));
 }
 
-// The README's key sentence names every key of the window and its tables,
-// and no key the program does not have (the tab widget's own page keys
-// apart).
+// The README's key sentence names every key of the window and its tables
+// that has a modifier or is an F key, and no such key the program does not
+// have (the tab widget's own page keys apart); the controls' plain keys
+// (Escape, Delete, Backspace, Enter) it tells in words.
 TEST(CommandTable, TheReadmesKeysAreTheTablesKeys) {
   quenlor::testing::EnsureApplication();
   const QString readme = ReadSource("README.md");
   ASSERT_FALSE(readme.isEmpty());
   std::set<QString> named = KeysNamedIn(readme);
   for (const char* pageKey : {"Ctrl+Tab", "Ctrl+Shift+Tab"}) named.erase(QString::fromLatin1(pageKey));
-  EXPECT_EQ(named, KeyTexts(false));
+  std::set<QString> expected;
+  for (const QString& key : KeyTexts(false))
+    if (KeysNamedIn(key) == std::set<QString>{key}) expected.insert(key);
+  EXPECT_EQ(named, expected);
 }
 
 }  // namespace
