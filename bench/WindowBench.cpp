@@ -111,10 +111,11 @@ double CoreLoadMilliseconds(const std::string& path) {
 void MeasureOpen(BenchWindow& w, const std::string& path, const std::string& label, Figures& figures,
                  bool barDetails) {
   app::TMainForm& f = *w.form;
+  const testing::WindowParts& ui = w.ui;
   Clock::time_point answered{};
   w.dialogs.onAnswer = [&] { answered = Clock::now(); };
-  PaintCounter tablePaints(f.TrackListView->viewport());
-  const long long barPaintsBefore = f.ProgBar->PaintCount();
+  PaintCounter tablePaints(ui.TrackListView->viewport());
+  const long long barPaintsBefore = ui.ProgBar->PaintCount();
   w.Open(path);
   const double openMs = MillisecondsSince(answered);
   w.dialogs.onAnswer = nullptr;
@@ -132,8 +133,8 @@ void MeasureOpen(BenchWindow& w, const std::string& path, const std::string& lab
 
   // The bar paints synchronously at every position change; a change costs
   // one repaint, timed here over a sweep with the load's own colours.
-  const long long barPaints = f.ProgBar->PaintCount() - barPaintsBefore;
-  TProgBar& bar = *f.ProgBar;
+  const long long barPaints = ui.ProgBar->PaintCount() - barPaintsBefore;
+  TProgBar& bar = *ui.ProgBar;
   bar.SetColor1(clRed);
   bar.SetColor2(clYellow);
   constexpr int kSweep = 400;
@@ -150,7 +151,7 @@ void MeasureOpen(BenchWindow& w, const std::string& path, const std::string& lab
 
 // A real mouse click on a header section, until the view has repainted.
 double ClickHeader(BenchWindow& w, int column) {
-  QHeaderView* header = w.form->TrackListView->horizontalHeader();
+  QHeaderView* header = w.ui.TrackListView->horizontalHeader();
   const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
                   header->height() / 2);
   const Clock::time_point start = Clock::now();
@@ -160,7 +161,7 @@ double ClickHeader(BenchWindow& w, int column) {
 }
 
 void MeasureSorts(BenchWindow& w, const std::string& label, Figures& figures) {
-  app::TableModel& model = *w.form->TrackModel;
+  app::TableModel& model = *w.ui.TrackModel;
   struct Click {
     int column;
     const char* what;
@@ -192,7 +193,7 @@ void MeasureExports(BenchWindow& w, const std::string& label, Figures& figures) 
     std::filesystem::remove(out);
     w.dialogs.saveAnswers.push_back(QString::fromStdString(out.string()));
     const Clock::time_point start = Clock::now();
-    (format.html ? w.form->HTMLSB : w.form->ExportSB)->click();
+    (format.html ? w.ui.HTMLSB : w.ui.ExportSB)->click();
     const double ms = MillisecondsSince(start);
     const auto bytes = std::filesystem::exists(out) ? std::filesystem::file_size(out) : 0;
     if (bytes == 0 || !w.dialogs.lastError.isEmpty()) {
@@ -219,13 +220,13 @@ void MeasureCopies(BenchWindow& w, const std::string& label, Figures& figures) {
   figures.Add("Copy table " + label + ": bytes the clipboard holds",
               clipboard->mimeData()->data(QStringLiteral("text/plain")).size() / 1048576.0, "MB");
   const qsizetype lines = clipboard->text().count(QLatin1Char('\n'));
-  if (lines != w.form->TrackModel->rowCount() + 1) {
+  if (lines != w.ui.TrackModel->rowCount() + 1) {
     std::fprintf(stderr, "Copy table put %lld lines on the clipboard\n", static_cast<long long>(lines));
     std::exit(1);
   }
   figures.Add("Copy table " + label + " (sorted by Album)", tableMs, "ms");
   clipboard->clear();
-  w.form->TrackListView->selectRow(w.form->TrackModel->rowCount() / 2);
+  w.ui.TrackListView->selectRow(w.ui.TrackModel->rowCount() / 2);
   start = Clock::now();
   w.form->CopyRows(app::TabIndexOf(Page::Tracks), false);
   figures.Add("Copy row " + label, MillisecondsSince(start), "ms");
@@ -238,8 +239,8 @@ void MeasureCopies(BenchWindow& w, const std::string& label, Figures& figures) {
 // Several rows: every row selected (Ctrl+A) and copied, and a sort while
 // half the rows are selected, which the selection follows.
 void MeasureSelections(BenchWindow& w, const std::string& label, Figures& figures) {
-  QTableView* view = w.form->TrackListView;
-  const int rows = w.form->TrackModel->rowCount();
+  QTableView* view = w.ui.TrackListView;
+  const int rows = w.ui.TrackModel->rowCount();
   Clock::time_point start = Clock::now();
   view->selectAll();
   figures.Add("Select all " + label, MillisecondsSince(start), "ms");
@@ -254,7 +255,7 @@ void MeasureSelections(BenchWindow& w, const std::string& label, Figures& figure
   }
   clipboard->clear();
   view->selectionModel()->select(
-      QItemSelection(w.form->TrackModel->index(0, 0), w.form->TrackModel->index(rows / 2 - 1, 0)),
+      QItemSelection(w.ui.TrackModel->index(0, 0), w.ui.TrackModel->index(rows / 2 - 1, 0)),
       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   figures.Add("header click " + label + ": Title ascending, half the rows selected", ClickHeader(w, 1), "ms");
   if (static_cast<int>(view->selectionModel()->selectedRows().size()) != rows / 2) {
@@ -265,7 +266,7 @@ void MeasureSelections(BenchWindow& w, const std::string& label, Figures& figure
 }
 
 void MeasureScrolling(BenchWindow& w, const std::string& label, Figures& figures) {
-  QTableView* view = w.form->TrackListView;
+  QTableView* view = w.ui.TrackListView;
   view->setFocus();
   QScrollBar* bar = view->verticalScrollBar();
   const auto timed = [&](auto&& step) {
@@ -306,8 +307,9 @@ double ThreadCpuMilliseconds() {
 // repainted table, the way the field's pause timer runs it.
 void MeasureFind(BenchWindow& w, const std::string& label, Figures& figures) {
   app::TMainForm& f = *w.form;
-  f.PageControl->setCurrentIndex(app::TabIndexOf(Page::Tracks));
-  QTableView* view = f.TrackListView;
+  const testing::WindowParts& ui = w.ui;
+  ui.PageControl->setCurrentIndex(app::TabIndexOf(Page::Tracks));
+  QTableView* view = ui.TrackListView;
   const auto settle = [&] {
     view->viewport()->repaint();
     QCoreApplication::processEvents();
@@ -315,7 +317,7 @@ void MeasureFind(BenchWindow& w, const std::string& label, Figures& figures) {
   settle();
   Clock::time_point start = Clock::now();
   double cpu = ThreadCpuMilliseconds();
-  f.FindEdit->setFocus();  // the folded copy was made aside after the load
+  ui.FindEdit->setFocus();  // the folded copy was made aside after the load
   QCoreApplication::processEvents();
   figures.Add("find " + label + ": field takes the focus", MillisecondsSince(start), "ms");
   figures.Add("find " + label + ": field takes the focus, processor time", ThreadCpuMilliseconds() - cpu,
@@ -323,7 +325,7 @@ void MeasureFind(BenchWindow& w, const std::string& label, Figures& figures) {
 
   std::vector<double> cpuSteps;
   const auto keystroke = [&](const QString& text) {
-    f.FindEdit->setText(text);
+    ui.FindEdit->setText(text);
     const Clock::time_point begin = Clock::now();
     const double cpuBegin = ThreadCpuMilliseconds();
     f.ApplyFind();
@@ -343,7 +345,7 @@ void MeasureFind(BenchWindow& w, const std::string& label, Figures& figures) {
     }
     steps.push_back(ms);
   }
-  const int shown = f.TrackModel->rowCount();
+  const int shown = ui.TrackModel->rowCount();
   if (shown == 0 || shown >= static_cast<int>(f.Tracks().RowCount())) {
     std::fprintf(stderr, "the find did not narrow the table (%d rows)\n", shown);
     std::exit(1);
@@ -370,16 +372,16 @@ void MeasureFind(BenchWindow& w, const std::string& label, Figures& figures) {
   figures.Add("find " + label + ": slowest idle turn narrowing another page", slowestIdle, "ms");
   figures.Add("find " + label + ": header click while narrowed (Title)", ClickHeader(w, 1), "ms");
   start = Clock::now();
-  f.PageControl->setCurrentIndex(app::TabIndexOf(Page::Albums));
+  ui.PageControl->setCurrentIndex(app::TabIndexOf(Page::Albums));
   QCoreApplication::processEvents();
   figures.Add("find " + label + ": switch to Albums", MillisecondsSince(start), "ms");
-  f.PageControl->setCurrentIndex(app::TabIndexOf(Page::Tracks));
-  f.FindEdit->setFocus();
+  ui.PageControl->setCurrentIndex(app::TabIndexOf(Page::Tracks));
+  ui.FindEdit->setFocus();
   start = Clock::now();
-  QTest::keyClick(f.FindEdit, Qt::Key_Escape);
+  QTest::keyClick(ui.FindEdit, Qt::Key_Escape);
   settle();
   figures.Add("find " + label + ": Escape (whole table back)", MillisecondsSince(start), "ms");
-  if (f.TrackModel->rowCount() != static_cast<int>(f.Tracks().RowCount())) {
+  if (ui.TrackModel->rowCount() != static_cast<int>(f.Tracks().RowCount())) {
     std::fprintf(stderr, "Escape did not bring the whole table back\n");
     std::exit(1);
   }
@@ -389,18 +391,19 @@ void MeasureFind(BenchWindow& w, const std::string& label, Figures& figures) {
 // to run until the track panel's count reads the new find, as a user waits
 // from a key to the count.
 double KeyToCount(app::TMainForm& f, Qt::Key key, const QString& expectedText) {
+  const testing::WindowParts ui(f);
   const TrackQuery expected = TrackQuery::Parse(expectedText.toStdString());
   const Clock::time_point begin = Clock::now();
-  QTest::keyClick(f.FindEdit, key);
-  while (f.FindEdit->text() != expectedText || !(f.PageFilter().Query() == expected) ||
-         !f.PageFilter().Follows(Page::Tracks)) {
+  QTest::keyClick(ui.FindEdit, key);
+  while (ui.FindEdit->text() != expectedText || !(ui.PageFilter().Query() == expected) ||
+         !ui.PageFilter().Follows(Page::Tracks)) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     if (MillisecondsSince(begin) > 10000) {
       std::fprintf(stderr, "the count did not follow the key\n");
       std::exit(1);
     }
   }
-  f.TrackListView->viewport()->repaint();
+  ui.TrackListView->viewport()->repaint();
   return MillisecondsSince(begin);
 }
 
@@ -409,14 +412,15 @@ double KeyToCount(app::TMainForm& f, Qt::Key key, const QString& expectedText) {
 // a word typed and deleted, from the key to the count.
 void MeasureFindTyping(BenchWindow& w, const std::string& label, Figures& figures) {
   app::TMainForm& f = *w.form;
-  f.PageControl->setCurrentIndex(app::TabIndexOf(Page::Tracks));
-  f.TrackListView->setFocus();
+  const testing::WindowParts& ui = w.ui;
+  ui.PageControl->setCurrentIndex(app::TabIndexOf(Page::Tracks));
+  ui.TrackListView->setFocus();
   QCoreApplication::processEvents();
   Clock::time_point start = Clock::now();
   QTest::keyClick(&f, Qt::Key_F, Qt::ControlModifier);
   figures.Add("find " + label + ": first Ctrl+F after the load (key handled)", MillisecondsSince(start),
               "ms");
-  if (QApplication::focusWidget() != f.FindEdit) {
+  if (QApplication::focusWidget() != ui.FindEdit) {
     std::fprintf(stderr, "Ctrl+F did not reach the find field\n");
     std::exit(1);
   }
@@ -430,7 +434,7 @@ void MeasureFindTyping(BenchWindow& w, const std::string& label, Figures& figure
     const Qt::Key key = *c == ' ' ? Qt::Key_Space : static_cast<Qt::Key>(Qt::Key_A + (*c - 'a'));
     steps.push_back(KeyToCount(f, key, text));
   }
-  const int shown = f.TrackModel->rowCount();
+  const int shown = ui.TrackModel->rowCount();
   if (shown == 0 || shown >= static_cast<int>(f.Tracks().RowCount())) {
     std::fprintf(stderr, "the typed find did not narrow the table (%d rows)\n", shown);
     std::exit(1);
@@ -444,13 +448,14 @@ void MeasureFindTyping(BenchWindow& w, const std::string& label, Figures& figure
               steps[steps.size() / 2], "ms");
   figures.Add("find " + label + ": key to count, slowest of " + std::to_string(steps.size()), steps.back(),
               "ms");
-  QTest::keyClick(f.FindEdit, Qt::Key_Escape);
+  QTest::keyClick(ui.FindEdit, Qt::Key_Escape);
   QCoreApplication::processEvents();
 }
 
 // Whether every table page shows the filter of `text`.
 bool AllPagesFollow(const app::TMainForm& f, const QString& text) {
-  const app::CatalogueFilter& filter = f.PageFilter();
+  const testing::WindowParts ui(f);
+  const app::CatalogueFilter& filter = ui.PageFilter();
   if (!(filter.Query() == TrackQuery::Parse(text.toStdString()))) return false;
   for (const PageInfo& info : TablePages())
     if (!filter.Follows(info.page)) return false;
@@ -474,20 +479,21 @@ double RunUntil(const Clock::time_point begin, const std::function<bool()>& done
 // summary row opened into its tracks, is:dup, and the filter's memory.
 void MeasureFilter(BenchWindow& w, const std::string& path, const std::string& label, Figures& figures) {
   app::TMainForm& f = *w.form;
-  f.PageControl->setCurrentIndex(app::TabIndexOf(Page::Albums));
-  f.FindEdit->setFocus();
-  f.FindEdit->clear();
+  const testing::WindowParts& ui = w.ui;
+  ui.PageControl->setCurrentIndex(app::TabIndexOf(Page::Albums));
+  ui.FindEdit->setFocus();
+  ui.FindEdit->clear();
   QCoreApplication::processEvents();
   const std::string name = "filter " + label + ": ";
   const auto type = [&](Qt::Key key, const QString& text, const std::string& what) {
     const Clock::time_point begin = Clock::now();
-    QTest::keyClick(f.FindEdit, key);
+    QTest::keyClick(ui.FindEdit, key);
     figures.Add(name + what + ", key to the active page's count",
                 RunUntil(
                     begin,
                     [&] {
-                      return f.PageFilter().Query() == TrackQuery::Parse(text.toStdString()) &&
-                             f.PageFilter().Follows(Page::Albums);
+                      return ui.PageFilter().Query() == TrackQuery::Parse(text.toStdString()) &&
+                             ui.PageFilter().Follows(Page::Albums);
                     },
                     "the active page's count"),
                 "ms");
@@ -497,7 +503,7 @@ void MeasureFilter(BenchWindow& w, const std::string& path, const std::string& l
                 "ms");
   };
   type(Qt::Key_E, QStringLiteral("e"), "\"e\" on Albums");
-  QTest::keyClick(f.FindEdit, Qt::Key_Backspace);
+  QTest::keyClick(ui.FindEdit, Qt::Key_Backspace);
   RunUntil(
       Clock::now(), [&] { return AllPagesFollow(f, {}); }, "the whole tables");
   QString text;
@@ -506,22 +512,22 @@ void MeasureFilter(BenchWindow& w, const std::string& path, const std::string& l
     type(static_cast<Qt::Key>(Qt::Key_A + (c - 'a')), text, "\"love\" typed on Albums");
   }
   // The Statistics of the found tracks, once the pages are up to date.
-  f.FindEdit->setText(QStringLiteral("lov"));
+  ui.FindEdit->setText(QStringLiteral("lov"));
   f.ApplyFind();
-  f.FindEdit->setText(QStringLiteral("love"));
+  ui.FindEdit->setText(QStringLiteral("love"));
   f.ApplyFind();
   Clock::time_point start = Clock::now();
-  f.PageControl->setCurrentIndex(app::kStatisticPage);
+  ui.PageControl->setCurrentIndex(app::kStatisticPage);
   figures.Add(name + "Statistics of the tracks \"love\" finds", MillisecondsSince(start), "ms");
-  if (!f.PageFilter().StatisticsFollow()) std::exit(1);
+  if (!ui.PageFilter().StatisticsFollow()) std::exit(1);
   figures.Add(name + "memory beside the tables, share of the cache file",
-              static_cast<double>(f.PageFilter().MemoryUsed()) /
+              static_cast<double>(ui.PageFilter().MemoryUsed()) /
                   static_cast<double>(std::filesystem::file_size(path)),
               "x");
 
   // From the largest album to its tracks and back, with an empty field.
-  f.PageControl->setCurrentIndex(app::TabIndexOf(Page::Albums));
-  f.FindEdit->clear();
+  ui.PageControl->setCurrentIndex(app::TabIndexOf(Page::Albums));
+  ui.FindEdit->clear();
   f.ApplyFind();
   RunUntil(
       Clock::now(), [&] { return AllPagesFollow(f, {}); }, "the whole tables");
@@ -535,16 +541,16 @@ void MeasureFilter(BenchWindow& w, const std::string& path, const std::string& l
       Clock::now(), [&] { return AllPagesFollow(f, {}); }, "the whole tables");
 
   // is:dup from its key: the first time the duplicates are worked out.
-  f.PageControl->setCurrentIndex(app::TabIndexOf(Page::Tracks));
+  ui.PageControl->setCurrentIndex(app::TabIndexOf(Page::Tracks));
   start = Clock::now();
-  QTest::keyClick(f.FindEdit, Qt::Key_D, Qt::ControlModifier);
+  QTest::keyClick(ui.FindEdit, Qt::Key_D, Qt::ControlModifier);
   figures.Add(name + "is:dup (Ctrl+D), key to the track count", MillisecondsSince(start), "ms");
   figures.Add(name + "is:dup (Ctrl+D), key to all four counts",
               RunUntil(
                   start, [&] { return AllPagesFollow(f, QStringLiteral("is:dup")); }, "is:dup"),
               "ms");
-  figures.Add(name + "is:dup finds", f.TrackModel->rowCount(), "tracks");
-  f.FindEdit->clear();
+  figures.Add(name + "is:dup finds", ui.TrackModel->rowCount(), "tracks");
+  ui.FindEdit->clear();
   f.ApplyFind();
   RunUntil(
       Clock::now(), [&] { return AllPagesFollow(f, {}); }, "the whole tables");

@@ -25,6 +25,7 @@
 #include "platform/Registry.h"
 #include "support/Application.h"
 #include "support/TempFolder.h"
+#include "support/WindowParts.h"
 
 namespace quenlor::bench {
 
@@ -92,6 +93,7 @@ class BenchWindow {
     KeepFreedHeapBlocks();
     EnsureApplication();
     form = std::make_unique<app::TMainForm>(dialogs);
+    ui = testing::WindowParts(*form);
     form->OverrideProgramFolder(folder_.Folder());
     form->SetRegistryReader(std::make_unique<NoRegistry>());
     form->show();
@@ -106,12 +108,13 @@ class BenchWindow {
   // window has handled everything the command left behind (layout, paints).
   void Open(const std::string& path) {
     dialogs.openAnswers.push_back(QString::fromStdString(path));
-    form->LoadSB->click();
+    ui.LoadSB->click();
     QCoreApplication::processEvents();
   }
 
   BenchDialogs dialogs;
   std::unique_ptr<app::TMainForm> form;
+  testing::WindowParts ui;  // the form's widgets, found by their names
 
  private:
   testing::TempFolder folder_;  // made before the window, removed after it

@@ -49,14 +49,14 @@ int main(int argc, char** argv) {
       QCoreApplication::processEvents();
     }
     if (!find.empty()) {
-      w.form->FindEdit->setText(QString::fromStdString(find));
+      w.ui.FindEdit->setText(QString::fromStdString(find));
       w.form->ApplyFind();
       QCoreApplication::processEvents();
     }
   }
   // Every page once, so each view has laid out and painted its rows.
-  for (int page = 0; page < w.form->PageControl->count() - 1; ++page) {
-    w.form->PageControl->setCurrentIndex(page);
+  for (int page = 0; page < w.ui.PageControl->count() - 1; ++page) {
+    w.ui.PageControl->setCurrentIndex(page);
     QCoreApplication::processEvents();
   }
   const ResidentMemory m = ReadResidentMemory();

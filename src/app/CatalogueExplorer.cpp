@@ -7,14 +7,14 @@
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTimer>
-#include <new>
 #include <string>
 #include <utility>
 
 #include "app/CatalogueView.h"
+#include "app/Commands.h"
 #include "app/Cp1252.h"
-#include "app/Dialogs.h"
 #include "app/FindBar.h"
+#include "app/LongCommand.h"
 #include "app/StatisticsPage.h"
 #include "app/TableModel.h"
 #include "views/TrackQuery.h"
@@ -56,9 +56,10 @@ QString FoundScope(std::size_t found, const std::optional<DuplicateFigures>& dup
 }
 
 CatalogueExplorer::CatalogueExplorer(Parts parts)
-    : QObject(),
+    : QObject(&parts.window),
       parts_(std::move(parts)),
       filter_(std::make_unique<CatalogueFilter>(parts_.pages, parts_.status)) {
+  setObjectName(QStringLiteral("CatalogueExplorer"));
   restTimer_ = new QTimer(this);
   restTimer_->setSingleShot(true);
   restTimer_->setInterval(0);
@@ -139,13 +140,17 @@ void CatalogueExplorer::FollowRestOfPages() {
 }
 
 void CatalogueExplorer::Filtering(const std::function<void()>& work) {
-  try {
-    work();
-  } catch (const std::bad_alloc&) {
+  LongCommand find;
+  find.busy = false;  // a keystroke's search: no hourglass
+  find.outOfMemoryText = "Not enough memory to find the tracks.";
+  find.outOfMemory = [this] {
     filter_->ShowEverything();
     if (parts_.pageControl.currentIndex() == kStatisticPage) ShowFoundStatistics();
-    parts_.dialogs.Error(&parts_.window, QStringLiteral("Not enough memory to find the tracks."));
-  }
+  };
+  parts_.runner.Run(find, [&] {
+    work();
+    return Status::Ok();
+  });
 }
 
 // The Statistics page of the found tracks says how many they are, and with
@@ -153,10 +158,7 @@ void CatalogueExplorer::Filtering(const std::function<void()>& work) {
 void CatalogueExplorer::ShowFoundStatistics() {
   const CatalogueFilter::StatisticsView view = filter_->Statistics();
   StatisticsPage& page = parts_.statistics;
-  if (TrackCount() > 0) {
-    page.Show(StatisticsTextsOf(view.figures));
-    page.ShowCharts(view.figures);
-  }
+  if (TrackCount() > 0) page.ShowFigures(view.figures);
   page.SetScope(view.found ? FoundScope(*view.found, view.duplicates) : QString());
 }
 
@@ -216,13 +218,13 @@ bool CatalogueExplorer::eventFilter(QObject* watched, QEvent* event) {
   const int active = parts_.pageControl.currentIndex();
   if (active >= static_cast<int>(kTablePageCount)) return false;
   const TablePage& page = parts_.pages[static_cast<std::size_t>(active)];
-  if (watched != page.ListView || key->modifiers() != Qt::NoModifier) return false;
-  if (key->key() == Qt::Key_Backspace && condition_ && active == TabIndexOf(Page::Tracks)) {
+  if (watched != page.ListView) return false;
+  if (IsKeyOf(*key, Command::BackFromTracks) && condition_ && active == TabIndexOf(Page::Tracks)) {
     GoBackToSummary();
     return true;
   }
   QLineEdit* edit = parts_.findField.Edit();
-  if (key->key() != Qt::Key_Escape || !page.Model->Narrowed() || edit->text().isEmpty()) return false;
+  if (!IsKeyOf(*key, Command::ClearFind) || !page.Model->Narrowed() || edit->text().isEmpty()) return false;
   edit->clear();
   ApplyFind();
   return true;

@@ -21,8 +21,8 @@ class QTimer;
 
 namespace quenlor::app {
 
-class Dialogs;
 class FindBar;
+class LongCommandRunner;
 class StatisticsPage;
 class WindowStatusBar;
 
@@ -40,8 +40,8 @@ class CatalogueExplorer : public QObject {
   static constexpr int kFindWaitMs = 20;
 
   struct Parts {
-    QWidget& window;  // the error box's parent
-    Dialogs& dialogs;
+    QWidget& window;
+    LongCommandRunner& runner;
     std::span<const TablePage, kTablePageCount> pages;
     QTabWidget& pageControl;
     FindBar& findField;
@@ -50,7 +50,8 @@ class CatalogueExplorer : public QObject {
     // While the settings page is open the drill-down keys do nothing.
     std::function<bool()> settingsOpen;
   };
-  // Every part must outlive the explorer, which the window deletes before
+  // A child of `window`, named "CatalogueExplorer". Every part must outlive
+  // the explorer, which the window deletes before
   // the tables (the filter's workers read them).
   explicit CatalogueExplorer(Parts parts);
   ~CatalogueExplorer() override;

@@ -19,11 +19,6 @@ namespace quenlor::app {
 
 namespace {
 
-QString CountText(Page page, std::size_t rows) {
-  const std::string_view prefix = LookOf(page).statusPrefix;
-  return QString::fromLatin1(prefix.data(), static_cast<qsizetype>(prefix.size())) + QString::number(rows);
-}
-
 bool AsksForDuplicates(const TrackQuery& query) {
   return std::any_of(query.Terms().begin(), query.Terms().end(), [](const QueryTerm& term) {
     return term.field == QueryField::Duplicate && !term.exclude;
@@ -226,10 +221,11 @@ void CatalogueFilter::ShowRowCount(Page page) {
   // An empty table has nothing to narrow: "Tracks: 0", not "0 of 0".
   if (model.Narrowed() && rows > 0) {
     const auto shown = static_cast<std::size_t>(model.rowCount());
-    status_.SetText(panel, CountText(page, shown) + QStringLiteral(" of %1").arg(rows),
-                    CountText(page, shown) + QStringLiteral("/%1").arg(rows));
+    const QString count = WindowStatusBar::CountText(page, shown);
+    status_.SetText(panel, count + QStringLiteral(" of %1").arg(rows),
+                    count + QStringLiteral("/%1").arg(rows));
   } else {
-    status_.SetText(panel, CountText(page, rows));
+    status_.SetCount(page, rows);
   }
 }
 

@@ -22,6 +22,7 @@
 
 #include "app/CellDelegate.h"
 #include "app/Commands.h"
+#include "app/Cp1252.h"
 #include "app/LongCommand.h"
 #include "app/PageParts.h"
 #include "app/TableModel.h"
@@ -42,8 +43,7 @@ void ReleaseFreedMemory() {
 }
 
 QString PageCaption(Page page) {
-  const std::string_view caption = PageInfoOf(page).caption;
-  return QString::fromLatin1(caption.data(), static_cast<qsizetype>(caption.size()));
+  return FromCp1252(PageInfoOf(page).caption);
 }
 
 }  // namespace
@@ -66,7 +66,8 @@ QString TableText(const TableModel& model, std::span<const int> rows) {
   return text;
 }
 
-CatalogueView::CatalogueView(TableModel& model, QWidget* parent) : QTableView(parent), model_(model) {
+CatalogueView::CatalogueView(TableModel& model, LongCommandRunner& runner, QWidget* parent)
+    : QTableView(parent), model_(model), runner_(runner) {
   setModel(&model);
   setItemDelegate(new CellDelegate(this));
   setShowGrid(true);
@@ -101,10 +102,10 @@ CatalogueView::CatalogueView(TableModel& model, QWidget* parent) : QTableView(pa
   // The header's own context menu is the plain sort menu.
   header->viewport()->installEventFilter(this);
   setAccessibleName(PageCaption(model.PageOf()));
-  setAccessibleDescription(QString::fromLatin1(CommandOf(Command::SortMenu).description));
+  setAccessibleDescription(DescriptionOf(Command::SortMenu));
 }
 
-TablePage MakeTablePage(Page page, QObject* owner) {
+TablePage MakeTablePage(Page page, QObject* owner, LongCommandRunner& runner) {
   const TablePageLook& look = LookOf(page);
   TablePage p;
   p.TabSheet = PageWithBorder(look.tabSheetName);
@@ -112,7 +113,7 @@ TablePage MakeTablePage(Page page, QObject* owner) {
                            page == Page::Tracks ? std::unique_ptr<TextTable>(std::make_unique<TrackTable>())
                                                 : std::make_unique<SummaryTable>(),
                            owner);
-  p.ListView = new CatalogueView(*p.Model, p.TabSheet);
+  p.ListView = new CatalogueView(*p.Model, runner, p.TabSheet);
   p.ListView->setObjectName(QString::fromLatin1(look.listViewName));
   p.TabSheet->layout()->addWidget(p.ListView);
   return p;
@@ -144,22 +145,17 @@ void CatalogueView::Copy(bool wholeTable) {
     rows = SelectedRows();
     if (rows.empty()) return;
   }
-  const auto work = [&] {
+  LongCommand copy;
+  copy.busy = rows.size() >= kBusyCopyRows;
+  copy.outOfMemoryText = "Not enough memory to copy the table.";
+  runner_.Run(copy, [&] {
     // The clipboard keeps its text for as long as it owns the clipboard: as
     // UTF-8 that is half of what the text took while it was made.
     auto* data = new QMimeData;
     data->setData(QStringLiteral("text/plain"), TableText(model_, rows).toUtf8());
     QGuiApplication::clipboard()->setMimeData(data);
     return Status::Ok();
-  };
-  if (runner_) {
-    LongCommand copy;
-    copy.busy = rows.size() >= kBusyCopyRows;
-    copy.outOfMemoryText = "Not enough memory to copy the table.";
-    runner_->Run(copy, work);
-  } else {
-    work();
-  }
+  });
   std::vector<int>().swap(rows);
   ReleaseFreedMemory();
 }
@@ -167,7 +163,11 @@ void CatalogueView::Copy(bool wholeTable) {
 void CatalogueView::SortByColumn(int column) {
   if (column < 0 || column >= model_.columnCount()) return;
   const bool descending = model_.HeaderImage(column) == kAscending;
-  const auto work = [&] {
+  LongCommand sort;
+  sort.outOfMemoryText = "Not enough memory to sort the table.";
+  // The rows stay in their order; no arrow claims a sort.
+  sort.outOfMemory = [this] { model_.ClearHeaderImages(); };
+  runner_.Run(sort, [&] {
     model_.ClearHeaderImages();
     model_.SetHeaderImage(column, descending ? kDescendingRunning : kAscendingRunning);
     // Paints the grey arrow before the sort holds the window; clicks wait.
@@ -175,16 +175,7 @@ void CatalogueView::SortByColumn(int column) {
     model_.Sort(column + (descending ? kDescending : 0));
     model_.SetHeaderImage(column, descending ? kDescendingDone : kAscending);
     return Status::Ok();
-  };
-  if (!runner_) {
-    work();
-    return;
-  }
-  LongCommand sort;
-  sort.outOfMemoryText = "Not enough memory to sort the table.";
-  // The rows stay in their order; no arrow claims a sort.
-  sort.outOfMemory = [this] { model_.ClearHeaderImages(); };
-  runner_->Run(sort, work);
+  });
 }
 
 void CatalogueView::ShowMenu(const QPoint& at, bool withCopy) {
@@ -199,10 +190,10 @@ void CatalogueView::ShowMenu(const QPoint& at, bool withCopy) {
     // The entry says what Ctrl+C would copy: the row, or the rows selected.
     const std::size_t selected = SelectedRows().size();
     copyRow = menu.addAction(selected > 1 ? QStringLiteral("Copy %1 rows").arg(selected)
-                                          : QString::fromLatin1(CommandOf(Command::CopyRow).text));
+                                          : TextOf(Command::CopyRow));
     copyRow->setShortcuts(KeysOf(CommandOf(Command::CopyRow)));
     copyRow->setEnabled(selected > 0);
-    copyTable = menu.addAction(QString::fromLatin1(CommandOf(Command::CopyTable).text));
+    copyTable = menu.addAction(TextOf(Command::CopyTable));
     copyTable->setShortcuts(KeysOf(CommandOf(Command::CopyTable)));
     // The keys belong to the table (keyPressEvent); the menu shows them.
     for (QAction* action : {copyRow, copyTable}) {
@@ -278,8 +269,7 @@ void CatalogueView::keyPressEvent(QKeyEvent* event) {
   }
   // Going back from a table (Backspace, Alt+Left) is the window's: the
   // view would search for a row or move the current cell.
-  if (event->key() == Qt::Key_Backspace ||
-      (event->key() == Qt::Key_Left && (event->modifiers() & Qt::AltModifier))) {
+  if (PressesKeyOf(*event, Command::BackFromTracks) || PressesKeyOf(*event, Command::BackToSummary)) {
     event->ignore();
     return;
   }

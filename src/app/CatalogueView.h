@@ -32,10 +32,9 @@ class CatalogueView : public QTableView {
   // Copies of this many rows or more show the hourglass.
   static constexpr std::size_t kBusyCopyRows = 10000;
 
-  // `model` must outlive the view. Copies run through `runner` once one is
-  // set (SetRunner); until then they run directly.
-  explicit CatalogueView(TableModel& model, QWidget* parent = nullptr);
-  void SetRunner(LongCommandRunner* runner) { runner_ = runner; }
+  // `model` and `runner`, which runs the copies and the sorts, must outlive
+  // the view.
+  CatalogueView(TableModel& model, LongCommandRunner& runner, QWidget* parent = nullptr);
 
   TableModel& Model() const { return model_; }
   Page PageOf() const;
@@ -81,12 +80,12 @@ class CatalogueView : public QTableView {
   QPoint KeyboardMenuPlace() const;
 
   TableModel& model_;
-  LongCommandRunner* runner_ = nullptr;
+  LongCommandRunner& runner_;
 };
 
 // A table page of the window: its bordered tab sheet (parentless until it
 // is added to the pages), the model that owns its table (a child of
 // `owner`) and the view.
-TablePage MakeTablePage(Page page, QObject* owner);
+TablePage MakeTablePage(Page page, QObject* owner, LongCommandRunner& runner);
 
 }  // namespace quenlor::app

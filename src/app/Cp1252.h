@@ -1,5 +1,6 @@
-// Cache texts are Windows-1252 bytes; the window shows them as Unicode and
-// takes typed text (HTML tags) back to those bytes.
+// Texts kept as bytes are Windows-1252: the cache's, and the core's own
+// texts (captions, count words, field names). The window shows them as
+// Unicode and takes typed text (HTML tags) back to those bytes.
 #pragma once
 
 #include <QString>

@@ -9,6 +9,7 @@
 #include <QToolButton>
 
 #include "app/AccessibleRole.h"
+#include "app/Commands.h"
 
 namespace quenlor::app {
 
@@ -53,9 +54,9 @@ FileChangedBar::FileChangedBar(QWidget* parent) : QFrame(parent) {
   CloseButton->setObjectName(QStringLiteral("FileChangedClose"));
   CloseButton->setAutoRaise(true);
   CloseButton->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
-  CloseButton->setToolTip(QStringLiteral("Close"));
-  CloseButton->setAccessibleName(QStringLiteral("Close"));
-  CloseButton->setAccessibleDescription(QStringLiteral("Hides this bar; the tables stay as they are"));
+  CloseButton->setToolTip(TextOf(Command::HideFileBar));
+  CloseButton->setAccessibleName(TextOf(Command::HideFileBar));
+  CloseButton->setAccessibleDescription(DescriptionOf(Command::HideFileBar));
 
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(8, 2, 2, 2);
@@ -120,7 +121,7 @@ FileChangedBar::News FileChangedBar::AfterChange(const QString& path) {
 
 // Escape on the bar's buttons closes it, as on other bars of its kind.
 void FileChangedBar::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+  if (IsKeyOf(*event, Command::HideFileBar)) {
     hide();
     return;
   }

@@ -16,6 +16,8 @@
 #include <QToolButton>
 #include <algorithm>
 
+#include "app/Commands.h"
+#include "app/Cp1252.h"
 #include "app/FindPause.h"
 #include "views/TrackQuery.h"
 
@@ -54,8 +56,9 @@ FindBar::FindBar(QWidget* parent) : QWidget(parent) {
   condition_->setFocusPolicy(Qt::StrongFocus);
   condition_->setToolButtonStyle(Qt::ToolButtonTextOnly);
   condition_->setAutoRaise(false);
-  condition_->setAccessibleDescription(QStringLiteral("Removes this condition and shows every track found"));
-  condition_->setToolTip(QStringLiteral("Remove this condition (Delete)"));
+  condition_->setAccessibleDescription(DescriptionOf(Command::RemoveCondition));
+  // The key as the help names it.
+  condition_->setToolTip(TextOf(Command::RemoveCondition) + QStringLiteral(" (Delete)"));
   condition_->hide();
   condition_->installEventFilter(this);
   connect(condition_, &QToolButton::clicked, this, [this] {
@@ -83,8 +86,7 @@ FindBar::FindBar(QWidget* parent) : QWidget(parent) {
   });
 
   QStringList names;
-  for (std::string_view name : QueryFieldNames())
-    names << QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+  for (std::string_view name : QueryFieldNames()) names << FromCp1252(name);
   completer_ = new QCompleter(new QStringListModel(names, this), this);
   completer_->setObjectName(QStringLiteral("FindCompleter"));
   completer_->setCaseSensitivity(Qt::CaseInsensitive);
@@ -229,7 +231,7 @@ void FindBar::ShowMenu(const QPoint& at) {
   QMenu* menu = edit_->createStandardContextMenu();
   menu->setObjectName(QStringLiteral("FindMenu"));
   menu->addSeparator();
-  QAction* duplicates = menu->addAction(QStringLiteral("Find duplicates"));
+  QAction* duplicates = menu->addAction(TextOf(Command::FindDuplicates));
   duplicates->setObjectName(QStringLiteral("FindDuplicatesEntry"));
   const QAction* chosen = menu->exec(at);
   delete menu;
@@ -243,8 +245,7 @@ void FindBar::ShowMenu(const QPoint& at) {
 bool FindBar::eventFilter(QObject* watched, QEvent* event) {
   if (watched == condition_ && event->type() == QEvent::KeyPress) {
     const auto* key = static_cast<QKeyEvent*>(event);
-    if ((key->key() == Qt::Key_Delete || key->key() == Qt::Key_Backspace) &&
-        key->modifiers() == Qt::NoModifier) {
+    if (IsKeyOf(*key, Command::RemoveCondition)) {
       condition_->click();
       return true;
     }
@@ -257,7 +258,7 @@ bool FindBar::eventFilter(QObject* watched, QEvent* event) {
   }
   if (event->type() != QEvent::KeyPress) return false;
   const auto* key = static_cast<QKeyEvent*>(event);
-  if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+  if (IsKeyOf(*key, Command::ClearFind)) {
     if (edit_->text().isEmpty() && HasCondition()) {
       condition_->click();
       return true;

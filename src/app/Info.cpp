@@ -11,6 +11,7 @@
 #include "app/Dialogs.h"
 #include "app/HelpWindow.h"
 #include "app/Pictures.h"
+#include "app/WindowBounds.h"
 #include "controls/HBitBtn.h"
 
 namespace quenlor::app {
@@ -99,11 +100,8 @@ void TInfoForm::FormCreate() {
 void TInfoForm::CentreOnDesktop(QSize frame) {
   const QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
   if (!screen) return;
-  const QRect desktop = screen->availableGeometry();
-  const QSize outer = size() + frame;
   // A moved dialog is no longer placed over its owner when shown.
-  move(desktop.x() + (desktop.width() - outer.width()) / 2,
-       desktop.y() + (desktop.height() - outer.height()) / 2);
+  move(CentredOn(screen->availableGeometry(), size() + frame));
 }
 
 void TInfoForm::HBitBtn1Click() {
@@ -112,7 +110,7 @@ void TInfoForm::HBitBtn1Click() {
 
 void TInfoForm::keyPressEvent(QKeyEvent* event) {
   // The help key with any modifiers held.
-  if (event->key() == CommandOf(Command::HelpFromInfo).key.key()) {
+  if (PressesKeyOf(*event, Command::HelpFromInfo)) {
     event->accept();
     ShowHelp(dialogs_, this, programFolder_, kHelpContext);
     return;

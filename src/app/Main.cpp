@@ -1,107 +1,185 @@
 #include "app/Main.h"
 
-#include <QApplication>
+#include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QDragEnterEvent>
-#include <QDropEvent>
-#include <QFile>
-#include <QFileInfo>
+#include <QGuiApplication>
 #include <QHeaderView>
-#include <QLineEdit>
-#include <QMimeData>
-#include <QPointer>
+#include <QLayout>
 #include <QScreen>
-#include <QShortcut>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
-#include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <optional>
 #include <utility>
-#include <vector>
 
 #include "app/AccessibleRole.h"
 #include "app/Application.h"
+#include "app/CacheFileDrop.h"
 #include "app/CatalogueExplorer.h"
+#include "app/CatalogueLoader.h"
+#include "app/CatalogueView.h"
 #include "app/Commands.h"
+#include "app/Cp1252.h"
 #include "app/Dialogs.h"
 #include "app/FileChangedBar.h"
-#include "app/FileWatch.h"
+#include "app/FindBar.h"
 #include "app/HelpWindow.h"
 #include "app/Info.h"
+#include "app/LocalPath.h"
 #include "app/LongCommand.h"
 #include "app/RecentFilesMenu.h"
 #include "app/SettingsHost.h"
+#include "app/SettingsMode.h"
 #include "app/SettingsPage.h"
 #include "app/StatisticsPage.h"
+#include "app/StatusBar.h"
 #include "app/TabBarAccessible.h"
 #include "app/TableExport.h"
 #include "app/TableModel.h"
+#include "app/Toolbar.h"
 #include "app/WindowBounds.h"
 #include "app/WindowFocus.h"
 #include "app/WindowTitle.h"
-#include "catalogue/CacheScanner.h"
+#include "catalogue/TrackTable.h"
 #include "controls/ProgBar.h"
-#include "platform/CacheFolder.h"
-#include "platform/File.h"
-#include "platform/Status.h"
-#include "settings/ProfileFile.h"
-#include "settings/RecentFiles.h"
-#include "views/Statistics.h"
 
 namespace quenlor::app {
 
-namespace {
-
-// Folders and file names are the file system's bytes; shown and handed to
-// Qt through its file-name encoding.
-QString FromLocal(const std::string& path) {
-  return QFile::decodeName(QByteArray::fromStdString(path));
-}
-std::string ToLocal(const QString& path) {
-  return QFile::encodeName(path).toStdString();
-}
-
-// A status panel's text: "Albums: 12".
-QString StatusCountText(Page page, std::size_t rows) {
-  const std::string_view prefix = LookOf(page).statusPrefix;
-  return QString::fromLatin1(prefix.data(), static_cast<qsizetype>(prefix.size())) + QString::number(rows);
-}
-}  // namespace
-
-TMainForm::TMainForm(Dialogs& dialogs, QWidget* parent) : QWidget(parent), dialogs_(dialogs) {
+TMainForm::TMainForm(Dialogs& dialogs, QWidget* parent)
+    : QWidget(parent),
+      dialogs_(dialogs),
+      actions_(new CommandActions(this)),
+      ToolbarPanel(new WindowToolbar(*actions_, this)),
+      PageControl(new QTabWidget(this)),
+      ScrollBox2(new StatisticsPage(StatisticTabSheet)),
+      SettingsTabSheet(new SettingsPage),
+      StatusBar(new WindowStatusBar(this)) {
   setObjectName(QStringLiteral("MainForm"));
   setWindowTitle(WindowTitle({}));
-  setAcceptDrops(true);
   setAutoFillBackground(true);
-  connect(ToolbarPanel, &WindowToolbar::Triggered, this,
-          [this](Command command) { (this->*CommandOf(command).run)(); });
+  runner_ = std::make_unique<LongCommandRunner>(*this, dialogs_, *StatusBar->ProgBar);
   CreatePages();
-  host_ = std::make_unique<WindowSettingsHost>(*this, dialogs_, *SettingsTabSheet, [this](Page page) {
-    return TablePageOf(page).ListView->horizontalHeader();
-  });
-  runner_ = std::make_unique<LongCommandRunner>(*this, dialogs_, *ProgBar);
-  for (const TablePage& page : tablePages_) page.ListView->SetRunner(runner_.get());
-  export_ = std::make_unique<TableExport>(*this, dialogs_, *runner_, *ProgBar);
-  ToolbarPanel->AddFindField(PageControl);
+  export_ = std::make_unique<TableExport>(*this, dialogs_, *runner_);
+  FindBar* findField = ToolbarPanel->AddFindField(PageControl);
   explorer_ = std::make_unique<CatalogueExplorer>(
-      CatalogueExplorer::Parts{*this, dialogs_, tablePages_, *PageControl, *FindField, *ScrollBox2,
-                               *StatusBar, [this] { return settingsOpen_; }});
+      CatalogueExplorer::Parts{*this, *runner_, tablePages_, *PageControl, *findField, *ScrollBox2,
+                               *StatusBar, [this] { return settings_->IsOpen(); }});
+  loader_ = new CatalogueLoader(
+      {*this, dialogs_, *runner_, tablePages_, *PageControl, *explorer_, *ScrollBox2, *StatusBar});
+  host_ = std::make_unique<WindowSettingsHost>(
+      *this, dialogs_, *SettingsTabSheet,
+      [this](Page page) { return tablePages_[static_cast<std::size_t>(page)].ListView->horizontalHeader(); },
+      [this] { return loader_->RecentFiles(); });
+  settings_ = new SettingsMode({*PageControl, *SettingsTabSheet, *ToolbarPanel->SettingsSB, *host_,
+                                *tablePages_[static_cast<std::size_t>(Page::Tracks)].TabSheet},
+                               this);
+  connect(settings_, &SettingsMode::PageChanged, this, [this] { PageControlChange(); });
+  connect(SettingsTabSheet, &SettingsPage::DefaultClicked, this, [this] { DefaultHBitBtnClick(); });
+  connect(SettingsTabSheet, &SettingsPage::OKClicked, this, [this] { OKHBitBtnClick(); });
+  connect(SettingsTabSheet, &SettingsPage::AbortClicked, this, [this] { AbortHBitBtnClick(); });
   CreateOpenFileParts();
-  // The window's keys that no button holds work wherever the focus is.
-  for (const CommandInfo& command : Commands()) {
-    if (command.scope != KeyScope::Window || ToolbarPanel->Button(command.command)) continue;
-    auto* shortcut = new QShortcut(this);
-    shortcut->setKeys(KeysOf(command));
-    shortcut->setContext(Qt::WindowShortcut);
-    connect(shortcut, &QShortcut::activated, this, [this, run = command.run] { (this->*run)(); });
-  }
+  ConnectCommands();
+  LayOut();
 
+  QPalette hints = QToolTip::palette();
+  hints.setColor(QPalette::ToolTipBase, ToQColor(clLime, palette()));
+  hints.setColor(QPalette::ToolTipText, Qt::black);
+  QToolTip::setPalette(hints);
+  ApplyFonts();
+  // The bar shows no span until a command sets one.
+  runner_->EmptyBar();
+}
+
+TMainForm::~TMainForm() {
+  FormDestroy();
+}
+
+// Each command's action runs its handler. The keys of the commands without
+// a button work wherever the focus is in the window; a button holds its own
+// key, so that it does nothing while the button is off.
+void TMainForm::ConnectCommands() {
+  const std::pair<Command, void (TMainForm::*)()> handlers[] = {
+      {Command::Open, &TMainForm::LoadSBClick},
+      {Command::ExportText, &TMainForm::ExportSBClick},
+      {Command::ExportHtml, &TMainForm::HTMLSBClick},
+      {Command::Settings, &TMainForm::SettingsSBClick},
+      {Command::Info, &TMainForm::InfoSBClick},
+      {Command::Help, &TMainForm::HelpSBClick},
+      {Command::Exit, &TMainForm::ExitSBClick},
+      {Command::Find, &TMainForm::FocusFind},
+      {Command::Reload, &TMainForm::ReloadFile},
+      {Command::RecentFiles, &TMainForm::ShowRecentFiles},
+      {Command::BackToSummary, &TMainForm::GoBackToSummary},
+      {Command::FindDuplicates, &TMainForm::FindDuplicates},
+  };
+  for (const auto& [command, handler] : handlers) {
+    QAction* action = actions_->Of(command);
+    connect(action, &QAction::triggered, this, handler);
+    if (!ToolbarPanel->Button(command)) addAction(action);
+  }
+}
+
+// The four table pages, the statistics and the settings page (its tab
+// hidden and off until SettingsSB opens it, SettingsMode).
+void TMainForm::CreatePages() {
+  PageControl->setObjectName(QStringLiteral("PageControl"));
+  PageControl->setDocumentMode(false);
+  PageControl->tabBar()->setExpanding(false);
+  for (const PageInfo& info : TablePages()) {
+    TablePage& page = tablePages_[static_cast<std::size_t>(info.page)];
+    page = MakeTablePage(info.page, this, *runner_);
+    connect(page.ListView, &CatalogueView::SortRequested, this,
+            [this, p = info.page](int c) { ListViewColumnClick(p, c); });
+    PageControl->addTab(page.TabSheet, FromCp1252(info.caption));
+  }
+  StatisticTabSheet->layout()->addWidget(ScrollBox2);
+  PageControl->addTab(StatisticTabSheet, QStringLiteral("Statistics"));
+  PageControl->addTab(SettingsTabSheet, QString());
+  PageControl->setCurrentIndex(TabIndexOf(Page::Tracks));
+  // A screen reader would meet the page control and each page as unnamed
+  // fillers beside the tab list: they are panels named for what they hold.
+  SetAccessibleRole(PageControl, QAccessible::Pane);
+  PageControl->setAccessibleName(QStringLiteral("Pages"));
+  for (int i = 0; i < PageControl->count(); ++i) {
+    SetAccessibleRole(PageControl->widget(i), QAccessible::Pane);
+    PageControl->widget(i)->setAccessibleName(i == kSettingsPage ? QStringLiteral("Settings")
+                                                                 : PageControl->tabText(i));
+  }
+}
+
+// The recent files' menu on LoadSB (a press held on the button, a right
+// click, Ctrl+Shift+O), the bar that reports a change on disk, and the drops.
+void TMainForm::CreateOpenFileParts() {
+  QToolButton* open = ToolbarPanel->LoadSB;
+  RecentMenu = new RecentFilesMenu(this);
+  open->setMenu(RecentMenu);
+  open->setPopupMode(QToolButton::DelayedPopup);
+  open->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(open, &QWidget::customContextMenuRequested, this, [this] { ShowRecentFiles(); });
+  // After the menu has closed: an open holds the window.
+  connect(RecentMenu, &RecentFilesMenu::FileChosen, this, [this](const QString& path) {
+    QTimer::singleShot(0, this, [this, path] { OpenRecentFile(path); });
+  });
+  connect(RecentMenu, &RecentFilesMenu::ClearChosen, loader_, &CatalogueLoader::ClearRecentFiles);
+  connect(loader_, &CatalogueLoader::RecentFilesChanged, RecentMenu, &RecentFilesMenu::SetFiles);
+  ChangedBar = new FileChangedBar(this);
+  connect(ChangedBar, &FileChangedBar::ReloadChosen, this, [this] { ReloadFile(); });
+  connect(ChangedBar, &FileChangedBar::OpenChosen, this, [this] { LoadSBClick(); });
+  connect(ChangedBar, &FileChangedBar::CloseFileChosen, this, [this] { CloseFile(); });
+  connect(loader_, &CatalogueLoader::Tell, ChangedBar, &FileChangedBar::Tell);
+  connect(loader_, &CatalogueLoader::NothingToTell, ChangedBar, &QWidget::hide);
+  connect(loader_, &CatalogueLoader::TitleChanged, this,
+          [this](const QString& file) { setWindowTitle(WindowTitle(file)); });
+  connect(loader_, &CatalogueLoader::Finished, this, [this] { PageControlChange(); });
+  auto* drops = new CacheFileDrop(*this);
+  connect(drops, &CacheFileDrop::Dropped, this, [this](const QString& path) { OpenCacheFile(path); });
+}
+
+void TMainForm::LayOut() {
   InstallTabBarAccessibility();
   SetAccessibleRole(this, QAccessible::Window);
   // The settings tab has no caption; it is named for whoever meets it.
@@ -113,70 +191,13 @@ TMainForm::TMainForm(Dialogs& dialogs, QWidget* parent) : QWidget(parent), dialo
   column->addWidget(ChangedBar);
   column->addWidget(PageControl, 1);
   column->addWidget(StatusBar);
-
   // Outer size 512 x 482; Qt sizes the client area, which the usual frame
   // makes 8 narrower and 27 lower. The outer minimum is set again with the
   // real frame once the window is up.
   resize(504, 455);
   setMinimumSize(kMinimumOuterWidth, kMinimumOuterHeight);
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    const QRect desktop = screen->availableGeometry();
-    move(desktop.x() + (desktop.width() - 512) / 2, desktop.y() + (desktop.height() - 482) / 2);
-  }
-  FormCreate();
-}
-
-void TMainForm::FormCreate() {
-  QPalette hints = QToolTip::palette();
-  hints.setColor(QPalette::ToolTipBase, ToQColor(clLime, palette()));
-  hints.setColor(QPalette::ToolTipText, Qt::black);
-  QToolTip::setPalette(hints);
-  ApplyFonts();
-  // The bar shows no span until a command sets one.
-  ProgBar->SetPosLo(0);
-  ProgBar->SetPosHi(0);
-  registry_ = CreateSystemRegistry();
-  previousPage_ = TrackTabSheet;
-  cataloguePage_ = TrackTabSheet;
-}
-
-// The four table pages, the statistics and the settings page, the settings
-// tab hidden and off until SettingsSB opens it.
-void TMainForm::CreatePages() {
-  PageControl->setObjectName(QStringLiteral("PageControl"));
-  PageControl->setDocumentMode(false);
-  PageControl->tabBar()->setExpanding(false);
-  for (const PageInfo& info : TablePages()) {
-    TablePage& page = tablePages_[Slot(info.page)];
-    page = MakeTablePage(info.page, this);
-    connect(page.ListView, &CatalogueView::SortRequested, this,
-            [this, p = info.page](int c) { ListViewColumnClick(p, c); });
-    PageControl->addTab(
-        page.TabSheet, QString::fromLatin1(info.caption.data(), static_cast<qsizetype>(info.caption.size())));
-  }
-  StatisticTabSheet->layout()->addWidget(ScrollBox2);
-  PageControl->addTab(StatisticTabSheet, QStringLiteral("Statistics"));
-  PageControl->addTab(SettingsTabSheet, QString());
-  PageControl->setTabVisible(kSettingsPage, false);
-  PageControl->tabBar()->setTabEnabled(kSettingsPage, false);  // see ShowCatalogueTabs
-  PageControl->setCurrentIndex(TabIndexOf(Page::Tracks));
-  // A screen reader would meet the page control and each page as unnamed
-  // fillers beside the tab list: they are panels named for what they hold.
-  SetAccessibleRole(PageControl, QAccessible::Pane);
-  PageControl->setAccessibleName(QStringLiteral("Pages"));
-  for (int i = 0; i < PageControl->count(); ++i) {
-    SetAccessibleRole(PageControl->widget(i), QAccessible::Pane);
-    PageControl->widget(i)->setAccessibleName(i == kSettingsPage ? QStringLiteral("Settings")
-                                                                 : PageControl->tabText(i));
-  }
-  connect(PageControl, &QTabWidget::currentChanged, this, [this](int index) { CurrentPageChanged(index); });
-  connect(SettingsTabSheet, &SettingsPage::DefaultClicked, this, [this] { DefaultHBitBtnClick(); });
-  connect(SettingsTabSheet, &SettingsPage::OKClicked, this, [this] { OKHBitBtnClick(); });
-  connect(SettingsTabSheet, &SettingsPage::AbortClicked, this, [this] { AbortHBitBtnClick(); });
-}
-
-TMainForm::~TMainForm() {
-  FormDestroy();
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    move(CentredOn(screen->availableGeometry(), QSize(512, 482)));
 }
 
 void TMainForm::ApplyFonts() {
@@ -188,14 +209,22 @@ void TMainForm::ApplyFonts() {
   StatusBar->setFont(statusFont);
   QFont barFont = font;
   barFont.setPointSize(8);
-  ProgBar->setFont(barFont);
+  StatusBar->ProgBar->setFont(barFont);
   const int rowHeight = QFontMetrics(font).height() + 4;
   for (const TablePage& page : tablePages_) page.ListView->verticalHeader()->setDefaultSectionSize(rowHeight);
   ScrollBox2->LayOut();
 }
 
+// --- Start and end -------------------------------------------------------------
+
 void TMainForm::SetRegistryReader(std::unique_ptr<RegistryReader> registry) {
-  registry_ = std::move(registry);
+  host_->SetRegistryReader(std::move(registry));
+}
+void TMainForm::OverrideProgramFolder(std::string folder) {
+  host_->OverrideProgramFolder(std::move(folder));
+}
+void TMainForm::OverrideFolderFacts(FolderFacts facts) {
+  host_->OverrideFolderFacts(std::move(facts));
 }
 
 void TMainForm::changeEvent(QEvent* event) {
@@ -216,24 +245,8 @@ void TMainForm::showEvent(QShowEvent* event) {
 void TMainForm::FormActivate() {
   if (activated_) return;
   activated_ = true;
-  programFolder_ = programFolderOverride_ ? *programFolderOverride_
-                                          : ProgramFolderOf(ToLocal(QCoreApplication::applicationFilePath()));
-  settingsPlace_ = ChooseSettingsPlace(
-      programFolder_, folderFactsOverride_ ? *folderFactsOverride_ : ExamineFolders(programFolder_));
-  txtFolder_ = settingsPlace_.startFolder;
-  htmlFolder_ = settingsPlace_.startFolder;
-  if (infoForm_) infoForm_->SetProgramFolder(FromLocal(programFolder_));
-  LocateCacheFolder();
-  startingSettings_ = StartingSettingsFile(settingsPlace_);
-  ReadSettings(startingSettings_, settingsPlace_.startFolder, *host_, txtFolder_, htmlFolder_, tags_,
-               settingsPlace_.perUser ? MissingSettings::Quiet : MissingSettings::Warn);
-  host_->FitOntoScreen();
-  if (!startingSettings_.empty()) {
-    ProfileFile settings;
-    settings.Load(startingSettings_);
-    recentFiles_ = ReadRecentFiles(settings);
-    RecentMenu->SetFiles(recentFiles_);
-  }
+  loader_->SetRecentFiles(host_->ReadAtStart());
+  if (infoForm_) infoForm_->SetProgramFolder(FromLocal(host_->ProgramFolder()));
   // Not inside the activation event: an open may show its error box.
   if (afterStart_) QTimer::singleShot(0, this, std::exchange(afterStart_, {}));
 }
@@ -241,20 +254,7 @@ void TMainForm::FormActivate() {
 void TMainForm::FormDestroy() {
   if (destroyed_) return;
   destroyed_ = true;
-  WriteSettingsOnce(nullptr);
-  registry_.reset();
-}
-
-void TMainForm::WriteSettingsOnce(QWidget* errorParent) {
-  // A window that never came up has no folder to keep its settings in, and
-  // never read them: writing would put defaults over the user's file.
-  if (!activated_ || settingsWritten_) return;
-  settingsWritten_ = true;
-  Status s = PrepareSettingsFolder(settingsPlace_);
-  if (s)
-    s = WriteSettingsAtEnd(settingsPlace_.settingsFile, *host_, txtFolder_, htmlFolder_, startingSettings_,
-                           &recentFiles_);
-  if (!s) dialogs_.Error(errorParent, QString::fromStdString(s.Message()));
+  host_->WriteAtEnd(nullptr);
 }
 
 // The settings are written as the window closes, while it is still on the
@@ -262,237 +262,35 @@ void TMainForm::WriteSettingsOnce(QWidget* errorParent) {
 // error box stands over the window instead of coming up alone once it is
 // gone, and whoever sees the window go finds the file written.
 void TMainForm::closeEvent(QCloseEvent* event) {
-  WriteSettingsOnce(this);
+  host_->WriteAtEnd(this);
   QWidget::closeEvent(event);
 }
 
-void TMainForm::LocateCacheFolder() {
-  if (registry_) quenlor::LocateCacheFolder(*registry_, settingsPlace_.startFolder, openFolder_);
-}
-
-// --- Open ------------------------------------------------------------------
+// --- Open --------------------------------------------------------------------
 
 void TMainForm::LoadSBClick() {
-  const FileDialogSetup setup{FromLocal(openFolder_), QStringLiteral("njb"), QString(),
-                              QStringLiteral("NJB Cache File|*.njb")};
-  const std::optional<QString> chosen = dialogs_.OpenFile(this, setup);
-  if (!chosen) {
-    FinishOpen();
-    return;
-  }
-  OpenCacheFile(*chosen);
+  loader_->ChooseAndOpen(host_->OpenFolder());
 }
-
-void TMainForm::OpenCacheFile(const QString& path, OpenKind kind) {
-  // Lets the closed dialog leave the screen before the window stops answering.
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-  // The tables are hidden during the load and the next control (Find) takes
-  // the focus: once the load is over it goes to the active table (or back
-  // where it was, where the page has none).
-  const QPointer<QWidget> focused = focusWidget();
-  const bool reload = kind == OpenKind::Reload;
-  // Whether the catalogue shown was touched: a reload leaves it alone until
-  // the file has been read whole and holds tracks.
-  bool replaced = false;
-  LongCommand open;
-  open.progress = LongCommand::Colours{LookOf(Page::Tracks).color1, LookOf(Page::Tracks).color2};
-  open.outOfMemoryText =
-      "Not enough memory to open " + QuotedName(ToLocal(path)) + ": its catalogue is too large.";
-  // Nothing half-built stays: all tables empty, the memory given back.
-  open.outOfMemory = [this, &replaced, reload] {
-    if (replaced || !reload) ClearCatalogue();
-  };
-  open.finish = [this] { FinishOpen(); };
-  const Status opened = runner_->Run(open, [&] {
-    const auto progress = [this](int percent) { ProgBar->SetPosHi(percent); };
-    std::optional<TrackTable> fresh;
-    if (reload) {
-      fresh.emplace();
-      if (Status read = LoadCacheFile(ToLocal(path), *fresh, progress); !read || fresh->RowCount() == 0)
-        return read;
-    }
-    replaced = true;
-    SetTablesVisible(false);
-    explorer_->Forget();
-    Status status;
-    // The sort marks go once the file is open; a file that cannot be opened
-    // leaves an empty table under them.
-    TrackModel->Refill<TrackTable>([&](TrackTable& tracks) {
-      if (fresh) {
-        TrackModel->ClearHeaderImages();
-        tracks = std::move(*fresh);
-        return;
-      }
-      status = LoadCacheFile(ToLocal(path), tracks, progress, [this] { TrackModel->ClearHeaderImages(); });
-    });
-    fresh.reset();
-    PageFilter().Loaded();
-    // Also when the file could not be read: the panel counts the table the
-    // open left, not the one before it.
-    SetStatusText(LookOf(Page::Tracks).statusPanel, StatusCountText(Page::Tracks, Tracks().RowCount()));
-    if (!status) return status;
-    if (Tracks().RowCount() >= 1) {
-      BuildAlbumSummary();
-      BuildArtistSummary();
-      BuildGenreSummary();
-      BuildStatistics();
-    }
-    return status;
-  });
-  FocusAfterLoad(ViewOfPage(PageControl->currentIndex()), focused);
-  // The title names the file only when it was read whole and held tracks;
-  // F5 and the watch keep to it either way, so a file caught while it was
-  // being replaced can be read again.
-  openFile_ = QFileInfo(path).absoluteFilePath();
-  if (replaced) {
-    const bool catalogue = opened && Tracks().RowCount() >= 1;
-    setWindowTitle(WindowTitle(catalogue ? openFile_ : QString()));
-    if (catalogue) {
-      AddRecentFile(recentFiles_, ToLocal(openFile_));
-      RecentMenu->SetFiles(recentFiles_);
-    }
-    if (opened && !catalogue)
-      ChangedBar->Tell(FileChangedBar::News::NoTracks, openFile_);
-    else
-      ChangedBar->hide();
-  } else {
-    ChangedBar->Tell(FileChangedBar::AfterFailedReload(openFile_, opened), openFile_, true);
-  }
-  fileWatch_->Watch(openFile_);
+void TMainForm::OpenCacheFile(const QString& path) {
+  loader_->Open(path);
 }
-
 void TMainForm::ReloadFile() {
-  if (!openFile_.isEmpty()) OpenCacheFile(openFile_, OpenKind::Reload);
+  loader_->Reload();
 }
-
 void TMainForm::CloseFile() {
-  explorer_->Forget();
-  ClearCatalogue();
-  for (const TablePage& page : tablePages_) page.Model->ClearHeaderImages();
-  for (const PageInfo& info : TablePages()) SetStatusText(LookOf(info.page).statusPanel, QString());
-  openFile_.clear();
-  setWindowTitle(WindowTitle({}));
-  ChangedBar->hide();
-  fileWatch_->Watch({});
-  PageControlChange();
+  loader_->Close();
 }
-
 void TMainForm::ShowRecentFiles() {
-  RecentMenu->popup(LoadSB->mapToGlobal(QPoint(0, LoadSB->height())));
+  QToolButton* open = ToolbarPanel->LoadSB;
+  RecentMenu->popup(open->mapToGlobal(QPoint(0, open->height())));
 }
-
 void TMainForm::OpenRecentFile(const QString& path) {
-  if (QFileInfo(path).isFile()) {
-    OpenCacheFile(path);
-    return;
-  }
-  RemoveRecentFile(recentFiles_, ToLocal(path));
-  RecentMenu->SetFiles(recentFiles_);
-  dialogs_.Error(this, QString::fromStdString("Cannot open " + QuotedName(ToLocal(path)) +
-                                              ": the file is no longer there. It was taken off the list "
-                                              "of recent files."));
+  loader_->OpenRecent(path);
 }
-
-// The recent files' menu on LoadSB (a press held on the button, a right
-// click, Ctrl+Shift+O) and the bar that reports a change on disk.
-void TMainForm::CreateOpenFileParts() {
-  RecentMenu = new RecentFilesMenu(this);
-  LoadSB->setMenu(RecentMenu);
-  LoadSB->setPopupMode(QToolButton::DelayedPopup);
-  LoadSB->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(LoadSB, &QWidget::customContextMenuRequested, this, [this] { ShowRecentFiles(); });
-  // After the menu has closed: an open holds the window.
-  connect(RecentMenu, &RecentFilesMenu::FileChosen, this, [this](const QString& path) {
-    QTimer::singleShot(0, this, [this, path] { OpenRecentFile(path); });
-  });
-  connect(RecentMenu, &RecentFilesMenu::ClearChosen, this, [this] {
-    recentFiles_.clear();
-    RecentMenu->SetFiles(recentFiles_);
-  });
-  ChangedBar = new FileChangedBar(this);
-  connect(ChangedBar, &FileChangedBar::ReloadChosen, this, [this] { ReloadFile(); });
-  connect(ChangedBar, &FileChangedBar::OpenChosen, this, [this] { LoadSBClick(); });
-  connect(ChangedBar, &FileChangedBar::CloseFileChosen, this, [this] { CloseFile(); });
-  fileWatch_ = new FileWatch(this);
-  connect(fileWatch_, &FileWatch::Changed, this,
-          [this] { ChangedBar->Tell(FileChangedBar::AfterChange(fileWatch_->Path()), fileWatch_->Path()); });
-}
-
-const TrackTable& TMainForm::Tracks() const {
-  return TrackModel->TableAs<TrackTable>();
-}
-
-void TMainForm::FinishOpen() {
-  SetTablesVisible(true);
-  ProgBar->SetPosLo(0);
-  ProgBar->SetPosHi(0);
-  PageControlChange();
-}
-
-void TMainForm::SetTablesVisible(bool visible) {
-  for (const TablePage& page : tablePages_) page.ListView->setVisible(visible);
-}
-
-namespace {
-
-// One local cache file, the only thing the window takes.
-QString DroppedCacheFile(const QDropEvent& event) {
-  const QList<QUrl> urls = event.mimeData()->urls();
-  if (urls.size() != 1 || !urls.first().isLocalFile()) return {};
-  const QString path = urls.first().toLocalFile();
-  return path.endsWith(QStringLiteral(".njb"), Qt::CaseInsensitive) ? path : QString();
-}
-
-// The window only reads the file: a drop is a copy (or a link), never a
-// move, which would let the source delete the user's cache file.
-bool AcceptAsCopy(QDropEvent& event) {
-  const Qt::DropActions possible = event.possibleActions();
-  if (possible & Qt::CopyAction)
-    event.setDropAction(Qt::CopyAction);
-  else if (possible & Qt::LinkAction)
-    event.setDropAction(Qt::LinkAction);
-  else
-    return false;
-  event.accept();
-  return true;
-}
-
-}  // namespace
-
-void TMainForm::dragEnterEvent(QDragEnterEvent* event) {
-  if (!DroppedCacheFile(*event).isEmpty()) AcceptAsCopy(*event);
-}
-
-void TMainForm::dragMoveEvent(QDragMoveEvent* event) {
-  if (DroppedCacheFile(*event).isEmpty() || !AcceptAsCopy(*event)) event->ignore();
-}
-
-void TMainForm::dropEvent(QDropEvent* event) {
-  const QString path = DroppedCacheFile(*event);
-  if (path.isEmpty() || !AcceptAsCopy(*event)) return;
-  // Not inside the drop: the program the file came from waits for the drop
-  // to finish, and a long load would hold it as well.
-  QTimer::singleShot(0, this, [this, path] { OpenCacheFile(path); });
-}
-
-// --- Summaries and statistics ------------------------------------------------
 
 void TMainForm::BuildSummary(Page page) {
-  if (!PageInfoOf(page).summary) return;  // the track page is filled by Open
-  const SummaryRule& rule = *PageInfoOf(page).summary;
-  const TablePageLook& look = LookOf(page);
-  TableModel& model = *TablePageOf(page).Model;
-  ProgBar->SetPosLo(rule.StartPosition());
-  ProgBar->SetPosHi(rule.StartPosition());
-  ProgBar->SetColor1(look.color1);
-  ProgBar->SetColor2(look.color2);
-  model.Refill<SummaryTable>([&](SummaryTable& table) {
-    model.ClearHeaderImages();
-    quenlor::BuildSummary(Tracks(), page, table, [this](int position) { ProgBar->SetPosHi(position); });
-  });
-  SetStatusText(look.statusPanel, StatusCountText(page, model.Table().RowCount()));
+  loader_->BuildSummary(page);
 }
-
 void TMainForm::BuildAlbumSummary() {
   BuildSummary(Page::Albums);
 }
@@ -502,38 +300,14 @@ void TMainForm::BuildArtistSummary() {
 void TMainForm::BuildGenreSummary() {
   BuildSummary(Page::Genres);
 }
-
-void TMainForm::ClearCatalogue() {
-  PageFilter().Drop();
-  TrackModel->Refill<TrackTable>([](TrackTable& tracks) {
-    tracks.Clear();
-    tracks.ResetTotals();
-  });
-  for (const PageInfo& info : TablePages()) {
-    if (info.summary)
-      TablePageOf(info.page).Model->Refill<TextTable>([](TextTable& table) { table.Clear(); });
-    SetStatusText(LookOf(info.page).statusPanel, StatusCountText(info.page, 0));
-  }
-  ScrollBox2->Clear();
-  PageFilter().Loaded();
-}
-
 void TMainForm::BuildStatistics() {
-  const StatisticsFigures figures = CountStatistics(Tracks());
-  PageFilter().SetWholeStatistics(figures);
-  ShowStatistics(StatisticsTextsOf(figures));
-  ScrollBox2->ShowCharts(figures);
+  loader_->BuildStatistics();
+}
+void TMainForm::ClearCatalogue() {
+  loader_->Clear();
 }
 
-void TMainForm::ShowStatistics(const StatisticsTexts& texts) {
-  ScrollBox2->Show(texts);
-}
-
-TabLabel* TMainForm::StatisticsLabel(int index) const {
-  return ScrollBox2->Label(static_cast<std::size_t>(index));
-}
-
-// --- Sorting -------------------------------------------------------------------
+// --- Sorting, exports, copies ----------------------------------------------------
 
 void TMainForm::TrackListViewColumnClick(int column) {
   ListViewColumnClick(Page::Tracks, column);
@@ -547,12 +321,9 @@ void TMainForm::ArtistListViewColumnClick(int column) {
 void TMainForm::GenreListViewColumnClick(int column) {
   ListViewColumnClick(Page::Genres, column);
 }
-
 void TMainForm::ListViewColumnClick(Page page, int column) {
-  TablePageOf(page).ListView->SortByColumn(column);
+  tablePages_[static_cast<std::size_t>(page)].ListView->SortByColumn(column);
 }
-
-// --- Exports -----------------------------------------------------------------
 
 void TMainForm::ExportSBClick() {
   RunExport(false);
@@ -562,64 +333,47 @@ void TMainForm::HTMLSBClick() {
 }
 
 void TMainForm::RunExport(bool html) {
-  const TableModel* model = ModelOfPage(PageControl->currentIndex());
-  if (!model) return;  // the buttons are off on the other pages
-  const bool remember = html ? HTMLPathCheckBox->isChecked() : TxtPathCheckBox->isChecked();
-  std::string& folder = html ? htmlFolder_ : txtFolder_;
-  export_->Run({html ? ExportDialog::Html : ExportDialog::Text, *model,
-                remember ? folder : settingsPlace_.startFolder, folder, tags_});
+  const CatalogueView* view = ViewOfPage(PageControl->currentIndex());
+  if (!view) return;  // the buttons are off on the other pages
+  const bool remember =
+      SettingsTabSheet->Box(html ? SettingsCheck::HtmlPath : SettingsCheck::TxtPath)->isChecked();
+  std::string& folder = html ? host_->HtmlFolder() : host_->TxtFolder();
+  export_->Run({html ? ExportDialog::Html : ExportDialog::Text, view->Model(),
+                remember ? folder : host_->Place().startFolder, folder, host_->Tags()});
 }
-
-// --- Copy ----------------------------------------------------------------------
 
 void TMainForm::CopyRows(int pageIndex, bool wholeTable) {
-  if (pageIndex < 0 || pageIndex >= static_cast<int>(kTablePageCount)) return;
-  tablePages_[static_cast<std::size_t>(pageIndex)].ListView->Copy(wholeTable);
+  if (CatalogueView* view = ViewOfPage(pageIndex)) view->Copy(wholeTable);
 }
 
-void TMainForm::CopyCurrentRow() {
-  CopyRows(PageControl->currentIndex(), false);
-}
-void TMainForm::CopyCurrentTable() {
-  CopyRows(PageControl->currentIndex(), true);
-}
-
-// --- Pages, status bar, Info, Help, Exit -------------------------------------------
-
-TableModel* TMainForm::ModelOfPage(int pageIndex) const {
-  if (pageIndex < 0 || pageIndex >= static_cast<int>(kTablePageCount)) return nullptr;
-  return tablePages_[static_cast<std::size_t>(pageIndex)].Model;
-}
-
-QTableView* TMainForm::ViewOfPage(int pageIndex) const {
+CatalogueView* TMainForm::ViewOfPage(int pageIndex) const {
   if (pageIndex < 0 || pageIndex >= static_cast<int>(kTablePageCount)) return nullptr;
   return tablePages_[static_cast<std::size_t>(pageIndex)].ListView;
 }
 
+// --- Pages, find, status bar, Info, Help, Exit -------------------------------------
+
 void TMainForm::PageControlChange() {
   const bool tablePage = PageControl->currentIndex() < kStatisticPage;
-  if (!tablePage) {
-    ExportSB->setEnabled(false);
-    HTMLSB->setEnabled(false);
-  } else if (Tracks().RowCount() >= 1) {
-    ExportSB->setEnabled(true);
-    HTMLSB->setEnabled(true);
+  for (QToolButton* button : {ToolbarPanel->ExportSB, ToolbarPanel->HTMLSB}) {
+    if (!tablePage)
+      button->setEnabled(false);
+    else if (Tracks().RowCount() >= 1)
+      button->setEnabled(true);
   }
   // The field keeps its text on the pages without a table, for the table
   // page that comes next.
-  FindField->setEnabled(tablePage);
+  ToolbarPanel->FindField->setEnabled(tablePage);
   // The Statistics page follows the filter too.
   if (PageControl->currentIndex() <= kStatisticPage) ApplyFind();
 }
 
 void TMainForm::FindEditChange() {
-  FindField->TextEdited();
+  ToolbarPanel->FindField->TextEdited();
 }
-
 void TMainForm::FocusFind() {
-  FindField->Focus();
+  ToolbarPanel->FindField->Focus();
 }
-
 void TMainForm::ApplyFind() {
   explorer_->ApplyFind();
 }
@@ -633,22 +387,6 @@ void TMainForm::FindDuplicates() {
   explorer_->FindDuplicates();
 }
 
-const CatalogueFilter& TMainForm::PageFilter() const {
-  return explorer_->Filter();
-}
-CatalogueFilter& TMainForm::PageFilter() {
-  return explorer_->Filter();
-}
-
-// The whole text, whatever part of it the panel has room to show.
-QString TMainForm::StatusText(int panel) const {
-  return StatusBar->Text(panel);
-}
-
-void TMainForm::SetStatusText(int panel, const QString& text, const QString& tight) {
-  StatusBar->SetText(panel, text, tight);
-}
-
 void TMainForm::StatusBarResize() {
   StatusBar->PlaceProgressBar();
 }
@@ -656,7 +394,7 @@ void TMainForm::StatusBarResize() {
 void TMainForm::InfoSBClick() {
   if (!infoForm_) {
     infoForm_ = new TInfoForm(dialogs_, this);
-    infoForm_->SetProgramFolder(FromLocal(programFolder_));
+    infoForm_->SetProgramFolder(FromLocal(host_->ProgramFolder()));
   }
   infoForm_->CentreOnDesktop(frameGeometry().size() - size());
   const FocusReturn focus(this);
@@ -664,98 +402,65 @@ void TMainForm::InfoSBClick() {
 }
 
 void TMainForm::HelpSBClick() {
-  ShowHelp(dialogs_, this, FromLocal(programFolder_), kHelpContext, ToolbarPanel);
+  ShowHelp(dialogs_, this, FromLocal(host_->ProgramFolder()), kHelpContext, ToolbarPanel);
 }
 
 void TMainForm::ExitSBClick() {
   close();
 }
 
-// --- Settings page ----------------------------------------------------------------
-
-void TMainForm::SetActivePage(QWidget* page) {
-  ++programmaticPageChange_;
-  PageControl->setCurrentWidget(page);
-  --programmaticPageChange_;
-}
-
-// A hidden tab is disabled as well: Qt steps over disabled tabs but not over
-// hidden ones when Ctrl+Tab, the wheel or the arrow keys on the tab bar move
-// to the next page. Only the tab is disabled, never its page.
-void TMainForm::ShowCatalogueTabs(bool show) {
-  ++programmaticPageChange_;
-  QTabBar* tabs = PageControl->tabBar();
-  if (!show) tabs->setTabEnabled(kSettingsPage, true);
-  for (int page = 0; page <= kStatisticPage; ++page) {
-    PageControl->setTabVisible(page, show);
-    tabs->setTabEnabled(page, show);
-  }
-  if (show) tabs->setTabEnabled(kSettingsPage, false);
-  // With every tab hidden the bar would still be a Tab stop nobody can see.
-  tabs->setFocusPolicy(show ? Qt::TabFocus : Qt::NoFocus);
-  --programmaticPageChange_;
-}
-
-// The settings page is entered only through SettingsSB and left only through
-// OK and Abort. A page change from anywhere else (a key, the wheel, an
-// assistive tool pressing a tab) that would cross that line is turned back.
-void TMainForm::CurrentPageChanged(int index) {
-  if (programmaticPageChange_ != 0) return;
-  if ((index == kSettingsPage) != settingsOpen_) {
-    SetActivePage(settingsOpen_ ? SettingsTabSheet : cataloguePage_);
-    return;
-  }
-  if (!settingsOpen_) cataloguePage_ = PageControl->widget(index);
-  PageControlChange();
-}
+// --- Settings page -----------------------------------------------------------------
 
 void TMainForm::SettingsSBClick() {
-  FillEdits(*host_, tags_);
-  SettingsSB->setEnabled(false);
-  // The page to come back to is always a catalogue page.
-  if (PageControl->currentWidget() != SettingsTabSheet) previousPage_ = PageControl->currentWidget();
-  settingsOpen_ = true;
-  ShowCatalogueTabs(false);
-  SetActivePage(SettingsTabSheet);
-  SettingsTabSheetShow();
-  PageControlChange();
-  TABLEEdit->setFocus();
+  settings_->Open();
 }
-
 void TMainForm::SettingsTabSheetShow() {
-  savedChecks_ = SaveChecks(*host_);
+  settings_->NoteChecks();
 }
-
 void TMainForm::DefaultHBitBtnClick() {
-  ApplyDefaultSettings(*host_);
+  settings_->Default();
 }
-
 void TMainForm::OKHBitBtnClick() {
-  Status s = PrepareSettingsFolder(settingsPlace_);
-  if (s)
-    s = WriteHtmlSection(settingsPlace_.settingsFile, TagsFromEdits(*host_), startingSettings_,
-                         &recentFiles_);
-  if (!s) {
-    dialogs_.Error(this, QString::fromStdString(s.Message()));
-    return;
-  }
-  settingsOpen_ = false;
-  ShowCatalogueTabs(true);
-  SetActivePage(previousPage_);
-  cataloguePage_ = previousPage_;
-  tags_ = TagsFromEdits(*host_);
-  PageControlChange();
-  SettingsSB->setEnabled(true);
+  settings_->OK();
+}
+void TMainForm::AbortHBitBtnClick() {
+  settings_->Abort();
 }
 
-void TMainForm::AbortHBitBtnClick() {
-  RestoreChecks(*host_, savedChecks_);
-  settingsOpen_ = false;
-  ShowCatalogueTabs(true);
-  SetActivePage(previousPage_);
-  cataloguePage_ = previousPage_;
-  PageControlChange();
-  SettingsSB->setEnabled(true);
+// --- State -------------------------------------------------------------------------
+
+const std::string& TMainForm::ProgramFolder() const {
+  return host_->ProgramFolder();
+}
+const std::string& TMainForm::OpenFolder() const {
+  return host_->OpenFolder();
+}
+const SettingsPlace& TMainForm::SettingsLocation() const {
+  return host_->Place();
+}
+const std::string& TMainForm::TxtFolder() const {
+  return std::as_const(*host_).TxtFolder();
+}
+const std::string& TMainForm::HtmlFolder() const {
+  return std::as_const(*host_).HtmlFolder();
+}
+const HtmlTags& TMainForm::Tags() const {
+  return host_->Tags();
+}
+const TrackTable& TMainForm::Tracks() const {
+  return loader_->Tracks();
+}
+QWidget* TMainForm::PreviousPage() const {
+  return settings_->PreviousPage();
+}
+const SavedChecks& TMainForm::SavedCheckStates() const {
+  return settings_->SavedCheckStates();
+}
+const QString& TMainForm::OpenFilePath() const {
+  return loader_->OpenFile();
+}
+const std::vector<std::string>& TMainForm::RecentFiles() const {
+  return loader_->RecentFiles();
 }
 
 }  // namespace quenlor::app

@@ -1,8 +1,9 @@
 #include "app/RecentFilesMenu.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
+
+#include "app/LocalPath.h"
 
 namespace quenlor::app {
 
@@ -45,7 +46,7 @@ void RecentFilesMenu::Fill() {
   clear();
   int number = 0;
   for (const std::string& file : files_) {
-    const QString path = QFile::decodeName(QByteArray::fromStdString(file));
+    const QString path = FromLocal(file);
     const bool missing = !QFileInfo(path).isFile();
     QAction* entry = addAction(EntryText(++number, path, missing));
     entry->setToolTip(QDir::toNativeSeparators(path));

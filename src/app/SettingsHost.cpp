@@ -1,6 +1,7 @@
 #include "app/SettingsHost.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QScreen>
@@ -10,7 +11,11 @@
 
 #include "app/Cp1252.h"
 #include "app/Dialogs.h"
+#include "app/LocalPath.h"
 #include "app/SettingsPage.h"
+#include "platform/CacheFolder.h"
+#include "settings/ProfileFile.h"
+#include "settings/RecentFiles.h"
 
 namespace quenlor::app {
 
@@ -34,8 +39,61 @@ int ClampInt(std::int64_t v) {
 }  // namespace
 
 WindowSettingsHost::WindowSettingsHost(QWidget& window, Dialogs& dialogs, SettingsPage& page,
-                                       std::function<QHeaderView*(Page)> header)
-    : window_(window), dialogs_(dialogs), page_(page), header_(std::move(header)) {}
+                                       std::function<QHeaderView*(Page)> header,
+                                       std::function<std::vector<std::string>()> recentFiles)
+    : window_(window),
+      dialogs_(dialogs),
+      page_(page),
+      header_(std::move(header)),
+      recentFiles_(std::move(recentFiles)),
+      registry_(CreateSystemRegistry()) {}
+
+WindowSettingsHost::~WindowSettingsHost() = default;
+
+void WindowSettingsHost::SetRegistryReader(std::unique_ptr<RegistryReader> registry) {
+  registry_ = std::move(registry);
+}
+
+std::vector<std::string> WindowSettingsHost::ReadAtStart() {
+  read_ = true;
+  programFolder_ = programFolderOverride_ ? *programFolderOverride_
+                                          : ProgramFolderOf(ToLocal(QCoreApplication::applicationFilePath()));
+  place_ = ChooseSettingsPlace(programFolder_,
+                               folderFactsOverride_ ? *folderFactsOverride_ : ExamineFolders(programFolder_));
+  txtFolder_ = place_.startFolder;
+  htmlFolder_ = place_.startFolder;
+  if (registry_) LocateCacheFolder(*registry_, place_.startFolder, openFolder_);
+  startingFile_ = StartingSettingsFile(place_);
+  ReadSettings(startingFile_, place_.startFolder, *this, txtFolder_, htmlFolder_, tags_,
+               place_.perUser ? MissingSettings::Quiet : MissingSettings::Warn);
+  FitOntoScreen();
+  if (startingFile_.empty()) return {};
+  ProfileFile settings;
+  settings.Load(startingFile_);
+  return ReadRecentFiles(settings);
+}
+
+bool WindowSettingsHost::WriteTags() {
+  const HtmlTags tags = TagsFromEdits(*this);
+  const std::vector<std::string> recent = recentFiles_ ? recentFiles_() : std::vector<std::string>();
+  Status s = PrepareSettingsFolder(place_);
+  if (s) s = WriteHtmlSection(place_.settingsFile, tags, startingFile_, &recent);
+  if (!s) {
+    dialogs_.Error(&window_, QString::fromStdString(s.Message()));
+    return false;
+  }
+  tags_ = tags;
+  return true;
+}
+
+void WindowSettingsHost::WriteAtEnd(QWidget* errorParent) {
+  if (!read_ || written_) return;
+  written_ = true;
+  const std::vector<std::string> recent = recentFiles_ ? recentFiles_() : std::vector<std::string>();
+  Status s = PrepareSettingsFolder(place_);
+  if (s) s = WriteSettingsAtEnd(place_.settingsFile, *this, txtFolder_, htmlFolder_, startingFile_, &recent);
+  if (!s) dialogs_.Error(errorParent, QString::fromStdString(s.Message()));
+}
 
 void WindowSettingsHost::Beep() {
   dialogs_.Beep();

@@ -10,6 +10,8 @@
 #include <string>
 #include <tuple>
 
+#include "app/Commands.h"
+#include "app/Cp1252.h"
 #include "app/PageParts.h"
 #include "app/Pictures.h"
 #include "controls/HBitBtn.h"
@@ -45,8 +47,7 @@ SettingsPage::SettingsPage(QWidget* parent) : QWidget(parent) {
     label->setObjectName(QString::fromLatin1(r.labelName));
     label->setTextFormat(Qt::PlainText);
     label->setGeometry(16, top, 72, 21);
-    auto* edit = new QLineEdit(QString::fromLatin1(r.text.data(), static_cast<qsizetype>(r.text.size())),
-                               HTMLGroupBox);
+    auto* edit = new QLineEdit(FromCp1252(r.text), HTMLGroupBox);
     edit->setObjectName(QString::fromLatin1(r.editName));
     edit->setGeometry(96, top, 330, 21);
     label->setBuddy(edit);
@@ -99,15 +100,17 @@ SettingsPage::SettingsPage(QWidget* parent) : QWidget(parent) {
 
   // Enter is OK on this page, as in a dialog; on a focused button of the page
   // it presses that button.
-  for (QKeySequence key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
+  for (const QKeySequence& key : KeysOf(CommandOf(Command::SettingsOK))) {
     auto* shortcut = new QShortcut(key, this);
     shortcut->setContext(Qt::WidgetWithChildrenShortcut);
     connect(shortcut, &QShortcut::activated, this, [this] { PressButton(); });
   }
   // Escape leaves the page as Abort does, as it closes a dialog.
-  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-  escape->setContext(Qt::WidgetWithChildrenShortcut);
-  connect(escape, &QShortcut::activated, AbortHBitBtn, &QAbstractButton::click);
+  for (const QKeySequence& key : KeysOf(CommandOf(Command::SettingsAbort))) {
+    auto* escape = new QShortcut(key, this);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QShortcut::activated, AbortHBitBtn, &QAbstractButton::click);
+  }
 
   edits_ = {TABLEEdit, THEdit, TREdit, TDEdit};
   boxes_ = {PosCheckBox, ColCheckBox, HTMLPathCheckBox, TxtPathCheckBox};
@@ -141,8 +144,8 @@ void SettingsPage::NameForAssistiveTools() {
   }
   DefaultHBitBtn->setAccessibleDescription(
       QStringLiteral("Fills the page with the default tags and ticks every box"));
-  OKHBitBtn->setAccessibleDescription(QStringLiteral("Saves the tags and closes the page"));
-  AbortHBitBtn->setAccessibleDescription(QStringLiteral("Closes the page and restores the boxes"));
+  OKHBitBtn->setAccessibleDescription(DescriptionOf(Command::SettingsOK));
+  AbortHBitBtn->setAccessibleDescription(DescriptionOf(Command::SettingsAbort));
 
   // In reading order; the scroll box is no stop of its own.
   ScrollBox1->setFocusPolicy(Qt::NoFocus);

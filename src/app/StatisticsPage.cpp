@@ -117,6 +117,11 @@ void StatisticsPage::ShowCharts([[maybe_unused]] const StatisticsFigures& figure
 #endif
 }
 
+void StatisticsPage::ShowFigures(const StatisticsFigures& figures) {
+  Show(StatisticsTextsOf(figures));
+  ShowCharts(figures);
+}
+
 void StatisticsPage::Clear() {
   for (TabLabel* label : labels_) label->SetText(QString());
 #if QUENLOR_CHARTS

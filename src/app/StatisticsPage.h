@@ -29,6 +29,8 @@ class StatisticsPage : public QScrollArea {
   // Draws the figures in the charts; a build without charts has none to
   // draw them in.
   void ShowCharts(const StatisticsFigures& figures);
+  // Both: the figures' texts in the labels and the figures in the charts.
+  void ShowFigures(const StatisticsFigures& figures);
   // Empties the labels and the charts.
   void Clear();
   // The line above the group boxes ("Statistics of 1234 found tracks"); an empty

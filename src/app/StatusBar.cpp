@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "app/AccessibleRole.h"
+#include "app/Cp1252.h"
 #include "app/TablePage.h"
 #include "controls/ProgBar.h"
 
@@ -63,8 +64,7 @@ WindowStatusBar::WindowStatusBar(QWidget* parent) : QWidget(parent) {
     std::string_view what = look.statusPrefix;
     what = what.substr(0, what.find(':'));
     Panels[static_cast<std::size_t>(look.statusPanel)]->setAccessibleDescription(
-        QStringLiteral("Number of ") +
-        QString::fromLatin1(what.data(), static_cast<qsizetype>(what.size())).toLower());
+        QStringLiteral("Number of ") + FromCp1252(what).toLower());
   }
   ProgBar->setAccessibleName(QStringLiteral("Progress"));
 }
@@ -85,6 +85,14 @@ void WindowStatusBar::SetText(int panel, const QString& text, const QString& tig
   }
   LayoutPanels();
   PlaceProgressBar();
+}
+
+QString WindowStatusBar::CountText(Page page, std::size_t rows) {
+  return FromCp1252(LookOf(page).statusPrefix) + QString::number(rows);
+}
+
+void WindowStatusBar::SetCount(Page page, std::size_t rows) {
+  SetText(LookOf(page).statusPanel, CountText(page, rows));
 }
 
 void WindowStatusBar::PlaceProgressBar() {

@@ -34,6 +34,10 @@ class WindowStatusBar : public QWidget {
   // Sets a panel's text and its tight form (the same figures, shorter); the
   // panels and the progress bar move along.
   void SetText(int panel, const QString& text, const QString& tight = {});
+  // A page's count as its panel writes it: "Albums: 12".
+  static QString CountText(Page page, std::size_t rows);
+  // Sets the page's panel to its count.
+  void SetCount(Page page, std::size_t rows);
   // Lays the progress bar over the last panel, leaving room for the grip.
   void PlaceProgressBar();
 

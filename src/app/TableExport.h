@@ -18,10 +18,6 @@
 
 class QWidget;
 
-namespace quenlor {
-class TProgBar;
-}
-
 namespace quenlor::app {
 
 class Dialogs;
@@ -42,8 +38,8 @@ const ExportFormat& TextExportFormat(const QString& path, int filterIndex);
 class TableExport {
  public:
   // `window` is the dialogs' parent; all must outlive the export.
-  TableExport(QWidget& window, Dialogs& dialogs, LongCommandRunner& runner, TProgBar& bar)
-      : window_(window), dialogs_(dialogs), runner_(runner), bar_(bar) {}
+  TableExport(QWidget& window, Dialogs& dialogs, LongCommandRunner& runner)
+      : window_(window), dialogs_(dialogs), runner_(runner) {}
 
   struct Request {
     ExportDialog dialog;
@@ -68,7 +64,6 @@ class TableExport {
   QWidget& window_;
   Dialogs& dialogs_;
   LongCommandRunner& runner_;
-  TProgBar& bar_;
 };
 
 }  // namespace quenlor::app

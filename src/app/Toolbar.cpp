@@ -1,5 +1,6 @@
 #include "app/Toolbar.h"
 
+#include <QAction>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLineEdit>
@@ -35,7 +36,8 @@ QString WithKey(const QString& text, const QKeySequence& key) {
 
 }  // namespace
 
-WindowToolbar::WindowToolbar(QWidget* parent) : QFrame(parent) {
+WindowToolbar::WindowToolbar(const CommandActions& actions, QWidget* parent)
+    : QFrame(parent), actions_(actions) {
   setObjectName(QStringLiteral("ToolbarPanel"));
   setFrameStyle(QFrame::NoFrame);
   setFixedHeight(kHeight);
@@ -78,7 +80,7 @@ QToolButton* WindowToolbar::AddButton(QFrame* panel, Command command, int left, 
   button->setGeometry(left, 4, kButtonSize, kButtonSize);
   button->setIconSize(QSize(16, 16));
   button->setIcon(ToolIcon(picture, withDisabledImage));
-  const QString text = QString::fromLatin1(info.text);
+  const QString text = TextOf(command);
   const QKeySequence key = KeyOf(command);
   button->setToolTip(WithKey(text, key));
   button->setShortcut(key);
@@ -89,8 +91,8 @@ QToolButton* WindowToolbar::AddButton(QFrame* panel, Command command, int left, 
     connect(shortcut, &QShortcut::activated, button, &QAbstractButton::animateClick);
   }
   button->setAccessibleName(text);
-  button->setAccessibleDescription(QString::fromLatin1(info.description));
-  connect(button, &QToolButton::clicked, this, [this, command] { emit Triggered(command); });
+  button->setAccessibleDescription(DescriptionOf(command));
+  connect(button, &QToolButton::clicked, actions_.Of(command), &QAction::trigger);
   return button;
 }
 
@@ -117,14 +119,13 @@ FindBar* WindowToolbar::AddFindField(QWidget* pages) {
   FindEdit->setMaximumWidth(kFindFieldMaxWidth);
   FindEdit->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   FindField->ConditionButton()->setFixedHeight(kButtonSize);
-  const CommandInfo& find = CommandOf(Command::Find);
-  FindEdit->setToolTip(WithKey(QString::fromLatin1(find.text), KeyOf(Command::Find)));
-  FindEdit->setAccessibleName(QString::fromLatin1(find.text));
-  FindEdit->setAccessibleDescription(QString::fromLatin1(find.description));
+  FindEdit->setToolTip(WithKey(TextOf(Command::Find), KeyOf(Command::Find)));
+  FindEdit->setAccessibleName(TextOf(Command::Find));
+  FindEdit->setAccessibleDescription(DescriptionOf(Command::Find));
   // The field's clear button is a tool button of the line edit's own.
   for (QToolButton* clear : FindEdit->findChildren<QToolButton*>()) {
-    clear->setAccessibleName(QStringLiteral("Clear find"));
-    clear->setAccessibleDescription(QStringLiteral("Empties the find field and shows every row"));
+    clear->setAccessibleName(TextOf(Command::ClearFind));
+    clear->setAccessibleDescription(DescriptionOf(Command::ClearFind));
   }
   room->addStretch(1);
   room->addWidget(FindField, 1);

@@ -1,8 +1,8 @@
 // The window's toolbar: raised panels of buttons at both ends and the free
 // middle panel that holds the find field. Each button is a command of the
-// command table: its text is the hint and the name a screen reader says,
-// its key the button's own shortcut (so it does nothing while the button is
-// disabled) and part of the tool tip.
+// command table and triggers the command's action: its text is the hint and
+// the name a screen reader says, its key the button's own shortcut (so it
+// does nothing while the button is disabled) and part of the tool tip.
 #pragma once
 
 #include <QFrame>
@@ -23,7 +23,8 @@ class WindowToolbar : public QFrame {
   static constexpr int kHeight = 32;
   static constexpr int kButtonSize = 24;
 
-  explicit WindowToolbar(QWidget* parent = nullptr);
+  // `actions` must outlive the toolbar.
+  explicit WindowToolbar(const CommandActions& actions, QWidget* parent = nullptr);
 
   // Makes the find field at the right of the middle panel; Ctrl+Tab in it
   // changes `pages`. Made after the pages, so that it comes after the tables
@@ -50,12 +51,10 @@ class WindowToolbar : public QFrame {
   FindBar* FindField = nullptr;  // once AddFindField made it
   QLineEdit* FindEdit = nullptr;
 
- signals:
-  // A button was clicked (or its key pressed).
-  void Triggered(Command command);
-
  private:
   QToolButton* AddButton(QFrame* panel, Command command, int left, Picture picture, bool withDisabledImage);
+
+  const CommandActions& actions_;
 };
 
 }  // namespace quenlor::app

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QMargins>
+#include <QPoint>
 #include <QRect>
 #include <QSize>
 #include <cstdint>
@@ -37,5 +38,10 @@ QSize MinimumOuterSize(const QMargins& frame);
 // `stored` fitted onto `area` (the screen's available geometry) for a
 // window whose frame is `frame` (left, top, right and bottom widths).
 FittedBounds FitWindowBounds(const StoredBounds& stored, const QRect& area, const QMargins& frame);
+
+// Where a window of outer size `outer` stands centred on `area`.
+constexpr QPoint CentredOn(const QRect& area, QSize outer) {
+  return {area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2};
+}
 
 }  // namespace quenlor::app

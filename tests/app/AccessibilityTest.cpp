@@ -43,25 +43,25 @@ QString Name(QObject* object) {
 
 TEST(AccessibilityTest, ToolbarButtonsAreNamedByTheirHintsAndCarryTheirKeys) {
   WindowUnderTest w;
-  TMainForm& f = *w.form;
+  const testing::WindowParts& ui = w.ui;
   struct Case {
     QToolButton* button;
     const char* name;
     const char* key;  // empty: none
   } cases[] = {
-      {f.LoadSB, "Open", "Ctrl+O"},
-      {f.ExportSB, "Export to TXT", "Ctrl+E"},
-      {f.HTMLSB, "Export to HTML", "Ctrl+Shift+E"},
-      {f.SettingsSB, "Settings", "Ctrl+,"},
-      {f.InfoSB, "Info", "Ctrl+I"},
-      {f.HelpSB, "Help", "F1"},
-      {f.ExitSB, "Exit Program", "Ctrl+Q"},
+      {ui.LoadSB, "Open", "Ctrl+O"},
+      {ui.ExportSB, "Export to TXT", "Ctrl+E"},
+      {ui.HTMLSB, "Export to HTML", "Ctrl+Shift+E"},
+      {ui.SettingsSB, "Settings", "Ctrl+,"},
+      {ui.InfoSB, "Info", "Ctrl+I"},
+      {ui.HelpSB, "Help", "F1"},
+      {ui.ExitSB, "Exit Program", "Ctrl+Q"},
   };
   for (const Case& c : cases) {
     QAccessibleInterface* a = Accessible(c.button);
     ASSERT_NE(a, nullptr);
     // Open carries the recent files' menu, which a screen reader announces.
-    EXPECT_EQ(a->role(), c.button == f.LoadSB ? QAccessible::ButtonDropDown : QAccessible::Button) << c.name;
+    EXPECT_EQ(a->role(), c.button == ui.LoadSB ? QAccessible::ButtonDropDown : QAccessible::Button) << c.name;
     EXPECT_EQ(a->text(QAccessible::Name), c.name);
     EXPECT_FALSE(a->text(QAccessible::Description).isEmpty()) << c.name;
     EXPECT_NE(a->text(QAccessible::Description), c.name);
@@ -82,17 +82,18 @@ TEST(AccessibilityTest, ToolbarButtonsAreNamedByTheirHintsAndCarryTheirKeys) {
 TEST(AccessibilityTest, TheWindowToolbarAndStatusBarHaveTheRolesTheyPlay) {
   WindowUnderTest w;
   TMainForm& f = *w.form;
+  const testing::WindowParts& ui = w.ui;
   QAccessibleInterface* window = Accessible(&f);
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(window->role(), QAccessible::Window);
   EXPECT_EQ(window->text(QAccessible::Name).trimmed(), "Quenlor");
-  EXPECT_EQ(Accessible(f.ToolbarPanel)->role(), QAccessible::ToolBar);
-  EXPECT_EQ(Accessible(f.ToolbarPanel)->text(QAccessible::Name), "Toolbar");
-  EXPECT_EQ(Accessible(f.Tool2Panel)->role(), QAccessible::Client);
-  EXPECT_EQ(Accessible(f.StatusBar)->role(), QAccessible::StatusBar);
-  EXPECT_EQ(Accessible(f.StatusBar)->text(QAccessible::Name), "Status bar");
+  EXPECT_EQ(Accessible(ui.ToolbarPanel)->role(), QAccessible::ToolBar);
+  EXPECT_EQ(Accessible(ui.ToolbarPanel)->text(QAccessible::Name), "Toolbar");
+  EXPECT_EQ(Accessible(ui.Tool2Panel)->role(), QAccessible::Client);
+  EXPECT_EQ(Accessible(ui.StatusBar)->role(), QAccessible::StatusBar);
+  EXPECT_EQ(Accessible(ui.StatusBar)->text(QAccessible::Name), "Status bar");
   // The buttons are found inside the toolbar.
-  QAccessibleInterface* toolbar = Accessible(f.ToolbarPanel);
+  QAccessibleInterface* toolbar = Accessible(ui.ToolbarPanel);
   QAccessibleInterface* panel = toolbar->child(1);
   ASSERT_NE(panel, nullptr);
   ASSERT_EQ(panel->childCount(), 2);
@@ -102,11 +103,11 @@ TEST(AccessibilityTest, TheWindowToolbarAndStatusBarHaveTheRolesTheyPlay) {
 
 TEST(AccessibilityTest, TablesEditsBoxesAndButtonsHaveNamesAListenerUnderstands) {
   WindowUnderTest w;
-  TMainForm& f = *w.form;
-  const std::pair<QTableView*, const char*> tables[] = {{f.TrackListView, "All Tracks"},
-                                                        {f.AlbumListView, "Albums"},
-                                                        {f.ArtistListView, "Artists"},
-                                                        {f.GenreListView, "Genres"}};
+  const testing::WindowParts& ui = w.ui;
+  const std::pair<QTableView*, const char*> tables[] = {{ui.TrackListView, "All Tracks"},
+                                                        {ui.AlbumListView, "Albums"},
+                                                        {ui.ArtistListView, "Artists"},
+                                                        {ui.GenreListView, "Genres"}};
   for (auto [view, name] : tables) {
     QAccessibleInterface* a = Accessible(view);
     ASSERT_NE(a, nullptr);
@@ -115,37 +116,37 @@ TEST(AccessibilityTest, TablesEditsBoxesAndButtonsHaveNamesAListenerUnderstands)
     EXPECT_NE(a->text(QAccessible::Description).indexOf("sorts"), -1) << name;
   }
   const std::pair<QObject*, const char*> named[] = {
-      {f.TABLEEdit, "Table tag"},
-      {f.THEdit, "Header cell tag"},
-      {f.TREdit, "Row tag"},
-      {f.TDEdit, "Cell tag"},
-      {f.PosCheckBox, "Remember last window position and size"},
-      {f.ColCheckBox, "Remember columns width"},
-      {f.TxtPathCheckBox, "Remember last path of TXT-export"},
-      {f.HTMLPathCheckBox, "Remember last path of HTML-export"},
-      {f.DefaultHBitBtn, "Default"},
-      {f.OKHBitBtn, "OK"},
-      {f.AbortHBitBtn, "Abort"},
-      {f.HTMLGroupBox, "HTML"},
-      {f.WindowGroupBox, "Window"},
-      {f.PathGroupBox, "Path"},
-      {f.ScrollBox2, "Statistics"},
-      {f.ProgBar, "Progress"},
+      {ui.TABLEEdit, "Table tag"},
+      {ui.THEdit, "Header cell tag"},
+      {ui.TREdit, "Row tag"},
+      {ui.TDEdit, "Cell tag"},
+      {ui.PosCheckBox, "Remember last window position and size"},
+      {ui.ColCheckBox, "Remember columns width"},
+      {ui.TxtPathCheckBox, "Remember last path of TXT-export"},
+      {ui.HTMLPathCheckBox, "Remember last path of HTML-export"},
+      {ui.DefaultHBitBtn, "Default"},
+      {ui.OKHBitBtn, "OK"},
+      {ui.AbortHBitBtn, "Abort"},
+      {ui.HTMLGroupBox, "HTML"},
+      {ui.WindowGroupBox, "Window"},
+      {ui.PathGroupBox, "Path"},
+      {ui.ScrollBox2, "Statistics"},
+      {ui.ProgBar, "Progress"},
   };
   for (auto [object, name] : named) EXPECT_EQ(Name(object), name) << object->objectName().toStdString();
-  EXPECT_EQ(Accessible(f.TABLEEdit)->role(), QAccessible::EditableText);
-  EXPECT_EQ(Accessible(f.PosCheckBox)->role(), QAccessible::CheckBox);
-  EXPECT_EQ(Accessible(f.OKHBitBtn)->role(), QAccessible::Button);
-  EXPECT_EQ(Accessible(f.ProgBar)->role(), QAccessible::ProgressBar);
+  EXPECT_EQ(Accessible(ui.TABLEEdit)->role(), QAccessible::EditableText);
+  EXPECT_EQ(Accessible(ui.PosCheckBox)->role(), QAccessible::CheckBox);
+  EXPECT_EQ(Accessible(ui.OKHBitBtn)->role(), QAccessible::Button);
+  EXPECT_EQ(Accessible(ui.ProgBar)->role(), QAccessible::ProgressBar);
   // The edits keep their texts as their values.
-  EXPECT_EQ(Accessible(f.TABLEEdit)->text(QAccessible::Value), "<TABLE Border=1>");
+  EXPECT_EQ(Accessible(ui.TABLEEdit)->text(QAccessible::Value), "<TABLE Border=1>");
 }
 
 TEST(AccessibilityTest, TheFindFieldsClearButtonIsANamedButton) {
   WindowUnderTest w;
-  TMainForm& f = *w.form;
-  f.FindEdit->setText(QStringLiteral("jazz"));  // the button shows while there is text
-  QAccessibleInterface* field = Accessible(f.FindEdit);
+  const testing::WindowParts& ui = w.ui;
+  ui.FindEdit->setText(QStringLiteral("jazz"));  // the button shows while there is text
+  QAccessibleInterface* field = Accessible(ui.FindEdit);
   ASSERT_NE(field, nullptr);
   std::vector<QAccessibleInterface*> buttons;
   for (int i = 0; i < field->childCount(); ++i)
@@ -159,7 +160,8 @@ TEST(AccessibilityTest, TheFindFieldsClearButtonIsANamedButton) {
 TEST(AccessibilityTest, HiddenTabsAreNeitherShowingNorPressable) {
   WindowUnderTest w;
   TMainForm& f = *w.form;
-  QTabBar* bar = f.PageControl->tabBar();
+  const testing::WindowParts& ui = w.ui;
+  QTabBar* bar = ui.PageControl->tabBar();
   QAccessibleInterface* list = Accessible(bar);
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(list->role(), QAccessible::PageTabList);
@@ -190,9 +192,9 @@ TEST(AccessibilityTest, HiddenTabsAreNeitherShowingNorPressable) {
   EXPECT_FALSE(list->rect().isEmpty());
   // Pressing a hidden tab does nothing; pressing a shown one shows its page.
   list->child(kSettingsPage)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-  EXPECT_NE(f.PageControl->currentIndex(), kSettingsPage);
+  EXPECT_NE(ui.PageControl->currentIndex(), kSettingsPage);
   list->child(1)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-  EXPECT_EQ(f.PageControl->currentIndex(), 1);
+  EXPECT_EQ(ui.PageControl->currentIndex(), 1);
   EXPECT_TRUE(list->child(1)->state().selected);
 
   // The settings page shows no tab at all, and so no tab list.
@@ -210,14 +212,15 @@ TEST(AccessibilityTest, HiddenTabsAreNeitherShowingNorPressable) {
 // unnamed fillers beside the tab list.
 TEST(AccessibilityTest, ThePagesAreNamedPanels) {
   WindowUnderTest w;
-  TMainForm& f = *w.form;
-  QAccessibleInterface* pages = Accessible(f.PageControl);
+  const testing::WindowParts& ui = w.ui;
+  QAccessibleInterface* pages = Accessible(ui.PageControl);
   ASSERT_NE(pages, nullptr);
   EXPECT_EQ(pages->role(), QAccessible::Pane);
   EXPECT_EQ(pages->text(QAccessible::Name), "Pages");
   const std::pair<QWidget*, const char*> named[] = {
-      {f.TrackTabSheet, "All Tracks"}, {f.AlbumTabSheet, "Albums"},         {f.ArtistTabSheet, "Artists"},
-      {f.GenreTabSheet, "Genres"},     {f.StatisticTabSheet, "Statistics"}, {f.SettingsTabSheet, "Settings"}};
+      {ui.TrackTabSheet, "All Tracks"},     {ui.AlbumTabSheet, "Albums"},
+      {ui.ArtistTabSheet, "Artists"},       {ui.GenreTabSheet, "Genres"},
+      {ui.StatisticTabSheet, "Statistics"}, {ui.SettingsTabSheet, "Settings"}};
   for (auto [page, name] : named) {
     QAccessibleInterface* a = Accessible(page);
     ASSERT_NE(a, nullptr) << name;
@@ -233,11 +236,11 @@ TEST(AccessibilityTest, ThePagesAreNamedPanels) {
 
 TEST(AccessibilityTest, StatusPanelsAndStatisticsLabelsAreReadAsOnePiece) {
   WindowUnderTest w;
-  TMainForm& f = *w.form;
+  const testing::WindowParts& ui = w.ui;
   w.Open(w.folder.Write("three.njb", testing::ThreeTrackFile()));
   const char* panels[] = {"Tracks: 3", "Albums: 2", "Artists: 2", "Genres: 2"};
   for (std::size_t i = 0; i < 4; ++i) {
-    QAccessibleInterface* a = Accessible(f.StatusPanels[i]);
+    QAccessibleInterface* a = Accessible(ui.StatusPanels[i]);
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->text(QAccessible::Name), panels[i]);
     EXPECT_EQ(a->role(), QAccessible::StaticText);
@@ -245,36 +248,37 @@ TEST(AccessibilityTest, StatusPanelsAndStatisticsLabelsAreReadAsOnePiece) {
   }
   // The tabs that line up the figures become single blanks; the box title
   // tells which tag a line is about.
-  QAccessibleInterface* codec = Accessible(f.StatisticsLabel(1));
+  QAccessibleInterface* codec = Accessible(ui.StatisticsLabel(1));
   ASSERT_NE(codec, nullptr);
-  EXPECT_EQ(f.StatisticsLabel(1)->text(), "MP3: \t1 \t(33.33 %)   \tWMA: \t1 \t(33.33 %)");
+  EXPECT_EQ(ui.StatisticsLabel(1)->text(), "MP3: \t1 \t(33.33 %)   \tWMA: \t1 \t(33.33 %)");
   EXPECT_EQ(codec->text(QAccessible::Name), "MP3: 1 (33.33 %) WMA: 1 (33.33 %)");
   EXPECT_EQ(codec->text(QAccessible::Description), "Codecs");
-  QAccessibleInterface* albums = Accessible(f.StatisticsLabel(0));
+  QAccessibleInterface* albums = Accessible(ui.StatisticsLabel(0));
   ASSERT_NE(albums, nullptr);
   EXPECT_EQ(albums->text(QAccessible::Name), "Unknown: 0 (0.00 %)");
   EXPECT_EQ(albums->text(QAccessible::Description), "Album Tag");
-  EXPECT_EQ(Name(f.StatisticsLabel(15)), "Size: 2.9 MByte");
+  EXPECT_EQ(Name(ui.StatisticsLabel(15)), "Size: 2.9 MByte");
 }
 
 TEST(AccessibilityTest, TheHeaderTellsWhichColumnIsSortedAndHow) {
   WindowUnderTest w;
-  TMainForm& f = *w.form;
+  const testing::WindowParts& ui = w.ui;
   w.Open(w.folder.Write("three.njb", testing::ThreeTrackFile()));
   const auto description = [&](int column) {
-    return f.TrackModel->headerData(column, Qt::Horizontal, Qt::AccessibleDescriptionRole).toString();
+    return ui.TrackModel->headerData(column, Qt::Horizontal, Qt::AccessibleDescriptionRole).toString();
   };
   EXPECT_EQ(description(1), "not sorted");
-  emit f.TrackListView->horizontalHeader()->sectionClicked(1);
+  emit ui.TrackListView->horizontalHeader()->sectionClicked(1);
   EXPECT_EQ(description(1), "sorted ascending");
   EXPECT_EQ(description(0), "not sorted");
-  emit f.TrackListView->horizontalHeader()->sectionClicked(1);
+  emit ui.TrackListView->horizontalHeader()->sectionClicked(1);
   EXPECT_EQ(description(1), "sorted descending");
 }
 
 TEST(AccessibilityTest, ALoadIsHeardAdvancingAndEndsAtZero) {
   WindowUnderTest w;
   TMainForm& f = *w.form;
+  const testing::WindowParts& ui = w.ui;
   // Big enough that the scan takes several windows and the summaries many
   // steps; the announcements are still few.
   std::string file;
@@ -282,7 +286,7 @@ TEST(AccessibilityTest, ALoadIsHeardAdvancingAndEndsAtZero) {
     file += testing::Record({"mp3", "T" + std::to_string(i), "A" + std::to_string(i / 10), "G",
                              "R" + std::to_string(i / 50), 200, 4000000, i % 10 + 1, 2000, "f.mp3"});
   const std::string path = w.folder.Write("big.njb", file);
-  QAccessibleInterface* bar = Accessible(f.ProgBar);
+  QAccessibleInterface* bar = Accessible(ui.ProgBar);
   ASSERT_NE(bar, nullptr);
   ASSERT_NE(bar->valueInterface(), nullptr);
   EXPECT_EQ(bar->valueInterface()->currentValue().toInt(), 0);
@@ -305,10 +309,10 @@ TEST(AccessibilityTest, ALoadIsHeardAdvancingAndEndsAtZero) {
    private:
     QAccessibleInterface* bar_;
   } atPaint(bar);
-  f.ProgBar->installEventFilter(&atPaint);
+  ui.ProgBar->installEventFilter(&atPaint);
   ::quenlor::testing::Listener listener;
   w.Open(path);
-  f.ProgBar->removeEventFilter(&atPaint);
+  ui.ProgBar->removeEventFilter(&atPaint);
   ASSERT_EQ(f.Tracks().RowCount(), 3000u);
   // The scan rises to 100, the album and genre summaries fall from 100, the
   // artist summary rises again, and the bar is emptied at the end.
@@ -321,11 +325,11 @@ TEST(AccessibilityTest, ALoadIsHeardAdvancingAndEndsAtZero) {
 
   // Right after the load the first change has gone out at once; the last
   // one, the emptied bar, follows when the interval is over.
-  std::vector<int> heard = listener.Values(f.ProgBar);
+  std::vector<int> heard = listener.Values(ui.ProgBar);
   ASSERT_FALSE(heard.empty());
   EXPECT_LT(heard.size(), atPaint.values.size());
   QTest::qWait(TProgBar::kAnnounceIntervalMs + 150);
-  heard = listener.Values(f.ProgBar);
+  heard = listener.Values(ui.ProgBar);
   EXPECT_EQ(heard.back(), 0);
   EXPECT_EQ(bar->valueInterface()->currentValue().toInt(), 0);
   // A few per second at most, however many positions the load set.

@@ -7,6 +7,7 @@
 #include <stdlib.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QMenu>
 #include <QString>
@@ -32,6 +33,7 @@
 #include "support/CacheRecords.h"
 #include "support/Files.h"
 #include "support/TempFolder.h"
+#include "support/WindowParts.h"
 
 namespace quenlor::app::testing {
 
@@ -39,6 +41,7 @@ using quenlor::testing::EnsureApplication;
 using quenlor::testing::ReadBytes;
 using quenlor::testing::Record;
 using quenlor::testing::TempFolder;
+using quenlor::testing::WindowParts;
 
 // Keys go through the window, so shortcuts and focus apply as they do for a
 // user. A toolbar key presses its button visibly and clicks it a moment
@@ -49,7 +52,7 @@ inline void Key(TMainForm& f, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt:
 
 // The texts of one column, top to bottom, of the table a page shows.
 inline QStringList PageColumn(const TMainForm& f, Page page, int column) {
-  const TableModel& model = *f.ModelOfPage(TabIndexOf(page));
+  const TableModel& model = *WindowParts(f).ModelOfPage(TabIndexOf(page));
   QStringList texts;
   for (int row = 0; row < model.rowCount(); ++row) texts << model.index(row, column).data().toString();
   return texts;
@@ -75,6 +78,31 @@ inline void WhenMenuShows(std::function<void(QMenu*)> inside) {
   });
   poll->start();
 }
+
+// Runs `inside` once `dialog` is the modal window on the screen, where the
+// test answers it as a user would. The dialog is rejected after five seconds
+// should the test not close it, so a dialog that never comes or never goes
+// fails the test instead of hanging it.
+class WhenModalShows {
+ public:
+  WhenModalShows(QDialog& dialog, std::function<void()> inside) {
+    QTimer::singleShot(5000, &dialog, [&dialog] { dialog.reject(); });
+    poll_.setInterval(10);
+    QObject::connect(&poll_, &QTimer::timeout, [this, &dialog, inside = std::move(inside)] {
+      if (QApplication::activeModalWidget() != &dialog) return;
+      poll_.stop();
+      shown_ = true;
+      inside();
+    });
+    poll_.start();
+  }
+  // Whether the dialog came up (and `inside` ran).
+  bool Shown() const { return shown_; }
+
+ private:
+  QTimer poll_;
+  bool shown_ = false;
+};
 
 // Three tracks whose every shown text is worked out by hand in the tests.
 inline std::string ThreeTrackFile() {
@@ -104,6 +132,7 @@ struct WindowUnderTest {
                            std::unique_ptr<RegistryReader> registry = nullptr) {
     EnsureApplication();
     form = std::make_unique<TMainForm>(dialogs);
+    ui = WindowParts(*form);
     form->OverrideProgramFolder(programFolder.empty() ? folder.Folder() : programFolder);
     form->SetRegistryReader(registry ? std::move(registry) : std::make_unique<ScriptedRegistry>(""));
     if (show) {
@@ -116,12 +145,32 @@ struct WindowUnderTest {
   // Opens `path` through the Open button.
   void Open(const std::string& path) {
     dialogs.openAnswers.push_back(QString::fromStdString(path));
-    form->LoadSB->click();
+    ui.LoadSB->click();
+  }
+  // Writes a generated catalogue into the test's folder and opens it.
+  ::testing::AssertionResult OpenGenerated(const gencache::Options& options) {
+    const std::string path = folder.File("gen.njb");
+    if (!gencache::WriteFile(path, options)) return ::testing::AssertionFailure() << "cannot write " << path;
+    Open(path);
+    return ::testing::AssertionSuccess();
   }
 
   TempFolder folder;
   ScriptedDialogs dialogs;
   std::unique_ptr<TMainForm> form;
+  WindowParts ui;  // the form's widgets, found by their names
+};
+
+// A test of one window, with the texts its pages show.
+class WindowTest : public ::testing::Test {
+ protected:
+  // The texts of a column of a page's table, top to bottom.
+  QStringList Column(Page page, int column) const { return PageColumn(f, page, column); }
+  QStringList Titles() const { return Column(Page::Tracks, 1); }
+
+  WindowUnderTest w;
+  TMainForm& f = *w.form;
+  const WindowParts& ui = w.ui;
 };
 
 }  // namespace quenlor::app::testing

@@ -20,7 +20,9 @@
 #include "AppTestSupport.h"
 #include "app/CatalogueView.h"
 #include "app/Commands.h"
+#include "app/LongCommand.h"
 #include "app/TableModel.h"
+#include "controls/ProgBar.h"
 #include "views/FindQuery.h"
 #include "views/Sorting.h"
 #include "views/Summaries.h"
@@ -81,7 +83,7 @@ class CatalogueViewTest : public ::testing::Test {
   void SetUp() override {
     model = GenreModel(5);
     auto* layout = new QVBoxLayout(&parent);
-    view = new CatalogueView(*model, &parent);
+    view = new CatalogueView(*model, runner, &parent);
     layout->addWidget(view);
     parent.resize(600, 300);
     parent.show();
@@ -98,6 +100,9 @@ class CatalogueViewTest : public ::testing::Test {
   const bool application = (testing::EnsureApplication(), true);  // before the first widget
   std::unique_ptr<TableModel> model;
   KeyWitness parent;
+  testing::ScriptedDialogs dialogs;
+  TProgBar bar;
+  LongCommandRunner runner{parent, dialogs, bar};
   CatalogueView* view = nullptr;
 };
 

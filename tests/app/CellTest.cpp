@@ -33,18 +33,15 @@ std::string BreakFile() {
                  188, 3000000, 4, 2001, "d.mp3"});
 }
 
-class CellTest : public ::testing::Test {
+class CellTest : public testing::WindowTest {
  protected:
   void SetUp() override {
     ASSERT_TRUE(QTest::qWaitForWindowActive(w.form.get()));
     w.Open(w.folder.Write("breaks.njb", BreakFile()));
     ASSERT_EQ(f.Tracks().RowCount(), 4u);
   }
-  QTableView& view() { return *f.TrackListView; }
-  QModelIndex Cell(int row, int column) { return f.TrackModel->index(row, column); }
-
-  WindowUnderTest w;
-  TMainForm& f = *w.form;
+  QTableView& view() { return *ui.TrackListView; }
+  QModelIndex Cell(int row, int column) { return ui.TrackModel->index(row, column); }
 };
 
 constexpr int kTitle = 1;
@@ -60,7 +57,7 @@ TEST_F(CellTest, ALineBreakShowsAsAMarkAndTheExportKeepsItsBytes) {
 
   const std::string path = w.folder.File("tracks.txt");
   w.dialogs.saveAnswers.push_back(QString::fromStdString(path));
-  f.ExportSB->click();
+  ui.ExportSB->click();
   const std::string bytes = testing::ReadBytes(path);
   EXPECT_NE(bytes.find("Line one\r\nLine two"), std::string::npos);
   EXPECT_NE(bytes.find("Up\nDown"), std::string::npos);
@@ -122,7 +119,7 @@ void RunMenuEntry(QTableView& view, const QString& text) {
 
 TEST_F(CellTest, TheRowsMenuFitsTheCurrentColumnOrAllOfThem) {
   QHeaderView& header = *view().horizontalHeader();
-  for (int c = 0; c < f.TrackModel->columnCount(); ++c) header.resizeSection(c, 12);
+  for (int c = 0; c < ui.TrackModel->columnCount(); ++c) header.resizeSection(c, 12);
   view().setCurrentIndex(Cell(0, kTitle));
 
   RunMenuEntry(view(), "Fit column width");
@@ -132,7 +129,7 @@ TEST_F(CellTest, TheRowsMenuFitsTheCurrentColumnOrAllOfThem) {
   EXPECT_TRUE(CellDelegate::IsCut(view(), Cell(0, 0)));
 
   RunMenuEntry(view(), "Fit all columns");
-  for (int c = 0; c < f.TrackModel->columnCount(); ++c)
+  for (int c = 0; c < ui.TrackModel->columnCount(); ++c)
     for (int row = 0; row < 4; ++row)
       EXPECT_FALSE(CellDelegate::IsCut(view(), Cell(row, c))) << row << "," << c;
 }

@@ -85,7 +85,7 @@ TEST(CommandLineTest, TheStartHookRunsOnceAfterTheSettingsLoad) {
   w.form->FormActivate();
   QTRY_COMPARE(runs, 1);
   EXPECT_EQ(tagsWhenRun, "<TD x>");
-  EXPECT_EQ(w.form->StatusText(0), "Tracks: 3");
+  EXPECT_EQ(w.ui.StatusText(0), "Tracks: 3");
   w.form->FormActivate();
   QTest::qWait(10);
   EXPECT_EQ(runs, 1);

@@ -3,6 +3,7 @@
 // and the key lists of the help and the README agree with the table.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
@@ -40,18 +41,19 @@ class CommandKeyTest : public ::testing::TestWithParam<FocusPlace> {
     ASSERT_TRUE(QTest::qWaitForWindowActive(w_.form.get()));
     w_.Open(w_.folder.Write("three.njb", testing::ThreeTrackFile()));
     ASSERT_EQ(w_.form->Tracks().RowCount(), 3u);
-    w_.form->FindEdit->setText(QStringLiteral("a"));
-    w_.form->FindEdit->deselect();
+    w_.ui.FindEdit->setText(QStringLiteral("a"));
+    w_.ui.FindEdit->deselect();
   }
   void PutFocus() {
-    QWidget* target = GetParam() == FocusPlace::FindField ? static_cast<QWidget*>(w_.form->FindEdit)
-                                                          : w_.form->TrackListView;
+    QWidget* target =
+        GetParam() == FocusPlace::FindField ? static_cast<QWidget*>(w_.ui.FindEdit) : w_.ui.TrackListView;
     target->setFocus();
     ASSERT_TRUE(QTest::qWaitFor([&] { return target->hasFocus(); }, 2000));
   }
   // Presses the command's key and waits for what the command does.
   void RunByKey(Command command) {
     TMainForm& f = *w_.form;
+    const testing::WindowParts& ui = w_.ui;
     PutFocus();
     const std::string name = CommandOf(command).name;
     switch (command) {
@@ -77,26 +79,16 @@ class CommandKeyTest : public ::testing::TestWithParam<FocusPlace> {
       case Command::Settings:
         PressKeyOf(f, command);
         EXPECT_TRUE(
-            QTest::qWaitFor([&] { return f.PageControl->currentWidget() == f.SettingsTabSheet; }, 2000));
+            QTest::qWaitFor([&] { return ui.PageControl->currentWidget() == ui.SettingsTabSheet; }, 2000));
         f.AbortHBitBtnClick();
-        EXPECT_EQ(f.PageControl->currentWidget(), f.TrackTabSheet);
+        EXPECT_EQ(ui.PageControl->currentWidget(), ui.TrackTabSheet);
         return;
       case Command::Info: {
         TInfoForm info(w_.dialogs, &f);
         f.SetInfoForm(&info);
-        bool shown = false;
-        QTimer::singleShot(5000, &info, [&] { info.reject(); });
-        QTimer poll;
-        poll.setInterval(10);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-          if (QApplication::activeModalWidget() != &info) return;
-          poll.stop();
-          shown = true;
-          info.accept();
-        });
-        poll.start();
+        const testing::WhenModalShows answer(info, [&] { info.accept(); });
         PressKeyOf(f, command);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return shown && !info.isVisible(); }, 3000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return answer.Shown() && !info.isVisible(); }, 3000));
         f.SetInfoForm(nullptr);
         ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
         return;
@@ -121,10 +113,10 @@ class CommandKeyTest : public ::testing::TestWithParam<FocusPlace> {
         return;
       case Command::Find:
         PressKeyOf(f, command);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return f.FindEdit->hasFocus(); }, 2000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ui.FindEdit->hasFocus(); }, 2000));
         // Selected for overtyping: not the field's own Ctrl+F, which moves
         // the cursor on.
-        EXPECT_EQ(f.FindEdit->selectedText(), QStringLiteral("a"));
+        EXPECT_EQ(ui.FindEdit->selectedText(), QStringLiteral("a"));
         return;
       case Command::Reload: {
         // The file as it is now, one track shorter: the tables show that.
@@ -154,19 +146,20 @@ class CommandKeyTest : public ::testing::TestWithParam<FocusPlace> {
       }
       case Command::FindDuplicates:
         PressKeyOf(f, command);
-        EXPECT_EQ(f.FindEdit->text(), QStringLiteral("a is:dup"));
-        f.FindEdit->setText(QStringLiteral("a"));
+        EXPECT_EQ(ui.FindEdit->text(), QStringLiteral("a is:dup"));
+        ui.FindEdit->setText(QStringLiteral("a"));
         f.ApplyFind();
         return;
       case Command::BackToSummary: {
         f.ShowGroupTracks(TabIndexOf(Page::Albums), 0);
-        ASSERT_EQ(f.PageControl->currentWidget(), f.TrackTabSheet);
-        ASSERT_TRUE(f.FindField->HasCondition());
+        ASSERT_EQ(ui.PageControl->currentWidget(), ui.TrackTabSheet);
+        ASSERT_TRUE(ui.FindField->HasCondition());
         PutFocus();
         PressKeyOf(f, command);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return f.PageControl->currentWidget() == f.AlbumTabSheet; }, 2000));
-        EXPECT_FALSE(f.FindField->HasCondition());
-        f.PageControl->setCurrentWidget(f.TrackTabSheet);
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return ui.PageControl->currentWidget() == ui.AlbumTabSheet; }, 2000));
+        EXPECT_FALSE(ui.FindField->HasCondition());
+        ui.PageControl->setCurrentWidget(ui.TrackTabSheet);
         return;
       }
       case Command::CopyRow:
@@ -174,6 +167,12 @@ class CommandKeyTest : public ::testing::TestWithParam<FocusPlace> {
       case Command::SelectAll:
       case Command::SortMenu:
       case Command::HelpFromInfo:
+      case Command::BackFromTracks:
+      case Command::ClearFind:
+      case Command::RemoveCondition:
+      case Command::SettingsOK:
+      case Command::SettingsAbort:
+      case Command::HideFileBar:
         break;
     }
     ADD_FAILURE() << name << " has no window key";
@@ -210,9 +209,10 @@ TEST(CommandTableKeys, CopyKeysCopyRowsOnATableAndTextInTheFindField) {
   WindowUnderTest w;
   ASSERT_TRUE(QTest::qWaitForWindowActive(w.form.get()));
   TMainForm& f = *w.form;
+  const testing::WindowParts& ui = w.ui;
   w.Open(w.folder.Write("three.njb", testing::ThreeTrackFile()));
-  f.TrackListView->setFocus();
-  f.TrackListView->selectRow(1);
+  ui.TrackListView->setFocus();
+  ui.TrackListView->selectRow(1);
   QClipboard& clipboard = *QGuiApplication::clipboard();
 
   clipboard.clear();
@@ -224,10 +224,10 @@ TEST(CommandTableKeys, CopyKeysCopyRowsOnATableAndTextInTheFindField) {
   PressKeyOf(f, Command::CopyTable);
   EXPECT_EQ(clipboard.text().count(QLatin1Char('\n')), 4);
 
-  f.FindEdit->setFocus();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return f.FindEdit->hasFocus(); }, 2000));
-  f.FindEdit->setText(QStringLiteral("Zed"));
-  f.FindEdit->selectAll();
+  ui.FindEdit->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ui.FindEdit->hasFocus(); }, 2000));
+  ui.FindEdit->setText(QStringLiteral("Zed"));
+  ui.FindEdit->selectAll();
   clipboard.clear();
   PressKeyOf(f, Command::CopyRow);
   EXPECT_EQ(clipboard.text(), QStringLiteral("Zed"));
@@ -247,9 +247,6 @@ TEST(CommandTable, NamesTextsAndKeysAreEachUsedOnce) {
       EXPECT_TRUE(
           keys.insert({key.toString(QKeySequence::PortableText), static_cast<int>(info.scope)}).second)
           << key.toString().toStdString();
-    // The table's own keys (its menu, its selection) and the Info dialog's.
-    EXPECT_EQ(info.run != nullptr, info.command != Command::SortMenu && info.command != Command::SelectAll &&
-                                       info.command != Command::HelpFromInfo);
   }
 }
 
@@ -270,7 +267,20 @@ TEST(CommandTable, ToolbarButtonsTakeTextKeyAndDescriptionFromTheTable) {
                                      QStringLiteral(")"));
   }
   EXPECT_EQ(buttons, 7);
-  EXPECT_EQ(w.form->FindEdit->accessibleDescription(),
+  // The window's other commands work by the window's own actions, each with
+  // the command's keys; the controls answer their keys themselves.
+  for (const CommandInfo& info : Commands()) {
+    SCOPED_TRACE(info.name);
+    const bool button = w.ui.ToolbarPanel->Button(info.command) != nullptr;
+    QAction* action = nullptr;
+    for (QAction* held : w.form->actions())
+      if (held->objectName() == QLatin1String(info.name)) action = held;
+    EXPECT_EQ(action != nullptr, info.scope == KeyScope::Window && !button);
+    if (action) {
+      EXPECT_EQ(action->shortcuts(), KeysOf(info));
+    }
+  }
+  EXPECT_EQ(w.ui.FindEdit->accessibleDescription(),
             QString::fromLatin1(CommandOf(Command::Find).description));
 }
 
@@ -289,10 +299,19 @@ std::set<QString> KeysNamedIn(const QString& text) {
   return keys;
 }
 
-std::set<QString> KeyTexts(bool handlersOnly) {
+// The commands the help's key table lists: the window's, and the copies on
+// a table. The keys of the controls themselves (a table's menu and
+// selection, Backspace on the tracks, the find field's, the settings page's
+// and the bar's keys) are told in the help's text.
+bool InKeyTable(const CommandInfo& info) {
+  return info.scope == KeyScope::Window || info.command == Command::CopyRow ||
+         info.command == Command::CopyTable;
+}
+
+std::set<QString> KeyTexts(bool keyTableOnly) {
   std::set<QString> keys;
   for (const CommandInfo& info : Commands())
-    if (info.scope != KeyScope::Info && (!handlersOnly || info.run))
+    if (info.scope != KeyScope::Info && (!keyTableOnly || InKeyTable(info)))
       for (const QString& key : KeyTexts(info.command)) keys.insert(key);
   return keys;
 }
@@ -315,7 +334,7 @@ TEST(CommandTable, TheHelpsKeyTableListsEveryCommandWithItsKey) {
     for (const QString& key : keys) EXPECT_TRUE(rowKeys.insert(key).second) << key.toStdString();
     const CommandInfo* command = nullptr;
     for (const CommandInfo& info : Commands())
-      if (info.run && KeyTexts(info.command) == keys) command = &info;
+      if (InKeyTable(info) && KeyTexts(info.command) == keys) command = &info;
     ASSERT_NE(command, nullptr) << "the help names " << m.captured(2).toStdString() << " for no command";
     // The row names the command by the first word of its text.
     const QString firstWord = QString::fromLatin1(command->text).section(QLatin1Char(' '), 0, 0);
@@ -325,16 +344,20 @@ TEST(CommandTable, TheHelpsKeyTableListsEveryCommandWithItsKey) {
   EXPECT_TRUE(KeysNamedIn(section).contains(KeyText(Command::SortMenu)));
 }
 
-// The README's key sentence names every key of the window and its tables,
-// and no key the program does not have (the tab widget's own page keys
-// apart).
+// The README's key sentence names every key of the window and its tables
+// that has a modifier or is an F key, and no such key the program does not
+// have (the tab widget's own page keys apart); the controls' plain keys
+// (Escape, Delete, Backspace, Enter) it tells in words.
 TEST(CommandTable, TheReadmesKeysAreTheTablesKeys) {
   quenlor::testing::EnsureApplication();
   const QString readme = ReadSource("README.md");
   ASSERT_FALSE(readme.isEmpty());
   std::set<QString> named = KeysNamedIn(readme);
   for (const char* pageKey : {"Ctrl+Tab", "Ctrl+Shift+Tab"}) named.erase(QString::fromLatin1(pageKey));
-  EXPECT_EQ(named, KeyTexts(false));
+  std::set<QString> expected;
+  for (const QString& key : KeyTexts(false))
+    if (KeysNamedIn(key) == std::set<QString>{key}) expected.insert(key);
+  EXPECT_EQ(named, expected);
 }
 
 }  // namespace

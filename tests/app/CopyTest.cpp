@@ -36,8 +36,9 @@ QString Clipboard() {
 // The text export of what a page shows, as clipboard text: decoded from
 // Windows-1252, lines ending in a line feed.
 QString TextExportOf(const TMainForm& f, int page) {
+  const testing::WindowParts ui(f);
   TempFolder scratch;
-  const TableModel& model = *f.ModelOfPage(page);
+  const TableModel& model = *ui.ModelOfPage(page);
   const Status s = WriteExport(scratch.File("t.txt"), WriteText, {model.Table(), model.PageOf()});
   EXPECT_OK(s);
   QString text = FromCp1252(ReadBytes(scratch.File("t.txt")));
@@ -69,8 +70,8 @@ class CopyTest : public ::testing::Test {
   }
   // Shows page `page` with the keyboard in its table.
   QTableView* Focus(int page) {
-    w.form->PageControl->setCurrentIndex(page);
-    QTableView* view = w.form->ViewOfPage(page);
+    w.ui.PageControl->setCurrentIndex(page);
+    QTableView* view = w.ui.ViewOfPage(page);
     view->setFocus();
     return view;
   }
@@ -114,6 +115,7 @@ TEST_F(CopyTest, CtrlCCopiesTheSelectedRowWithTheHeaderLine) {
 
 TEST_F(CopyTest, CtrlShiftCCopiesTheWholeTableAsShown) {
   TMainForm& f = *w.form;
+  const testing::WindowParts& ui = w.ui;
   for (int page = TabIndexOf(Page::Tracks); page <= TabIndexOf(Page::Genres); ++page) {
     QTableView* view = Focus(page);
     emit view->horizontalHeader()->sectionClicked(0);
@@ -121,7 +123,7 @@ TEST_F(CopyTest, CtrlShiftCCopiesTheWholeTableAsShown) {
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
     Key(Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(Clipboard(), TextExportOf(f, page)) << page;
-    EXPECT_EQ(Clipboard().count(QLatin1Char('\n')), f.ModelOfPage(page)->rowCount() + 1) << page;
+    EXPECT_EQ(Clipboard().count(QLatin1Char('\n')), ui.ModelOfPage(page)->rowCount() + 1) << page;
   }
   // The track table as it now stands, by hand: Album descending.
   EXPECT_EQ(TextExportOf(f, TabIndexOf(Page::Tracks)).section(QLatin1Char('\n'), 1, 1).left(4), "Zed\t");
@@ -131,6 +133,7 @@ TEST_F(CopyTest, CtrlShiftCCopiesTheWholeTableAsShown) {
 // row as shown, Shift+Down adds a row to the copy.
 TEST_F(CopyTest, SeveralRowsByKeysInTheWindow) {
   TMainForm& f = *w.form;
+  const testing::WindowParts& ui = w.ui;
   QTableView* view = Focus(TabIndexOf(Page::Tracks));
   emit view->horizontalHeader()->sectionClicked(1);
   emit view->horizontalHeader()->sectionClicked(1);  // Title descending: Beta, Alpha, (none)
@@ -139,7 +142,7 @@ TEST_F(CopyTest, SeveralRowsByKeysInTheWindow) {
   EXPECT_EQ(Clipboard(), TextExportOf(f, TabIndexOf(Page::Tracks)));
 
   QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
-                    view->visualRect(f.TrackModel->index(0, 0)).center());
+                    view->visualRect(ui.TrackModel->index(0, 0)).center());
   Key(Qt::Key_Down, Qt::ShiftModifier);
   Key(Qt::Key_C, Qt::ControlModifier);
   const QStringList lines = TextExportOf(f, TabIndexOf(Page::Tracks)).split(QLatin1Char('\n'));
@@ -153,7 +156,7 @@ TEST_F(CopyTest, WithoutASelectedRowCtrlCCopiesNothing) {
   Key(Qt::Key_C, Qt::ControlModifier);
   EXPECT_EQ(Clipboard(), "before");
   // Not even the current cell, which a table copies by itself.
-  view->setCurrentIndex(w.form->TrackModel->index(0, 1));
+  view->setCurrentIndex(w.ui.TrackModel->index(0, 1));
   view->clearSelection();
   Key(Qt::Key_C, Qt::ControlModifier);
   EXPECT_EQ(Clipboard(), "before");
@@ -161,6 +164,7 @@ TEST_F(CopyTest, WithoutASelectedRowCtrlCCopiesNothing) {
 
 TEST_F(CopyTest, TheRowsMenuCopiesARowOrTheTableAndStillSorts) {
   TMainForm& f = *w.form;
+  const testing::WindowParts& ui = w.ui;
   QTableView* view = Focus(TabIndexOf(Page::Artists));
   view->selectRow(1);  // Bob
   QStringList entries;
@@ -172,7 +176,7 @@ TEST_F(CopyTest, TheRowsMenuCopiesARowOrTheTableAndStillSorts) {
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(copyRow).center());
   });
   MenuEvent(view->viewport(), QContextMenuEvent::Mouse,
-            view->visualRect(f.ArtistModel->index(1, 0)).center());
+            view->visualRect(ui.ArtistModel->index(1, 0)).center());
   EXPECT_EQ(entries, (QStringList{"Copy row", "Copy table", "-", "Sort by Artist", "Sort by Album",
                                   "Sort by Genre", "Sort by Tracks", "Sort by Length",
                                   "Sort by Filesize [kB]", "-", "Fit column width", "Fit all columns"}));
@@ -203,11 +207,11 @@ TEST_F(CopyTest, TheRowsMenuCopiesARowOrTheTableAndStillSorts) {
     QTest::keyClick(menu, Qt::Key_Return);
   });
   Key(Qt::Key_F10, Qt::ShiftModifier);
-  EXPECT_EQ(f.ArtistModel->HeaderImage(3), kAscending);
+  EXPECT_EQ(ui.ArtistModel->HeaderImage(3), kAscending);
 }
 
 TEST_F(CopyTest, TheHeaderKeepsThePlainSortMenuAndCopyRowWaitsForASelection) {
-  TMainForm& f = *w.form;
+  const testing::WindowParts& ui = w.ui;
   QTableView* view = Focus(TabIndexOf(Page::Genres));
   QStringList headerEntries;
   WhenMenuShows([&](QMenu* menu) {
@@ -229,13 +233,13 @@ TEST_F(CopyTest, TheHeaderKeepsThePlainSortMenuAndCopyRowWaitsForASelection) {
   EXPECT_FALSE(copyRowEnabled);
   EXPECT_TRUE(copyTableEnabled);
   EXPECT_EQ(Clipboard(), "before");
-  EXPECT_EQ(f.GenreModel->HeaderImage(0), kNoImage);
+  EXPECT_EQ(ui.GenreModel->HeaderImage(0), kNoImage);
 }
 
 TEST(CopyBigTableTest, ShowsTheHourglassWhileCopying) {
   WindowUnderTest w;
   w.Open(w.folder.Write("big.njb", gencache::GenerateBytes({.seed = 3, .tracks = 12000})));
-  ASSERT_EQ(w.form->TrackModel->rowCount(), 12000);
+  ASSERT_EQ(w.ui.TrackModel->rowCount(), 12000);
   bool busy = false;
   const QMetaObject::Connection watch = QObject::connect(
       QGuiApplication::clipboard(), &QClipboard::dataChanged, [&] { busy = QApplication::overrideCursor(); });

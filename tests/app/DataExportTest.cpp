@@ -61,17 +61,17 @@ class DataExportTest : public ::testing::Test {
   void Export(const QString& name, int filter) {
     w.dialogs.saveAnswers.push_back(name);
     w.dialogs.saveFilters.push_back(filter);
-    w.form->ExportSB->click();
+    w.ui.ExportSB->click();
   }
   void ClickHeader(int page, int column) {
-    emit w.form->ViewOfPage(page)->horizontalHeader()->sectionClicked(column);
+    emit w.ui.ViewOfPage(page)->horizontalHeader()->sectionClicked(column);
   }
 
   WindowUnderTest w;
 };
 
 TEST_F(DataExportTest, CsvAndJsonEqualTheExporterForEveryPageAndSort) {
-  TMainForm& f = *w.form;
+  const testing::WindowParts& ui = w.ui;
   struct Catalogue {
     const char* name;
     std::string bytes;
@@ -96,7 +96,7 @@ TEST_F(DataExportTest, CsvAndJsonEqualTheExporterForEveryPageAndSort) {
     for (const Sorting& sorting : sortings) {
       w.Open(cache);  // every table in the order of the file again
       for (int page = TabIndexOf(Page::Tracks); page <= TabIndexOf(Page::Genres); ++page) {
-        f.PageControl->setCurrentIndex(page);
+        ui.PageControl->setCurrentIndex(page);
         for (int column : sorting.clicks) ClickHeader(page, column);
         for (const char* format : {"csv", "json"}) {
           const std::string name = "window" + std::to_string(++files) + "." + format;
@@ -116,14 +116,14 @@ TEST_F(DataExportTest, CsvAndJsonEqualTheExporterForEveryPageAndSort) {
 
 TEST_F(DataExportTest, AwkwardCellsAsCsvAndJsonByteForByte) {
   w.Open(w.folder.Write("awkward.njb", AwkwardFile()));
-  w.form->PageControl->setCurrentIndex(TabIndexOf(Page::Albums));
+  w.ui.PageControl->setCurrentIndex(TabIndexOf(Page::Albums));
   Export(QString::fromStdString(w.folder.File("albums")), 1);
   EXPECT_EQ(ReadBytes(w.folder.File("albums.csv")),
             "Album,Artist,Genre,Tracks,Length,Filesize [kB]\r\n"
             "Caf\xC3\xA9 Nights,<Various>,Jazz,2,01:04:06,2932\r\n"
             "\"Zed, the <Best>\",Ann,Rock,1,(none),1\r\n"
             "\xC3\x86on,Bj\xC3\xB6rk,Ambient,1,01:00:00,4000\r\n");
-  w.form->PageControl->setCurrentIndex(TabIndexOf(Page::Tracks));
+  w.ui.PageControl->setCurrentIndex(TabIndexOf(Page::Tracks));
   Export(QString::fromStdString(w.folder.File("tracks")), 2);
   const std::string json = ReadBytes(w.folder.File("tracks.json"));
   const std::string start = "[\n  {\"Album\": \"Caf\xC3\xA9 Nights\", \"Title\": \"Say";
@@ -138,7 +138,7 @@ TEST_F(DataExportTest, AwkwardCellsAsCsvAndJsonByteForByte) {
 
 TEST_F(DataExportTest, TheFilterOrATypedExtensionDecidesTheFormat) {
   w.Open(w.folder.Write("three.njb", testing::ThreeTrackFile()));
-  w.form->PageControl->setCurrentIndex(TabIndexOf(Page::Genres));
+  w.ui.PageControl->setCurrentIndex(TabIndexOf(Page::Genres));
   const std::string text = "Genre\tArtist\tAlbum\tTracks\tLength\tFilesize [kB]\r\n";
   const std::string csv = "Genre,Artist,Album,Tracks,Length,Filesize [kB]\r\n";
   const std::string json = "[\n  {\"Genre\": \"Jazz\", ";
@@ -175,7 +175,7 @@ TEST_F(DataExportTest, TheFilterOrATypedExtensionDecidesTheFormat) {
 
 TEST_F(DataExportTest, TheTextFilterStillWritesTheTextExportAndHtmlKeepsItsDialog) {
   w.Open(w.folder.Write("three.njb", testing::ThreeTrackFile()));
-  w.form->PageControl->setCurrentIndex(TabIndexOf(Page::Albums));
+  w.ui.PageControl->setCurrentIndex(TabIndexOf(Page::Albums));
   Export(QString::fromStdString(w.folder.File("albums")), 0);
   EXPECT_EQ(ReadBytes(w.folder.File("albums.txt")),
             "Album\tArtist\tGenre\tTracks\tLength\tFilesize [kB]\r\n"
@@ -186,7 +186,7 @@ TEST_F(DataExportTest, TheTextFilterStillWritesTheTextExportAndHtmlKeepsItsDialo
             ExporterOutput(w.folder.File("three.njb"), "albums", "txt", {}, w.folder.File("exporter.txt")));
   // A .csv name in the HTML dialog is still an HTML file.
   w.dialogs.saveAnswers.push_back(QString::fromStdString(w.folder.File("albums.csv")));
-  w.form->HTMLSB->click();
+  w.ui.HTMLSB->click();
   EXPECT_EQ(ReadBytes(w.folder.File("albums.csv")).substr(0, 12), "<html><head>");
   ASSERT_EQ(w.dialogs.saveSetups.size(), 2u);
   EXPECT_EQ(w.dialogs.saveSetups[1].filter, "HTML files (*.htm)|*.htm");

@@ -21,9 +21,10 @@ using testing::WindowUnderTest;
 
 // The file the core's writer makes of the table a page shows.
 std::string WriterOutput(const TMainForm& f, int page, bool html) {
+  const testing::WindowParts ui(f);
   TempFolder scratch;
   const std::string path = scratch.File("expected");
-  const TableModel& model = *f.ModelOfPage(page);
+  const TableModel& model = *ui.ModelOfPage(page);
   const Status s =
       WriteExport(path, html ? WriteHtml : WriteText, {model.Table(), model.PageOf()}, {f.Tags()});
   EXPECT_OK(s);
@@ -37,7 +38,7 @@ class ExportTest : public ::testing::Test {
   // Exports the active page through its button to `path`.
   void Export(bool html, const std::string& path) {
     w.dialogs.saveAnswers.push_back(QString::fromStdString(path));
-    (html ? w.form->HTMLSB : w.form->ExportSB)->click();
+    (html ? w.ui.HTMLSB : w.ui.ExportSB)->click();
   }
 
   WindowUnderTest w;
@@ -45,11 +46,12 @@ class ExportTest : public ::testing::Test {
 
 TEST_F(ExportTest, EveryTablePageWritesWhatTheWritersWriteForItsTable) {
   TMainForm& f = *w.form;
-  emit f.TrackListView->horizontalHeader()->sectionClicked(1);  // exports follow the shown order
-  emit f.TrackListView->horizontalHeader()->sectionClicked(1);
-  ASSERT_EQ(f.TrackModel->index(0, 1).data().toString(), "Beta");
+  const testing::WindowParts& ui = w.ui;
+  emit ui.TrackListView->horizontalHeader()->sectionClicked(1);  // exports follow the shown order
+  emit ui.TrackListView->horizontalHeader()->sectionClicked(1);
+  ASSERT_EQ(ui.TrackModel->index(0, 1).data().toString(), "Beta");
   for (int page = TabIndexOf(Page::Tracks); page <= TabIndexOf(Page::Genres); ++page) {
-    f.PageControl->setCurrentIndex(page);
+    ui.PageControl->setCurrentIndex(page);
     for (bool html : {false, true}) {
       const std::string name = "page" + std::to_string(page);
       Export(html, w.folder.File(name));  // the dialog adds the extension
@@ -63,14 +65,14 @@ TEST_F(ExportTest, EveryTablePageWritesWhatTheWritersWriteForItsTable) {
 }
 
 TEST_F(ExportTest, AlbumsAsTextAndGenresAsHtmlByteForByte) {
-  TMainForm& f = *w.form;
-  f.PageControl->setCurrentIndex(TabIndexOf(Page::Albums));
+  const testing::WindowParts& ui = w.ui;
+  ui.PageControl->setCurrentIndex(TabIndexOf(Page::Albums));
   Export(false, w.folder.File("albums.txt"));
   EXPECT_EQ(ReadBytes(w.folder.File("albums.txt")),
             "Album\tArtist\tGenre\tTracks\tLength\tFilesize [kB]\r\n"
             "Caf\xE9 Nights\t<Various>\tJazz\t2\t01:04:06\t2932\r\n"
             "Zed\tAnn\tRock\t1\t(none)\t1\r\n");
-  f.PageControl->setCurrentIndex(TabIndexOf(Page::Genres));
+  ui.PageControl->setCurrentIndex(TabIndexOf(Page::Genres));
   Export(true, w.folder.File("genres.htm"));
   EXPECT_EQ(ReadBytes(w.folder.File("genres.htm")),
             "<html><head><meta charset=\"windows-1252\"><TITLE>Content of NJB  -  Genres</TITLE></head>\r\n"
@@ -87,6 +89,7 @@ TEST_F(ExportTest, AlbumsAsTextAndGenresAsHtmlByteForByte) {
 
 TEST_F(ExportTest, TheSaveDialogIsPreparedAfreshAndTheFolderRemembered) {
   TMainForm& f = *w.form;
+  const testing::WindowParts& ui = w.ui;
   const std::string program = w.folder.Folder();
   TempFolder elsewhere;
   struct Step {
@@ -103,7 +106,7 @@ TEST_F(ExportTest, TheSaveDialogIsPreparedAfreshAndTheFolderRemembered) {
       {false, true, w.folder.File("f.txt"), elsewhere.Folder()},  // ... though the folder was kept
   };
   for (const Step& s : steps) {
-    (s.html ? f.HTMLPathCheckBox : f.TxtPathCheckBox)->setChecked(s.rememberBox);
+    (s.html ? ui.HTMLPathCheckBox : ui.TxtPathCheckBox)->setChecked(s.rememberBox);
     Export(s.html, s.target);
     ASSERT_FALSE(w.dialogs.saveSetups.empty());
     const FileDialogSetup& setup = w.dialogs.saveSetups.back();
@@ -118,6 +121,7 @@ TEST_F(ExportTest, TheSaveDialogIsPreparedAfreshAndTheFolderRemembered) {
 
 TEST_F(ExportTest, AnExistingFileIsReplacedOnlyAfterYes) {
   TMainForm& f = *w.form;
+  const testing::WindowParts& ui = w.ui;
   TempFolder other;
   const std::string path = other.Write("NJB.txt", "old contents\n");
   const std::string before = f.TxtFolder();
@@ -150,7 +154,7 @@ TEST_F(ExportTest, AnExistingFileIsReplacedOnlyAfterYes) {
   // Cancel: nothing asked, nothing written, the folder kept.
   const std::string kept = f.TxtFolder();
   w.dialogs.saveAnswers.push_back(std::nullopt);
-  f.HTMLSB->click();
+  ui.HTMLSB->click();
   EXPECT_EQ(f.HtmlFolder(), w.folder.Folder());
   EXPECT_EQ(f.TxtFolder(), kept);
   EXPECT_EQ(w.dialogs.confirmations.size(), 3u);
@@ -159,7 +163,7 @@ TEST_F(ExportTest, AnExistingFileIsReplacedOnlyAfterYes) {
 }
 
 TEST_F(ExportTest, TheProgressBarRunsRedToGreenPerRowAndEndsEmpty) {
-  TMainForm& f = *w.form;
+  const testing::WindowParts& ui = w.ui;
   struct Paint {
     int lo, hi;
     TColor c1, c2;
@@ -174,12 +178,12 @@ TEST_F(ExportTest, TheProgressBarRunsRedToGreenPerRowAndEndsEmpty) {
     }
   } filter;
   filter.onPaint = [&] {
-    paints.push_back({f.ProgBar->PosLo(), f.ProgBar->PosHi(), f.ProgBar->Color1(), f.ProgBar->Color2(),
+    paints.push_back({ui.ProgBar->PosLo(), ui.ProgBar->PosHi(), ui.ProgBar->Color1(), ui.ProgBar->Color2(),
                       QApplication::overrideCursor() != nullptr});
   };
-  f.ProgBar->installEventFilter(&filter);
+  ui.ProgBar->installEventFilter(&filter);
   Export(false, w.folder.File("tracks.txt"));
-  f.ProgBar->removeEventFilter(&filter);
+  ui.ProgBar->removeEventFilter(&filter);
 
   // Three rows: 0 after the first (no change, so no paint), then 33, 66;
   // never 100; then emptied.
@@ -187,14 +191,15 @@ TEST_F(ExportTest, TheProgressBarRunsRedToGreenPerRowAndEndsEmpty) {
   for (const Paint& p : paints)
     if (p.c1 == clRed && p.c2 == clLime && p.busy && (his.empty() || his.back() != p.hi)) his.push_back(p.hi);
   EXPECT_EQ(his, (std::vector<int>{33, 66, 0}));
-  EXPECT_EQ(f.ProgBar->PosLo(), 0);
-  EXPECT_EQ(f.ProgBar->PosHi(), 0);
-  EXPECT_EQ(f.ProgBar->Color1(), clRed);
-  EXPECT_EQ(f.ProgBar->Color2(), clLime);
+  EXPECT_EQ(ui.ProgBar->PosLo(), 0);
+  EXPECT_EQ(ui.ProgBar->PosHi(), 0);
+  EXPECT_EQ(ui.ProgBar->Color1(), clRed);
+  EXPECT_EQ(ui.ProgBar->Color2(), clLime);
 }
 
 TEST_F(ExportTest, AFileThatCannotBeWrittenIsReportedAndTheWindowRecovers) {
   TMainForm& f = *w.form;
+  const testing::WindowParts& ui = w.ui;
   const std::string path = w.folder.File("no-such-folder/out.htm");
   bool normalAtError = false;
   w.dialogs.whileMessage = [&] { normalAtError = QApplication::overrideCursor() == nullptr; };
@@ -204,21 +209,21 @@ TEST_F(ExportTest, AFileThatCannotBeWrittenIsReportedAndTheWindowRecovers) {
       << w.dialogs.errors[0].toStdString();
   EXPECT_TRUE(normalAtError);
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-  EXPECT_EQ(f.ProgBar->PosLo(), 0);
-  EXPECT_EQ(f.ProgBar->PosHi(), 0);
+  EXPECT_EQ(ui.ProgBar->PosLo(), 0);
+  EXPECT_EQ(ui.ProgBar->PosHi(), 0);
   EXPECT_EQ(f.HtmlFolder(), w.folder.Folder() + "no-such-folder/");
 }
 
 TEST(ExportButtonsTest, FollowThePageAndWhetherTracksWereRead) {
   WindowUnderTest w;
-  TMainForm& f = *w.form;
+  const testing::WindowParts& ui = w.ui;
   auto enabled = [&] {
-    EXPECT_EQ(f.ExportSB->isEnabled(), f.HTMLSB->isEnabled());
-    return f.ExportSB->isEnabled();
+    EXPECT_EQ(ui.ExportSB->isEnabled(), ui.HTMLSB->isEnabled());
+    return ui.ExportSB->isEnabled();
   };
   // No track yet: table pages keep the buttons off.
   for (int page : {TabIndexOf(Page::Albums), kStatisticPage, TabIndexOf(Page::Tracks)}) {
-    f.PageControl->setCurrentIndex(page);
+    ui.PageControl->setCurrentIndex(page);
     EXPECT_FALSE(enabled()) << page;
   }
   w.Open(w.folder.Write("three.njb", testing::ThreeTrackFile()));
@@ -227,7 +232,7 @@ TEST(ExportButtonsTest, FollowThePageAndWhetherTracksWereRead) {
                                        {kStatisticPage, false},          {TabIndexOf(Page::Artists), true},
                                        {TabIndexOf(Page::Albums), true}, {TabIndexOf(Page::Tracks), true}};
   for (auto [page, expected] : walk) {
-    f.PageControl->setCurrentIndex(page);
+    ui.PageControl->setCurrentIndex(page);
     EXPECT_EQ(enabled(), expected) << page;
   }
   // A later load without tracks on a table page leaves them on.
@@ -235,9 +240,9 @@ TEST(ExportButtonsTest, FollowThePageAndWhetherTracksWereRead) {
   EXPECT_TRUE(enabled());
   // ... and on the statistics page they go off; back on a table page they
   // stay off, since the track table is empty now.
-  f.PageControl->setCurrentIndex(kStatisticPage);
+  ui.PageControl->setCurrentIndex(kStatisticPage);
   EXPECT_FALSE(enabled());
-  f.PageControl->setCurrentIndex(TabIndexOf(Page::Tracks));
+  ui.PageControl->setCurrentIndex(TabIndexOf(Page::Tracks));
   EXPECT_FALSE(enabled());
 }
 

@@ -74,7 +74,7 @@ std::string Lower(std::string text) {
   return text;
 }
 
-class WindowFilterTest : public ::testing::Test {
+class WindowFilterTest : public testing::WindowTest {
  protected:
   void SetUp() override {
     ASSERT_TRUE(QTest::qWaitForWindowActive(w.form.get()));
@@ -84,11 +84,10 @@ class WindowFilterTest : public ::testing::Test {
 
   // Puts `text` into the field and lets the pause and the idle turns pass.
   void Find(const QString& text) {
-    f.FindEdit->setText(text);
-    QTest::qWait(TMainForm::kFindDelayMs + 50);
+    ui.FindEdit->setText(text);
+    QTest::qWait(FindBar::kDelayMs + 50);
     QCoreApplication::processEvents();
   }
-  QStringList Column(Page page, int column) const { return PageColumn(f, page, column); }
   static int ColumnNamed(const TableModel& model, const QString& caption) {
     for (int c = 0; c < model.columnCount(); ++c)
       if (model.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString().trimmed() == caption) return c;
@@ -98,37 +97,33 @@ class WindowFilterTest : public ::testing::Test {
     const QStringList captions = Column(page, 0);
     return static_cast<int>(captions.indexOf(caption));
   }
-  QStringList Titles() const { return Column(Page::Tracks, 1); }
-
-  WindowUnderTest w;
-  TMainForm& f = *w.form;
 };
 
 TEST_F(WindowFilterTest, ATitleWordOnASummaryPageShowsTheGroupsHoldingSuchATrackCountingOnlyThem) {
-  f.PageControl->setCurrentIndex(TabIndexOf(Page::Albums));
-  const QString before[] = {f.StatusText(0), f.StatusText(1), f.StatusText(2), f.StatusText(3)};
+  ui.PageControl->setCurrentIndex(TabIndexOf(Page::Albums));
+  const QString before[] = {ui.StatusText(0), ui.StatusText(1), ui.StatusText(2), ui.StatusText(3)};
   Find("love");
-  const TableModel& albums = *f.AlbumModel;
+  const TableModel& albums = *ui.AlbumModel;
   const int tracks = ColumnNamed(albums, "Tracks");
   ASSERT_GE(tracks, 0);
   // Albums named after no track word at all; Ballads counts its one love
   // song, not its two intros.
   EXPECT_EQ(Column(Page::Albums, 0), QStringList({"Please", "Ballads"}));
   EXPECT_EQ(Column(Page::Albums, tracks), QStringList({"2", "1"}));
-  EXPECT_EQ(f.StatusText(1), "Albums: 2 of 5");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return f.StatusText(3) == "Genres: 2 of 2"; }, 2000));
-  EXPECT_EQ(f.StatusText(0), "Tracks: 3 of 8");
-  EXPECT_EQ(f.StatusText(2), "Artists: 2 of 3");  // "beatles" is an artist of its own
+  EXPECT_EQ(ui.StatusText(1), "Albums: 2 of 5");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ui.StatusText(3) == "Genres: 2 of 2"; }, 2000));
+  EXPECT_EQ(ui.StatusText(0), "Tracks: 3 of 8");
+  EXPECT_EQ(ui.StatusText(2), "Artists: 2 of 3");  // "beatles" is an artist of its own
   // An empty field brings back every table as the load made it.
   Find("");
   EXPECT_EQ(Column(Page::Albums, 0), QStringList({"Help", "Please", "Best Of", "Live", "Ballads"}));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return f.StatusText(3) == before[3]; }, 2000));
-  for (int panel = 0; panel < 4; ++panel) EXPECT_EQ(f.StatusText(panel), before[panel]) << panel;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ui.StatusText(3) == before[3]; }, 2000));
+  for (int panel = 0; panel < 4; ++panel) EXPECT_EQ(ui.StatusText(panel), before[panel]) << panel;
 }
 
 TEST_F(WindowFilterTest, ASummaryPageKeepsItsSortThroughAFilter) {
-  f.PageControl->setCurrentIndex(TabIndexOf(Page::Albums));
-  const int tracks = ColumnNamed(*f.AlbumModel, "Tracks");
+  ui.PageControl->setCurrentIndex(TabIndexOf(Page::Albums));
+  const int tracks = ColumnNamed(*ui.AlbumModel, "Tracks");
   f.AlbumListViewColumnClick(0);       // by name, ascending
   f.AlbumListViewColumnClick(tracks);  // then by tracks: ties stay by name
   ASSERT_EQ(Column(Page::Albums, 0), QStringList({"Best Of", "Help", "Live", "Please", "Ballads"}));
@@ -143,13 +138,13 @@ TEST_F(WindowFilterTest, ASummaryPageKeepsItsSortThroughAFilter) {
 }
 
 TEST_F(WindowFilterTest, ASummarySortedWhileItsFoundRowsAreBuiltAsideShowsThemSorted) {
-  f.FindEdit->setText(QStringLiteral("-intro"));
+  ui.FindEdit->setText(QStringLiteral("-intro"));
   f.ApplyFind();  // the track page now, the summaries aside
   f.AlbumListViewColumnClick(0);
   f.AlbumListViewColumnClick(0);  // by name, descending
-  f.PageControl->setCurrentIndex(TabIndexOf(Page::Albums));
+  ui.PageControl->setCurrentIndex(TabIndexOf(Page::Albums));
   EXPECT_EQ(Column(Page::Albums, 0), QStringList({"Please", "Live", "Help", "Best Of", "Ballads"}));
-  EXPECT_EQ(Column(Page::Albums, ColumnNamed(*f.AlbumModel, "Tracks")),
+  EXPECT_EQ(Column(Page::Albums, ColumnNamed(*ui.AlbumModel, "Tracks")),
             QStringList({"2", "1", "1", "1", "1"}));
 }
 
@@ -176,9 +171,9 @@ TEST_F(WindowFilterTest, EnterOnASummaryRowShowsItsTracksAsAConditionAndBackspac
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.condition.toStdString());
-    f.PageControl->setCurrentIndex(TabIndexOf(c.page));
-    QTableView* view = f.ViewOfPage(TabIndexOf(c.page));
-    const TableModel& model = *f.ModelOfPage(TabIndexOf(c.page));
+    ui.PageControl->setCurrentIndex(TabIndexOf(c.page));
+    QTableView* view = ui.ViewOfPage(TabIndexOf(c.page));
+    const TableModel& model = *ui.ModelOfPage(TabIndexOf(c.page));
     const int row = RowOf(c.page, c.caption);
     ASSERT_GE(row, 0);
     const QString count = model.index(row, ColumnNamed(model, "Tracks")).data().toString();
@@ -192,26 +187,26 @@ TEST_F(WindowFilterTest, EnterOnASummaryRowShowsItsTracksAsAConditionAndBackspac
     } else {
       QTest::keyClick(view, Qt::Key_Return);
     }
-    ASSERT_EQ(f.PageControl->currentWidget(), f.TrackTabSheet);
+    ASSERT_EQ(ui.PageControl->currentWidget(), ui.TrackTabSheet);
     // Exactly the row's tracks: as many as its Tracks cell says.
-    EXPECT_EQ(QString::number(f.TrackModel->rowCount()), count);
-    ASSERT_TRUE(f.FindField->HasCondition());
-    const QToolButton* chip = f.FindField->ConditionButton();
+    EXPECT_EQ(QString::number(ui.TrackModel->rowCount()), count);
+    ASSERT_TRUE(ui.FindField->HasCondition());
+    const QToolButton* chip = ui.FindField->ConditionButton();
     EXPECT_TRUE(chip->isVisible());
     EXPECT_EQ(chip->text(), c.condition + QString(QChar(0xD7)).prepend(' '));
     QAccessibleInterface* a = QAccessible::queryAccessibleInterface(const_cast<QToolButton*>(chip));
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->text(QAccessible::Name), c.condition);
-    EXPECT_EQ(f.StatusText(0), QStringLiteral("Tracks: %1 of 8").arg(count));
-    EXPECT_EQ(QApplication::focusWidget(), f.TrackListView);
-    QTest::keyClick(f.TrackListView, Qt::Key_Backspace);
-    EXPECT_EQ(f.PageControl->currentIndex(), TabIndexOf(c.page));
-    EXPECT_FALSE(f.FindField->HasCondition());
+    EXPECT_EQ(ui.StatusText(0), QStringLiteral("Tracks: %1 of 8").arg(count));
+    EXPECT_EQ(QApplication::focusWidget(), ui.TrackListView);
+    QTest::keyClick(ui.TrackListView, Qt::Key_Backspace);
+    EXPECT_EQ(ui.PageControl->currentIndex(), TabIndexOf(c.page));
+    EXPECT_FALSE(ui.FindField->HasCondition());
     EXPECT_EQ(view->currentIndex().row(), RowOf(c.page, c.caption));
     EXPECT_TRUE(view->selectionModel()->isRowSelected(view->currentIndex().row()));
     EXPECT_EQ(QApplication::focusWidget(), view);
     // The track table follows once the window is idle.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return f.TrackModel->rowCount() == 8; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ui.TrackModel->rowCount() == 8; }, 2000));
   }
 }
 
@@ -220,17 +215,17 @@ TEST_F(WindowFilterTest, EnterOnASummaryRowShowsItsTracksAsAConditionAndBackspac
 TEST_F(WindowFilterTest, AtTheSmallestWidthTheConditionIsCutShortAndTheFieldKeepsItsRoom) {
   f.resize(kMinimumOuterWidth, f.height());
   QCoreApplication::processEvents();
-  ASSERT_EQ(f.ToolbarPanel->width(), kMinimumOuterWidth);
+  ASSERT_EQ(ui.ToolbarPanel->width(), kMinimumOuterWidth);
   f.ShowGroupTracks(TabIndexOf(Page::Albums), RowOf(Page::Albums, "Ballads"));
   QCoreApplication::processEvents();
-  const QToolButton* chip = f.FindField->ConditionButton();
+  const QToolButton* chip = ui.FindField->ConditionButton();
   ASSERT_TRUE(chip->isVisible());
-  const QRect field(f.FindEdit->mapTo(f.ToolMPanel, QPoint(0, 0)), f.FindEdit->size());
-  const QRect condition(chip->mapTo(f.ToolMPanel, QPoint(0, 0)), chip->size());
+  const QRect field(ui.FindEdit->mapTo(ui.ToolMPanel, QPoint(0, 0)), ui.FindEdit->size());
+  const QRect condition(chip->mapTo(ui.ToolMPanel, QPoint(0, 0)), chip->size());
   EXPECT_GE(field.width(), FindBar::kMinEditWidth);
   EXPECT_LT(condition.right(), field.left());
-  EXPECT_TRUE(f.ToolMPanel->rect().contains(field));
-  EXPECT_TRUE(f.ToolMPanel->rect().contains(condition));
+  EXPECT_TRUE(ui.ToolMPanel->rect().contains(field));
+  EXPECT_TRUE(ui.ToolMPanel->rect().contains(condition));
   EXPECT_NE(chip->text(), QStringLiteral("Album: Ballads \u00D7"));
   EXPECT_TRUE(chip->text().endsWith(QStringLiteral(" \u00D7")));
   EXPECT_EQ(QAccessible::queryAccessibleInterface(const_cast<QToolButton*>(chip))->text(QAccessible::Name),
@@ -242,33 +237,33 @@ TEST_F(WindowFilterTest, AtTheSmallestWidthTheConditionIsCutShortAndTheFieldKeep
 
 TEST_F(WindowFilterTest, AConditionCombinesWithTheFindAndGoesByClickKeyOrAltLeft) {
   f.ShowGroupTracks(TabIndexOf(Page::Albums), RowOf(Page::Albums, "Ballads"));
-  ASSERT_EQ(f.TrackModel->rowCount(), 3);
+  ASSERT_EQ(ui.TrackModel->rowCount(), 3);
   Find("intro");
   EXPECT_EQ(Titles(), QStringList({"Intro", "Intro"}));
   // The summaries follow both: one album with its two intros.
-  f.PageControl->setCurrentIndex(TabIndexOf(Page::Albums));
+  ui.PageControl->setCurrentIndex(TabIndexOf(Page::Albums));
   EXPECT_EQ(Column(Page::Albums, 0), QStringList({"Ballads"}));
-  f.PageControl->setCurrentIndex(TabIndexOf(Page::Tracks));
+  ui.PageControl->setCurrentIndex(TabIndexOf(Page::Tracks));
   // A click removes it; the find stays.
-  f.FindField->ConditionButton()->click();
-  EXPECT_FALSE(f.FindField->HasCondition());
+  ui.FindField->ConditionButton()->click();
+  EXPECT_FALSE(ui.FindField->HasCondition());
   EXPECT_EQ(Titles(), QStringList({"Intro", "Intro"}));
-  EXPECT_EQ(f.FindEdit->text(), "intro");
+  EXPECT_EQ(ui.FindEdit->text(), "intro");
   // Delete on the focused condition removes it too.
   Find("");
   f.ShowGroupTracks(TabIndexOf(Page::Genres), RowOf(Page::Genres, "Rock"));
-  ASSERT_EQ(f.TrackModel->rowCount(), 4);
-  f.FindField->ConditionButton()->setFocus();
-  QTest::keyClick(f.FindField->ConditionButton(), Qt::Key_Delete);
-  EXPECT_FALSE(f.FindField->HasCondition());
-  EXPECT_EQ(f.TrackModel->rowCount(), 8);
-  EXPECT_EQ(QApplication::focusWidget(), f.FindEdit);
+  ASSERT_EQ(ui.TrackModel->rowCount(), 4);
+  ui.FindField->ConditionButton()->setFocus();
+  QTest::keyClick(ui.FindField->ConditionButton(), Qt::Key_Delete);
+  EXPECT_FALSE(ui.FindField->HasCondition());
+  EXPECT_EQ(ui.TrackModel->rowCount(), 8);
+  EXPECT_EQ(QApplication::focusWidget(), ui.FindEdit);
   // Alt+Left from the field goes back as Backspace on the table does.
   f.ShowGroupTracks(TabIndexOf(Page::Artists), RowOf(Page::Artists, "Cure"));
-  f.FindEdit->setFocus();
+  ui.FindEdit->setFocus();
   testing::Key(f, Qt::Key_Left, Qt::AltModifier);
-  EXPECT_EQ(f.PageControl->currentIndex(), TabIndexOf(Page::Artists));
-  EXPECT_EQ(f.ArtistListView->currentIndex().row(), RowOf(Page::Artists, "Cure"));
+  EXPECT_EQ(ui.PageControl->currentIndex(), TabIndexOf(Page::Artists));
+  EXPECT_EQ(ui.ArtistListView->currentIndex().row(), RowOf(Page::Artists, "Cure"));
 }
 
 TEST_F(WindowFilterTest, FieldQueriesKeepTheirTracksAndAnUnreadableOneMarksTheField) {
@@ -286,26 +281,26 @@ TEST_F(WindowFilterTest, FieldQueriesKeepTheirTracksAndAnUnreadableOneMarksTheFi
   for (const Case& c : cases) {
     Find(c.query);
     EXPECT_EQ(Titles(), c.titles) << c.query.toStdString();
-    EXPECT_FALSE(f.FindField->Marked()) << c.query.toStdString();
+    EXPECT_FALSE(ui.FindField->Marked()) << c.query.toStdString();
   }
-  const QString ownTip = f.FindEdit->toolTip();
-  const QString ownDescription = f.FindEdit->accessibleDescription();
+  const QString ownTip = ui.FindEdit->toolTip();
+  const QString ownDescription = ui.FindEdit->accessibleDescription();
   for (const QString bad : {"colour:red", "year:1999..1990", "length:345"}) {
     Find(bad);
-    EXPECT_TRUE(f.FindField->Marked()) << bad.toStdString();
+    EXPECT_TRUE(ui.FindField->Marked()) << bad.toStdString();
     // Says which term and why, to the eye and to a screen reader.
-    EXPECT_FALSE(f.FindEdit->toolTip().isEmpty());
-    EXPECT_NE(f.FindEdit->toolTip(), ownTip);
-    EXPECT_EQ(f.FindEdit->accessibleDescription(), f.FindEdit->toolTip());
-    EXPECT_NE(f.FindEdit->palette().color(QPalette::Base),
-              QApplication::palette(f.FindEdit).color(QPalette::Base));
+    EXPECT_FALSE(ui.FindEdit->toolTip().isEmpty());
+    EXPECT_NE(ui.FindEdit->toolTip(), ownTip);
+    EXPECT_EQ(ui.FindEdit->accessibleDescription(), ui.FindEdit->toolTip());
+    EXPECT_NE(ui.FindEdit->palette().color(QPalette::Base),
+              QApplication::palette(ui.FindEdit).color(QPalette::Base));
     // Never quietly nothing: the table keeps what it showed.
     EXPECT_EQ(Titles(), cases[std::size(cases) - 1].titles) << bad.toStdString();
   }
   Find("year:1992");
-  EXPECT_FALSE(f.FindField->Marked());
-  EXPECT_EQ(f.FindEdit->toolTip(), ownTip);
-  EXPECT_EQ(f.FindEdit->accessibleDescription(), ownDescription);
+  EXPECT_FALSE(ui.FindField->Marked());
+  EXPECT_EQ(ui.FindEdit->toolTip(), ownTip);
+  EXPECT_EQ(ui.FindEdit->accessibleDescription(), ownDescription);
   EXPECT_EQ(Titles(), QStringList({"Love Song", "Intro", "Intro"}));
 }
 
@@ -322,34 +317,34 @@ TEST_F(WindowFilterTest, DuplicatesStandTogetherAndTheStatisticsCountTheirExtraC
         duplicates.insert(i);
   ASSERT_EQ(duplicates, (std::set<std::size_t>{0, 1, 2, 5}));
 
-  f.TrackListView->setFocus();
+  ui.TrackListView->setFocus();
   testing::Key(f, Qt::Key_D, Qt::ControlModifier);
-  EXPECT_EQ(f.FindEdit->text(), "is:dup");
+  EXPECT_EQ(ui.FindEdit->text(), "is:dup");
   // The copies of each song together, the songs in the order of their first.
   EXPECT_EQ(Titles(), QStringList({"Yesterday", "YESTERDAY", "Love Me Do", "Love Me Do"}));
-  EXPECT_EQ(f.StatusText(0), "Tracks: 4 of 8");
-  f.PageControl->setCurrentIndex(kStatisticPage);
-  ASSERT_TRUE(f.StatisticsFoundLabel->isVisible());
+  EXPECT_EQ(ui.StatusText(0), "Tracks: 4 of 8");
+  ui.PageControl->setCurrentIndex(kStatisticPage);
+  ASSERT_TRUE(ui.StatisticsFoundLabel->isVisible());
   // The extra copies: the second Yesterday and the second Love Me Do; their
   // space is their Filesize cells added up, as the pages add them.
   const auto kB = [&](int row) { return ParseIntegerCell(f.Tracks().Cell(row, kFilesizeCell)); };
   EXPECT_EQ(kB(2) + kB(5), 2051 + 2148);
   EXPECT_EQ(
-      f.StatisticsFoundLabel->text(),
+      ui.StatisticsFoundLabel->text(),
       QStringLiteral("Statistics of 4 found tracks\nDuplicates: 4 tracks; the 2 extra copies take %1 kB")
           .arg(kB(2) + kB(5)));
   // Added once, after what the field holds.
-  f.PageControl->setCurrentIndex(TabIndexOf(Page::Tracks));
+  ui.PageControl->setCurrentIndex(TabIndexOf(Page::Tracks));
   Find("beatles");
   f.FindDuplicates();
   f.FindDuplicates();
-  EXPECT_EQ(f.FindEdit->text(), "beatles is:dup");
+  EXPECT_EQ(ui.FindEdit->text(), "beatles is:dup");
 }
 
 TEST_F(WindowFilterTest, OneFoundTrackIsCountedInTheSingular) {
   Find("cure \"love song\"");
-  f.PageControl->setCurrentIndex(kStatisticPage);
-  EXPECT_EQ(f.StatisticsFoundLabel->text(), "Statistics of 1 found track");
+  ui.PageControl->setCurrentIndex(kStatisticPage);
+  EXPECT_EQ(ui.StatisticsFoundLabel->text(), "Statistics of 1 found track");
 }
 
 TEST(FoundScopeTest, CountsReadAsTheStatusBarWritesThem) {
@@ -387,6 +382,7 @@ std::string ExporterOutput(const std::string& cache, const QString& page, const 
 TEST(FilterExportTest, TheWindowsExportsOfAFilterAreTheExportersBytes) {
   WindowUnderTest w;
   TMainForm& f = *w.form;
+  const testing::WindowParts& ui = w.ui;
   ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
   const std::string cache = w.folder.File("gen.njb");
   ASSERT_TRUE(gencache::WriteFile(cache, {.seed = 5, .tracks = 1500}));
@@ -394,17 +390,17 @@ TEST(FilterExportTest, TheWindowsExportsOfAFilterAreTheExportersBytes) {
   ASSERT_EQ(f.Tracks().RowCount(), 1500u);
   int n = 0;
   for (const QString query : {"e", "year:1990..1999 -rock", "artist:a length:>3:00"}) {
-    f.FindEdit->setText(query);
+    ui.FindEdit->setText(query);
     f.ApplyFind();
-    ASSERT_FALSE(f.FindField->Marked()) << query.toStdString();
+    ASSERT_FALSE(ui.FindField->Marked()) << query.toStdString();
     for (const auto& [page, name] : {std::pair{Page::Tracks, "tracks"}, {Page::Albums, "albums"}}) {
-      f.PageControl->setCurrentIndex(TabIndexOf(page));
-      ASSERT_TRUE(f.ModelOfPage(TabIndexOf(page))->Narrowed());
+      ui.PageControl->setCurrentIndex(TabIndexOf(page));
+      ASSERT_TRUE(ui.ModelOfPage(TabIndexOf(page))->Narrowed());
       for (const bool html : {false, true}) {
         SCOPED_TRACE(query.toStdString() + " " + name + (html ? " html" : " txt"));
         const std::string mine = w.folder.File("window" + std::to_string(++n) + (html ? ".htm" : ".txt"));
         w.dialogs.saveAnswers.push_back(QString::fromStdString(mine));
-        (html ? f.HTMLSB : f.ExportSB)->click();
+        (html ? ui.HTMLSB : ui.ExportSB)->click();
         const std::string theirs = ExporterOutput(cache, QString::fromLatin1(name), html ? "html" : "txt",
                                                   query, w.folder.File("exporter" + std::to_string(n)));
         EXPECT_GT(theirs.size(), 100u);
@@ -417,20 +413,21 @@ TEST(FilterExportTest, TheWindowsExportsOfAFilterAreTheExportersBytes) {
 TEST(FilterExportTest, TheStatisticsOfAFilterAreTheExportersStatistics) {
   WindowUnderTest w;
   TMainForm& f = *w.form;
+  const testing::WindowParts& ui = w.ui;
   ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
   const std::string cache = w.folder.File("gen.njb");
   ASSERT_TRUE(gencache::WriteFile(cache, {.seed = 7, .tracks = 800}));
   w.Open(cache);
   const QString query = QStringLiteral("year:1980..1999 -genre:pop");
-  f.FindEdit->setText(query);
+  ui.FindEdit->setText(query);
   f.ApplyFind();
-  f.PageControl->setCurrentIndex(kStatisticPage);
+  ui.PageControl->setCurrentIndex(kStatisticPage);
   const std::string theirs = ExporterOutput(cache, "statistics", "txt", query, w.folder.File("stats.txt"));
   // Every label's text stands in the exporter's statistics, as the same
   // figures.
   int found = 0;
   for (int i = 0; i < static_cast<int>(kStatisticsLabelCount); ++i) {
-    const QString label = f.StatisticsLabel(i)->text();
+    const QString label = ui.StatisticsLabel(i)->text();
     ASSERT_FALSE(label.isEmpty()) << i;
     QString flat = label;
     flat.replace(QLatin1Char('\t'), QString());
@@ -442,7 +439,7 @@ TEST(FilterExportTest, TheStatisticsOfAFilterAreTheExportersStatistics) {
       ADD_FAILURE() << label.toStdString() << " not in\n" << theirs;
   }
   EXPECT_EQ(found, static_cast<int>(kStatisticsLabelCount));
-  EXPECT_TRUE(f.StatisticsFoundLabel->text().startsWith("Statistics of "));
+  EXPECT_TRUE(ui.StatisticsFoundLabel->text().startsWith("Statistics of "));
 }
 
 }  // namespace

@@ -37,36 +37,39 @@ using testing::WindowUnderTest;
 
 // The rectangle of `widget` in the toolbar's coordinates.
 QRect InToolbar(const TMainForm& f, const QWidget* widget) {
-  return QRect(widget->mapTo(f.ToolbarPanel, QPoint(0, 0)), widget->size());
+  const testing::WindowParts ui(f);
+  return QRect(widget->mapTo(ui.ToolbarPanel, QPoint(0, 0)), widget->size());
 }
 
 TEST(FindFieldTest, SitsInTheFreeSpaceAndShrinksWithTheWindowWithoutCoveringAButton) {
   WindowUnderTest w;
   TMainForm& f = *w.form;
-  ASSERT_NE(f.FindEdit, nullptr);
-  EXPECT_EQ(f.FindEdit->parentWidget(), f.FindField);
-  EXPECT_EQ(f.FindField->parentWidget(), f.ToolMPanel);
-  EXPECT_EQ(f.FindEdit->placeholderText(), "Find");
-  EXPECT_TRUE(f.FindEdit->text().isEmpty());
-  EXPECT_TRUE(f.FindEdit->isEnabled());
-  QAccessibleInterface* a = QAccessible::queryAccessibleInterface(f.FindEdit);
+  const testing::WindowParts& ui = w.ui;
+  ASSERT_NE(ui.FindEdit, nullptr);
+  EXPECT_EQ(ui.FindEdit->parentWidget(), ui.FindField);
+  EXPECT_EQ(ui.FindField->parentWidget(), ui.ToolMPanel);
+  EXPECT_EQ(ui.FindEdit->placeholderText(), "Find");
+  EXPECT_TRUE(ui.FindEdit->text().isEmpty());
+  EXPECT_TRUE(ui.FindEdit->isEnabled());
+  QAccessibleInterface* a = QAccessible::queryAccessibleInterface(ui.FindEdit);
   ASSERT_NE(a, nullptr);
   EXPECT_EQ(a->role(), QAccessible::EditableText);
   EXPECT_EQ(a->text(QAccessible::Name), "Find");
   EXPECT_FALSE(a->text(QAccessible::Description).isEmpty());
 
-  const QToolButton* buttons[] = {f.LoadSB, f.ExportSB, f.HTMLSB, f.SettingsSB, f.InfoSB, f.HelpSB, f.ExitSB};
+  const QToolButton* buttons[] = {ui.LoadSB, ui.ExportSB, ui.HTMLSB, ui.SettingsSB,
+                                  ui.InfoSB, ui.HelpSB,   ui.ExitSB};
   int previousWidth = -1;
   for (int width : {1400, 700, 504, 380}) {
     f.resize(width, f.height());
     QCoreApplication::processEvents();
-    ASSERT_EQ(f.ToolbarPanel->width(), width);
-    const QRect field = InToolbar(f, f.FindEdit);
+    ASSERT_EQ(ui.ToolbarPanel->width(), width);
+    const QRect field = InToolbar(f, ui.FindEdit);
     EXPECT_TRUE(field.isValid()) << width;
     EXPECT_GE(field.width(), 40) << width;  // still usable at the smallest window
-    EXPECT_TRUE(InToolbar(f, f.ToolMPanel).contains(field)) << width;
-    EXPECT_GE(field.left(), f.Tool3Panel->geometry().right() + 1) << width;
-    EXPECT_LE(field.right(), f.ToolR2Panel->x() - 1) << width;
+    EXPECT_TRUE(InToolbar(f, ui.ToolMPanel).contains(field)) << width;
+    EXPECT_GE(field.left(), ui.Tool3Panel->geometry().right() + 1) << width;
+    EXPECT_LE(field.right(), ui.ToolR2Panel->x() - 1) << width;
     EXPECT_EQ(field.top(), 4) << width;
     EXPECT_EQ(field.height(), 24) << width;
     for (const QToolButton* button : buttons)
@@ -78,9 +81,9 @@ TEST(FindFieldTest, SitsInTheFreeSpaceAndShrinksWithTheWindowWithoutCoveringABut
     previousWidth = field.width();
   }
   // The panels keep their places: the field never pushes them about.
-  EXPECT_EQ(f.Tool3Panel->geometry(), QRect(110, 0, 40, 32));
-  EXPECT_EQ(f.ToolMPanel->x(), 150);
-  EXPECT_EQ(f.ToolR1Panel->geometry().right(), f.ToolbarPanel->width() - 1);
+  EXPECT_EQ(ui.Tool3Panel->geometry(), QRect(110, 0, 40, 32));
+  EXPECT_EQ(ui.ToolMPanel->x(), 150);
+  EXPECT_EQ(ui.ToolR1Panel->geometry().right(), ui.ToolbarPanel->width() - 1);
   // The outer minimum, with the frame the window has.
   EXPECT_EQ(f.minimumSize() + (f.frameGeometry().size() - f.size()), QSize(380, 200));
 }
@@ -88,51 +91,53 @@ TEST(FindFieldTest, SitsInTheFreeSpaceAndShrinksWithTheWindowWithoutCoveringABut
 TEST(FindFieldTest, CtrlFFocusesTheFieldAndEscapeClearsIt) {
   WindowUnderTest w;
   TMainForm& f = *w.form;
+  const testing::WindowParts& ui = w.ui;
   ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
-  f.TrackListView->setFocus();
-  f.FindEdit->setText(QStringLiteral("old words"));
+  ui.TrackListView->setFocus();
+  ui.FindEdit->setText(QStringLiteral("old words"));
   Key(f, Qt::Key_F, Qt::ControlModifier);
-  EXPECT_EQ(QApplication::focusWidget(), f.FindEdit);
+  EXPECT_EQ(QApplication::focusWidget(), ui.FindEdit);
   // All of it selected, so typing replaces the last search.
-  EXPECT_EQ(f.FindEdit->selectedText(), "old words");
-  QTest::keyClicks(f.FindEdit, QStringLiteral("new"));
-  EXPECT_EQ(f.FindEdit->text(), "new");
+  EXPECT_EQ(ui.FindEdit->selectedText(), "old words");
+  QTest::keyClicks(ui.FindEdit, QStringLiteral("new"));
+  EXPECT_EQ(ui.FindEdit->text(), "new");
   Key(f, Qt::Key_Escape);
-  EXPECT_TRUE(f.FindEdit->text().isEmpty());
-  EXPECT_EQ(QApplication::focusWidget(), f.FindEdit);
+  EXPECT_TRUE(ui.FindEdit->text().isEmpty());
+  EXPECT_EQ(QApplication::focusWidget(), ui.FindEdit);
   // Ctrl+Tab changes pages from the field as from a table, and the field
   // keeps the focus.
   Key(f, Qt::Key_Tab, Qt::ControlModifier);
-  EXPECT_EQ(f.PageControl->currentIndex(), TabIndexOf(Page::Albums));
+  EXPECT_EQ(ui.PageControl->currentIndex(), TabIndexOf(Page::Albums));
   Key(f, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
-  EXPECT_EQ(f.PageControl->currentIndex(), TabIndexOf(Page::Tracks));
-  EXPECT_EQ(QApplication::focusWidget(), f.FindEdit);
+  EXPECT_EQ(ui.PageControl->currentIndex(), TabIndexOf(Page::Tracks));
+  EXPECT_EQ(QApplication::focusWidget(), ui.FindEdit);
 }
 
 TEST(FindFieldTest, IsOffOnTheStatisticsAndSettingsPagesAndKeepsItsText) {
   WindowUnderTest w;
   TMainForm& f = *w.form;
+  const testing::WindowParts& ui = w.ui;
   ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
-  f.FindEdit->setText(QStringLiteral("jazz"));
+  ui.FindEdit->setText(QStringLiteral("jazz"));
   for (int page = TabIndexOf(Page::Tracks); page <= kStatisticPage; ++page) {
-    f.PageControl->setCurrentIndex(page);
-    EXPECT_EQ(f.FindEdit->isEnabled(), page != kStatisticPage) << page;
+    ui.PageControl->setCurrentIndex(page);
+    EXPECT_EQ(ui.FindEdit->isEnabled(), page != kStatisticPage) << page;
   }
   // Ctrl+F does not reach a field that is off.
-  f.PageControl->setCurrentIndex(kStatisticPage);
-  f.ScrollBox2->setFocus();
+  ui.PageControl->setCurrentIndex(kStatisticPage);
+  ui.ScrollBox2->setFocus();
   Key(f, Qt::Key_F, Qt::ControlModifier);
-  EXPECT_NE(QApplication::focusWidget(), f.FindEdit);
+  EXPECT_NE(QApplication::focusWidget(), ui.FindEdit);
 
-  f.PageControl->setCurrentIndex(TabIndexOf(Page::Albums));
-  f.SettingsSB->click();
-  EXPECT_FALSE(f.FindEdit->isEnabled());
+  ui.PageControl->setCurrentIndex(TabIndexOf(Page::Albums));
+  ui.SettingsSB->click();
+  EXPECT_FALSE(ui.FindEdit->isEnabled());
   Key(f, Qt::Key_F, Qt::ControlModifier);
-  EXPECT_NE(QApplication::focusWidget(), f.FindEdit);
-  f.AbortHBitBtn->click();
-  EXPECT_EQ(f.PageControl->currentIndex(), TabIndexOf(Page::Albums));
-  EXPECT_TRUE(f.FindEdit->isEnabled());
-  EXPECT_EQ(f.FindEdit->text(), "jazz");
+  EXPECT_NE(QApplication::focusWidget(), ui.FindEdit);
+  ui.AbortHBitBtn->click();
+  EXPECT_EQ(ui.PageControl->currentIndex(), TabIndexOf(Page::Albums));
+  EXPECT_TRUE(ui.FindEdit->isEnabled());
+  EXPECT_EQ(ui.FindEdit->text(), "jazz");
 }
 
 // Six tracks whose texts differ in case and accents, spread over the
@@ -150,7 +155,7 @@ std::string SixTrackFile() {
          Record({"mp3", "CAFE SOCIETY", "Jazz Caf\xE9", "Jazz", "Ann", 200, 3000000, 2, 2010, "society.mp3"});
 }
 
-class FindTest : public ::testing::Test {
+class FindTest : public testing::WindowTest {
  protected:
   void SetUp() override {
     w.Open(w.folder.Write("six.njb", SixTrackFile()));
@@ -160,32 +165,26 @@ class FindTest : public ::testing::Test {
   // Types `text` into the field and lets the pause before the search pass,
   // as a user's typing would.
   void Type(const QString& text) {
-    f.FindEdit->setFocus();
-    f.FindEdit->selectAll();
+    ui.FindEdit->setFocus();
+    ui.FindEdit->selectAll();
     bool ascii = true;
     for (QChar c : text) ascii = ascii && c.unicode() < 0x80;
     if (text.isEmpty()) {
-      QTest::keyClick(f.FindEdit, Qt::Key_Backspace);
+      QTest::keyClick(ui.FindEdit, Qt::Key_Backspace);
     } else if (ascii) {
-      QTest::keyClicks(f.FindEdit, text);
+      QTest::keyClicks(ui.FindEdit, text);
     } else {
-      f.FindEdit->insert(text);  // as an input method puts in what has no key
+      ui.FindEdit->insert(text);  // as an input method puts in what has no key
     }
-    ASSERT_EQ(f.FindEdit->text(), text);
-    QTest::qWait(TMainForm::kFindDelayMs + 50);
+    ASSERT_EQ(ui.FindEdit->text(), text);
+    QTest::qWait(FindBar::kDelayMs + 50);
     QCoreApplication::processEvents();
   }
 
-  QStringList Column(Page page, int column) const { return PageColumn(f, page, column); }
-  QStringList Titles() const { return Column(Page::Tracks, 1); }
-
   void Export(bool html, const std::string& path) {
     w.dialogs.saveAnswers.push_back(QString::fromStdString(path));
-    (html ? f.HTMLSB : f.ExportSB)->click();
+    (html ? ui.HTMLSB : ui.ExportSB)->click();
   }
-
-  WindowUnderTest w;
-  TMainForm& f = *w.form;
 };
 
 TEST_F(FindTest, EveryWordMustStandInSomeCellWhateverItsCaseAndAccents) {
@@ -220,70 +219,71 @@ TEST_F(FindTest, EveryWordMustStandInSomeCellWhateverItsCaseAndAccents) {
   for (const Case& c : cases) {
     Type(c.typed);
     EXPECT_EQ(Titles(), c.titles) << c.typed.toStdString();
-    EXPECT_EQ(f.StatusText(0), QStringLiteral("Tracks: %1 of 6").arg(c.titles.size()))
+    EXPECT_EQ(ui.StatusText(0), QStringLiteral("Tracks: %1 of 6").arg(c.titles.size()))
         << c.typed.toStdString();
   }
   // Blanks alone find everything: the table and its text are as before.
   Type("   ");
   EXPECT_EQ(Titles(), all);
-  EXPECT_EQ(f.StatusText(0), "Tracks: 6");
+  EXPECT_EQ(ui.StatusText(0), "Tracks: 6");
 }
 
 TEST_F(FindTest, StatusTextsCountTheShownRowsOfEveryTableAndReturnWhenTheFieldEmpties) {
-  const QString before[] = {f.StatusText(0), f.StatusText(1), f.StatusText(2), f.StatusText(3),
-                            f.StatusText(4)};
+  const QString before[] = {ui.StatusText(0), ui.StatusText(1), ui.StatusText(2), ui.StatusText(3),
+                            ui.StatusText(4)};
   EXPECT_EQ(before[0], "Tracks: 6");
   EXPECT_EQ(before[1], "Albums: 4");
   EXPECT_EQ(before[2], "Artists: 4");
   EXPECT_EQ(before[3], "Genres: 3");
   Type("jazz");
-  EXPECT_EQ(f.StatusText(0), "Tracks: 3 of 6");
+  EXPECT_EQ(ui.StatusText(0), "Tracks: 3 of 6");
   // The tables of the other pages follow while the window is idle.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return f.StatusText(3) == "Genres: 1 of 3"; }, 2000));
-  EXPECT_EQ(f.StatusText(1), "Albums: 2 of 4");
-  EXPECT_EQ(f.StatusText(2), "Artists: 2 of 4");
-  EXPECT_EQ(f.StatusText(4), before[4]);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ui.StatusText(3) == "Genres: 1 of 3"; }, 2000));
+  EXPECT_EQ(ui.StatusText(1), "Albums: 2 of 4");
+  EXPECT_EQ(ui.StatusText(2), "Artists: 2 of 4");
+  EXPECT_EQ(ui.StatusText(4), before[4]);
   Type("");
   QTest::qWait(50);
-  for (int panel = 0; panel < 5; ++panel) EXPECT_EQ(f.StatusText(panel), before[panel]) << panel;
+  for (int panel = 0; panel < 5; ++panel) EXPECT_EQ(ui.StatusText(panel), before[panel]) << panel;
   // The progress bar sits right of the panels, wide or narrow.
   int right = 0;
-  for (int panel = 0; panel < 4; ++panel) right = std::max(right, f.StatusPanels[panel]->geometry().right());
-  EXPECT_GT(f.ProgBar->x(), right);
+  for (int panel = 0; panel < 4; ++panel) right = std::max(right, ui.StatusPanels[panel]->geometry().right());
+  EXPECT_GT(ui.ProgBar->x(), right);
 }
 
 TEST_F(FindTest, EscapeInTheFieldClearsTheFindAtOnce) {
   Type("homogenic");
-  ASSERT_EQ(f.ModelOfPage(0)->rowCount(), 2);
-  QTest::keyClick(f.FindEdit, Qt::Key_Escape);
+  ASSERT_EQ(ui.ModelOfPage(0)->rowCount(), 2);
+  QTest::keyClick(ui.FindEdit, Qt::Key_Escape);
   // No pause: the whole table is back before any timer could run.
-  EXPECT_TRUE(f.FindEdit->text().isEmpty());
-  EXPECT_EQ(f.ModelOfPage(0)->rowCount(), 6);
-  EXPECT_EQ(f.StatusText(0), "Tracks: 6");
+  EXPECT_TRUE(ui.FindEdit->text().isEmpty());
+  EXPECT_EQ(ui.ModelOfPage(0)->rowCount(), 6);
+  EXPECT_EQ(ui.StatusText(0), "Tracks: 6");
 }
 
 TEST_F(FindTest, EscapeInANarrowedTableClearsTheFindAsInTheField) {
   Type("homogenic");
-  ASSERT_EQ(f.TrackModel->rowCount(), 2);
-  f.TrackListView->setFocus();
-  QTest::keyClick(f.TrackListView, Qt::Key_Escape);
-  EXPECT_TRUE(f.FindEdit->text().isEmpty());
-  EXPECT_EQ(f.TrackModel->rowCount(), 6);
-  EXPECT_EQ(f.StatusText(0), "Tracks: 6");
-  EXPECT_EQ(QApplication::focusWidget(), f.TrackListView);
+  ASSERT_EQ(ui.TrackModel->rowCount(), 2);
+  ui.TrackListView->setFocus();
+  QTest::keyClick(ui.TrackListView, Qt::Key_Escape);
+  EXPECT_TRUE(ui.FindEdit->text().isEmpty());
+  EXPECT_EQ(ui.TrackModel->rowCount(), 6);
+  EXPECT_EQ(ui.StatusText(0), "Tracks: 6");
+  EXPECT_EQ(QApplication::focusWidget(), ui.TrackListView);
   // On the other tables too, once the window is idle.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !f.ModelOfPage(TabIndexOf(Page::Genres))->Narrowed(); }, 2000));
-  EXPECT_EQ(f.StatusText(3), "Genres: 3");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !ui.ModelOfPage(TabIndexOf(Page::Genres))->Narrowed(); }, 2000));
+  EXPECT_EQ(ui.StatusText(3), "Genres: 3");
 }
 
 // The title of the table's current row, and whether it is the one row
 // selected; "" when no row is current.
 QString CurrentTitle(const TMainForm& f) {
-  const QModelIndex current = f.TrackListView->currentIndex();
+  const testing::WindowParts ui(f);
+  const QModelIndex current = ui.TrackListView->currentIndex();
   if (!current.isValid()) return {};
-  const QModelIndexList rows = f.TrackListView->selectionModel()->selectedRows();
+  const QModelIndexList rows = ui.TrackListView->selectionModel()->selectedRows();
   if (rows.size() != 1 || rows[0].row() != current.row()) return QStringLiteral("(not selected)");
-  return f.TrackModel->index(current.row(), 1).data().toString();
+  return ui.TrackModel->index(current.row(), 1).data().toString();
 }
 
 TEST_F(FindTest, ClearingAFindKeepsTheUsersRowCurrentAndSelected) {
@@ -302,10 +302,10 @@ TEST_F(FindTest, ClearingAFindKeepsTheUsersRowCurrentAndSelected) {
       {"chosen while narrowed, then sorted", "Hunter", "CAFE SOCIETY", true, "CAFE SOCIETY"},
   };
   const auto makeCurrent = [&](const QString& title) {
-    for (int row = 0; row < f.TrackModel->rowCount(); ++row)
-      if (f.TrackModel->index(row, 1).data().toString() == title) {
-        f.TrackListView->selectionModel()->setCurrentIndex(
-            f.TrackModel->index(row, 1), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    for (int row = 0; row < ui.TrackModel->rowCount(); ++row)
+      if (ui.TrackModel->index(row, 1).data().toString() == title) {
+        ui.TrackListView->selectionModel()->setCurrentIndex(
+            ui.TrackModel->index(row, 1), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         return;
       }
     FAIL() << title.toStdString();
@@ -315,15 +315,15 @@ TEST_F(FindTest, ClearingAFindKeepsTheUsersRowCurrentAndSelected) {
     makeCurrent(c.chosenBefore);
     ASSERT_EQ(CurrentTitle(f), c.chosenBefore) << c.what;
     Type("jazz");
-    ASSERT_EQ(f.TrackModel->rowCount(), 3) << c.what;
+    ASSERT_EQ(ui.TrackModel->rowCount(), 3) << c.what;
     if (c.chosenBefore == "So What") {
       ASSERT_EQ(CurrentTitle(f), "So What");
     }
     if (!c.chosenWhileNarrowed.isEmpty()) makeCurrent(c.chosenWhileNarrowed);
-    if (c.sortWhileNarrowed) emit f.TrackListView->horizontalHeader()->sectionClicked(1);
-    f.TrackListView->setFocus();
-    QTest::keyClick(f.TrackListView, Qt::Key_Escape);
-    ASSERT_EQ(f.TrackModel->rowCount(), 6) << c.what;
+    if (c.sortWhileNarrowed) emit ui.TrackListView->horizontalHeader()->sectionClicked(1);
+    ui.TrackListView->setFocus();
+    QTest::keyClick(ui.TrackListView, Qt::Key_Escape);
+    ASSERT_EQ(ui.TrackModel->rowCount(), 6) << c.what;
     EXPECT_EQ(CurrentTitle(f), c.expected) << c.what;
   }
 }
@@ -339,26 +339,27 @@ TEST(FindSelectionTest, TheUsersRowComesBackIntoView) {
   }
   w.Open(w.folder.Write("many.njb", tracks));
   TMainForm& f = *w.form;
-  ASSERT_EQ(f.TrackModel->rowCount(), 400);
+  const testing::WindowParts& ui = w.ui;
+  ASSERT_EQ(ui.TrackModel->rowCount(), 400);
   f.resize(700, 400);
   QCoreApplication::processEvents();
-  const QModelIndex far = f.TrackModel->index(350, 1);
-  f.TrackListView->selectionModel()->setCurrentIndex(
+  const QModelIndex far = ui.TrackModel->index(350, 1);
+  ui.TrackListView->selectionModel()->setCurrentIndex(
       far, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-  f.TrackListView->scrollToTop();
+  ui.TrackListView->scrollToTop();
   // A find that shows only other rows, the view scrolled to its top, then
   // the find cleared.
-  f.FindEdit->setText(QStringLiteral("near"));
+  ui.FindEdit->setText(QStringLiteral("near"));
   f.ApplyFind();
-  ASSERT_LT(f.TrackModel->rowCount(), 400);
-  f.TrackListView->scrollToTop();
-  f.FindEdit->setFocus();
-  QTest::keyClick(f.FindEdit, Qt::Key_Escape);
-  ASSERT_EQ(f.TrackModel->rowCount(), 400);
+  ASSERT_LT(ui.TrackModel->rowCount(), 400);
+  ui.TrackListView->scrollToTop();
+  ui.FindEdit->setFocus();
+  QTest::keyClick(ui.FindEdit, Qt::Key_Escape);
+  ASSERT_EQ(ui.TrackModel->rowCount(), 400);
   QCoreApplication::processEvents();
-  ASSERT_EQ(f.TrackListView->currentIndex().row(), 350);
-  const QRect cell = f.TrackListView->visualRect(f.TrackListView->currentIndex());
-  EXPECT_TRUE(f.TrackListView->viewport()->rect().contains(cell)) << cell.y();
+  ASSERT_EQ(ui.TrackListView->currentIndex().row(), 350);
+  const QRect cell = ui.TrackListView->visualRect(ui.TrackListView->currentIndex());
+  EXPECT_TRUE(ui.TrackListView->viewport()->rect().contains(cell)) << cell.y();
 }
 
 TEST(FindPauseTest, NoPauseWhileSearchesAreCheapElseAboutWhatTheLastOneTook) {
@@ -369,14 +370,14 @@ TEST(FindPauseTest, NoPauseWhileSearchesAreCheapElseAboutWhatTheLastOneTook) {
 }
 
 TEST_F(FindTest, ACheapSearchFollowsTheKeyAtTheNextTurnWithoutAPause) {
-  f.FindEdit->setFocus();
-  QTest::keyClicks(f.FindEdit, QStringLiteral("jazz"));
+  ui.FindEdit->setFocus();
+  QTest::keyClicks(ui.FindEdit, QStringLiteral("jazz"));
   QCoreApplication::processEvents();
-  EXPECT_EQ(f.TrackModel->rowCount(), 3);
-  EXPECT_EQ(f.StatusText(0), "Tracks: 3 of 6");
-  QTest::keyClicks(f.FindEdit, QStringLiteral(" blue"));
+  EXPECT_EQ(ui.TrackModel->rowCount(), 3);
+  EXPECT_EQ(ui.StatusText(0), "Tracks: 3 of 6");
+  QTest::keyClicks(ui.FindEdit, QStringLiteral(" blue"));
   QCoreApplication::processEvents();
-  EXPECT_EQ(f.TrackModel->rowCount(), 2);
+  EXPECT_EQ(ui.TrackModel->rowCount(), 2);
 }
 
 // Many tracks, so that the filter made aside after the load is still in the
@@ -393,6 +394,7 @@ std::string ManyTracks(int count, const std::string& genre) {
 TEST(FindAsideTest, TheFilterMadeAfterTheLoadFollowsASortAndANewLoad) {
   WindowUnderTest w;
   TMainForm& f = *w.form;
+  const testing::WindowParts& ui = w.ui;
   const std::string first = w.folder.Write("first.njb", ManyTracks(30000, "Pop"));
   const std::string second = w.folder.Write("second.njb", ManyTracks(20000, "Jazz"));
   const FindQuery query("song 12 artist 3");
@@ -402,18 +404,18 @@ TEST(FindAsideTest, TheFilterMadeAfterTheLoadFollowsASortAndANewLoad) {
     return fresh.Search(query).rows;
   };
   const auto found = [&] {
-    const auto rows = f.TrackModel->ShownRows();
+    const auto rows = ui.TrackModel->ShownRows();
     return rows ? std::vector<std::uint32_t>(rows->begin(), rows->end()) : std::vector<std::uint32_t>();
   };
   const auto find = [&](const char* text) {
-    f.FindEdit->setText(QString::fromLatin1(text));
+    ui.FindEdit->setText(QString::fromLatin1(text));
     f.ApplyFind();
     const bool narrowed = *text != 0;
-    return QTest::qWaitFor([&] { return f.TrackModel->Narrowed() == narrowed; }, 5000);
+    return QTest::qWaitFor([&] { return ui.TrackModel->Narrowed() == narrowed; }, 5000);
   };
   w.Open(first);
-  emit f.TrackListView->horizontalHeader()->sectionClicked(1);  // Title, at once after the load
-  ASSERT_EQ(f.TrackModel->HeaderImage(1), kAscending);
+  emit ui.TrackListView->horizontalHeader()->sectionClicked(1);  // Title, at once after the load
+  ASSERT_EQ(ui.TrackModel->HeaderImage(1), kAscending);
   ASSERT_TRUE(find("song 12 artist 3"));
   ASSERT_FALSE(expected().empty());
   EXPECT_EQ(found(), expected());
@@ -423,7 +425,7 @@ TEST(FindAsideTest, TheFilterMadeAfterTheLoadFollowsASortAndANewLoad) {
   w.Open(first);  // a load at once after another
   ASSERT_TRUE(find("song 12 artist 3"));
   EXPECT_EQ(found(), expected());
-  const auto* genres = f.ModelOfPage(TabIndexOf(Page::Genres));
+  const auto* genres = ui.ModelOfPage(TabIndexOf(Page::Genres));
   EXPECT_EQ(genres->Table().RowCount(), 1u);
   EXPECT_EQ(genres->Table().Text(0, 0), "Pop");
 }
@@ -432,13 +434,13 @@ TEST_F(FindTest, AHeaderClickSortsTheWholeTableAndTheFindStillApplies) {
   Type("jazz");
   ASSERT_EQ(Titles(), QStringList({"So What", "Blue in Green", "CAFE SOCIETY"}));
   // Select a row; it stays selected through the sort.
-  f.TrackListView->setCurrentIndex(f.TrackModel->index(0, 1));
-  emit f.TrackListView->horizontalHeader()->sectionClicked(1);  // Title, ascending
-  EXPECT_EQ(f.TrackModel->HeaderImage(1), kAscending);
+  ui.TrackListView->setCurrentIndex(ui.TrackModel->index(0, 1));
+  emit ui.TrackListView->horizontalHeader()->sectionClicked(1);  // Title, ascending
+  EXPECT_EQ(ui.TrackModel->HeaderImage(1), kAscending);
   EXPECT_EQ(Titles(), QStringList({"Blue in Green", "CAFE SOCIETY", "So What"}));
-  EXPECT_EQ(f.TrackListView->currentIndex().data().toString(), "So What");
-  EXPECT_EQ(f.StatusText(0), "Tracks: 3 of 6");
-  emit f.TrackListView->horizontalHeader()->sectionClicked(1);  // descending
+  EXPECT_EQ(ui.TrackListView->currentIndex().data().toString(), "So What");
+  EXPECT_EQ(ui.StatusText(0), "Tracks: 3 of 6");
+  emit ui.TrackListView->horizontalHeader()->sectionClicked(1);  // descending
   EXPECT_EQ(Titles(), QStringList({"So What", "CAFE SOCIETY", "Blue in Green"}));
   // A longer word narrows the sorted table and keeps its order.
   Type("jazz so");
@@ -452,7 +454,7 @@ TEST_F(FindTest, AHeaderClickSortsTheWholeTableAndTheFindStillApplies) {
 TEST_F(FindTest, ASwitchedToPageShowsTheSameFindOnItsTable) {
   QStringList statistics;
   for (int i = 0; i < static_cast<int>(kStatisticsLabelCount); ++i)
-    statistics << f.StatisticsLabel(i)->text();
+    statistics << ui.StatisticsLabel(i)->text();
   Type("jazz");
   struct Case {
     Page page;
@@ -464,41 +466,41 @@ TEST_F(FindTest, ASwitchedToPageShowsTheSameFindOnItsTable) {
       {Page::Tracks, {"Kind of Blue", "Kind of Blue", QString::fromLatin1("Jazz Caf\xE9")}},
   };
   for (const Case& c : cases) {
-    f.PageControl->setCurrentIndex(TabIndexOf(c.page));
+    ui.PageControl->setCurrentIndex(TabIndexOf(c.page));
     // At once, without waiting for the window to be idle.
     EXPECT_EQ(Column(c.page, 0), c.captions) << static_cast<int>(c.page);
   }
   // A new text typed on another page reaches the track table too.
-  f.PageControl->setCurrentIndex(TabIndexOf(Page::Genres));
+  ui.PageControl->setCurrentIndex(TabIndexOf(Page::Genres));
   Type("pop");
   EXPECT_EQ(Column(Page::Genres, 0), QStringList({"Pop"}));
-  f.PageControl->setCurrentIndex(TabIndexOf(Page::Tracks));
+  ui.PageControl->setCurrentIndex(TabIndexOf(Page::Tracks));
   EXPECT_EQ(Titles(), QStringList({QString::fromLatin1("J\xF3ga"), "Hunter"}));
   // The statistics count the found tracks and say so; with the field empty
   // they are again the load's, label for label.
-  f.PageControl->setCurrentIndex(kStatisticPage);
-  EXPECT_EQ(f.StatisticsLabel(1)->text(), QStringLiteral("MP3: \t2 \t(100.00 %)   \tWMA: \t0 \t(0.00 %)"));
-  EXPECT_TRUE(f.StatisticsFoundLabel->isVisible());
-  EXPECT_EQ(f.StatisticsFoundLabel->text(), "Statistics of 2 found tracks");
+  ui.PageControl->setCurrentIndex(kStatisticPage);
+  EXPECT_EQ(ui.StatisticsLabel(1)->text(), QStringLiteral("MP3: \t2 \t(100.00 %)   \tWMA: \t0 \t(0.00 %)"));
+  EXPECT_TRUE(ui.StatisticsFoundLabel->isVisible());
+  EXPECT_EQ(ui.StatisticsFoundLabel->text(), "Statistics of 2 found tracks");
   // Shown whole, with the figures moved below it.
-  EXPECT_GE(f.StatisticsFoundLabel->width(), f.StatisticsFoundLabel->sizeHint().width());
-  const QWidget* firstBox = f.StatisticsLabel(1)->parentWidget();
-  EXPECT_GT(firstBox->y(), f.StatisticsFoundLabel->geometry().bottom());
-  f.PageControl->setCurrentIndex(TabIndexOf(Page::Tracks));
+  EXPECT_GE(ui.StatisticsFoundLabel->width(), ui.StatisticsFoundLabel->sizeHint().width());
+  const QWidget* firstBox = ui.StatisticsLabel(1)->parentWidget();
+  EXPECT_GT(firstBox->y(), ui.StatisticsFoundLabel->geometry().bottom());
+  ui.PageControl->setCurrentIndex(TabIndexOf(Page::Tracks));
   Type("");
-  f.PageControl->setCurrentIndex(kStatisticPage);
+  ui.PageControl->setCurrentIndex(kStatisticPage);
   for (int i = 0; i < static_cast<int>(kStatisticsLabelCount); ++i)
-    EXPECT_EQ(f.StatisticsLabel(i)->text(), statistics[i]) << i;
-  EXPECT_FALSE(f.StatisticsFoundLabel->isVisible());
+    EXPECT_EQ(ui.StatisticsLabel(i)->text(), statistics[i]) << i;
+  EXPECT_FALSE(ui.StatisticsFoundLabel->isVisible());
 }
 
 TEST_F(FindTest, ANewLoadShowsTheFindOnTheNewCatalogue) {
   Type("jazz");
-  ASSERT_EQ(f.TrackModel->rowCount(), 3);
+  ASSERT_EQ(ui.TrackModel->rowCount(), 3);
   w.Open(w.folder.Write("three.njb", testing::ThreeTrackFile()));  // Jazz twice, Rock once
-  EXPECT_EQ(f.TrackModel->rowCount(), 2);
-  EXPECT_EQ(f.StatusText(0), "Tracks: 2 of 3");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return f.StatusText(3) == "Genres: 1 of 2"; }, 2000));
+  EXPECT_EQ(ui.TrackModel->rowCount(), 2);
+  EXPECT_EQ(ui.StatusText(0), "Tracks: 2 of 3");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ui.StatusText(3) == "Genres: 1 of 2"; }, 2000));
 }
 
 // The lines of `bytes`, each with its line end.
@@ -514,7 +516,7 @@ std::vector<std::string> Lines(const std::string& bytes) {
 }
 
 TEST_F(FindTest, ExportsWriteTheShownRowsInTheShownOrder) {
-  emit f.TrackListView->horizontalHeader()->sectionClicked(1);  // by Title
+  emit ui.TrackListView->horizontalHeader()->sectionClicked(1);  // by Title
   // The whole table first, as it is exported without a find.
   Export(false, w.folder.File("whole.txt"));
   Export(true, w.folder.File("whole.htm"));
@@ -561,22 +563,22 @@ TEST_F(FindTest, ExportsWriteTheShownRowsInTheShownOrder) {
 }
 
 TEST_F(FindTest, AFindThatShowsNoRowExportsTheHeaderAlone) {
-  f.PageControl->setCurrentIndex(TabIndexOf(Page::Genres));
+  ui.PageControl->setCurrentIndex(TabIndexOf(Page::Genres));
   Type("nothing like it");
-  ASSERT_EQ(f.ModelOfPage(TabIndexOf(Page::Genres))->rowCount(), 0);
-  EXPECT_EQ(f.StatusText(3), "Genres: 0 of 3");
-  EXPECT_TRUE(f.ExportSB->isEnabled());
+  ASSERT_EQ(ui.ModelOfPage(TabIndexOf(Page::Genres))->rowCount(), 0);
+  EXPECT_EQ(ui.StatusText(3), "Genres: 0 of 3");
+  EXPECT_TRUE(ui.ExportSB->isEnabled());
   Export(false, w.folder.File("none.txt"));
   EXPECT_EQ(ReadBytes(w.folder.File("none.txt")), "Genre\tArtist\tAlbum\tTracks\tLength\tFilesize [kB]\r\n");
 }
 
 TEST_F(FindTest, CsvJsonAndTheClipboardTakeTheShownRowsToo) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
-  emit f.TrackListView->horizontalHeader()->sectionClicked(1);  // by Title
+  emit ui.TrackListView->horizontalHeader()->sectionClicked(1);  // by Title
   const auto exportAs = [&](const std::string& name, int filter) {
     w.dialogs.saveAnswers.push_back(QString::fromStdString(w.folder.File(name)));
     w.dialogs.saveFilters.push_back(filter);
-    f.ExportSB->click();
+    ui.ExportSB->click();
     return ReadBytes(w.folder.File(name));
   };
   const std::string wholeCsv = exportAs("whole.csv", 1);
@@ -607,7 +609,7 @@ TEST_F(FindTest, CsvJsonAndTheClipboardTakeTheShownRowsToo) {
   const std::string text = exportAs("jazz.txt", 0);
   QString expected = FromCp1252(text);
   expected.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  f.TrackListView->setFocus();
+  ui.TrackListView->setFocus();
   QTest::keyClick(f.windowHandle(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
   EXPECT_EQ(QGuiApplication::clipboard()->text(), expected);
   EXPECT_EQ(QGuiApplication::clipboard()->text().count(QLatin1Char('\n')), 4);  // the header and three rows

@@ -45,14 +45,14 @@ void ExpectPanelShowsItsText(const QLabel* panel) {
 
 TEST(FitTest, StatusPanelsOfAMillionTracksShowTheirWholeText) {
   WindowUnderTest w;
-  TMainForm& f = *w.form;
+  const testing::WindowParts& ui = w.ui;
   // What a load of 1,000,000 generated tracks writes (gen-cache --tracks 1000000).
   const QString texts[] = {QStringLiteral("Tracks: 1000000"), QStringLiteral("Albums: 47815"),
                            QStringLiteral("Artists: 14735"), QStringLiteral("Genres: 33")};
-  for (int i = 0; i < 4; ++i) f.SetStatusText(i, texts[i]);
+  for (int i = 0; i < 4; ++i) ui.StatusBar->SetText(i, texts[i]);
   int right = 0;
   for (int i = 0; i < 4; ++i) {
-    const QLabel* panel = f.StatusPanels[static_cast<std::size_t>(i)];
+    const QLabel* panel = ui.StatusPanels[static_cast<std::size_t>(i)];
     EXPECT_EQ(panel->text(), texts[i]);
     ExpectPanelShowsItsText(panel);
     EXPECT_GE(panel->width(), 78) << i;
@@ -60,27 +60,27 @@ TEST(FitTest, StatusPanelsOfAMillionTracksShowTheirWholeText) {
     right = panel->geometry().right() + 1;
   }
   // A text that fits keeps the design width.
-  EXPECT_EQ(f.StatusPanels[3]->width(), 78);
-  EXPECT_EQ(f.StatusPanels[3]->x(), f.StatusPanels[2]->geometry().right() + 3);
+  EXPECT_EQ(ui.StatusPanels[3]->width(), 78);
+  EXPECT_EQ(ui.StatusPanels[3]->x(), ui.StatusPanels[2]->geometry().right() + 3);
   // The progress bar starts 4 pixels after the four panels and stops 20 short
   // of the bar's end.
-  const int w4 = f.StatusPanels[3]->geometry().right() + 3;
+  const int w4 = ui.StatusPanels[3]->geometry().right() + 3;
   EXPECT_GT(w4, 320);
-  EXPECT_EQ(f.ProgBar->geometry(), QRect(w4 + 4, 4, f.StatusBar->width() - w4 - 20, 13));
-  EXPECT_GE(f.ProgBar->x(), f.StatusPanels[3]->geometry().right());
+  EXPECT_EQ(ui.ProgBar->geometry(), QRect(w4 + 4, 4, ui.StatusBar->width() - w4 - 20, 13));
+  EXPECT_GE(ui.ProgBar->x(), ui.StatusPanels[3]->geometry().right());
 
   // Back to short texts: back to 80 pixels each.
-  for (int i = 0; i < 4; ++i) f.SetStatusText(i, QStringLiteral("Tracks: 3"));
+  for (int i = 0; i < 4; ++i) ui.StatusBar->SetText(i, QStringLiteral("Tracks: 3"));
   for (int i = 0; i < 4; ++i)
-    EXPECT_EQ(f.StatusPanels[static_cast<std::size_t>(i)]->geometry(), QRect(80 * i, 2, 78, 17));
-  EXPECT_EQ(f.ProgBar->geometry(), QRect(324, 4, f.StatusBar->width() - 340, 13));
+    EXPECT_EQ(ui.StatusPanels[static_cast<std::size_t>(i)]->geometry(), QRect(80 * i, 2, 78, 17));
+  EXPECT_EQ(ui.ProgBar->geometry(), QRect(324, 4, ui.StatusBar->width() - 340, 13));
 }
 
 TEST(FitTest, AHundredThousandTracksAreReadWholeToo) {
   WindowUnderTest w;
   for (const char* text : {"Tracks: 100000", "Tracks: 99999", "Albums: 100000", "Tracks: 4294967295"}) {
-    w.form->SetStatusText(0, QString::fromLatin1(text));
-    ExpectPanelShowsItsText(w.form->StatusPanels[0]);
+    w.ui.StatusBar->SetText(0, QString::fromLatin1(text));
+    ExpectPanelShowsItsText(w.ui.StatusPanels[0]);
   }
 }
 
@@ -92,43 +92,44 @@ TEST(FitTest, AHundredThousandTracksAreReadWholeToo) {
 TEST(FitTest, NarrowedCountsOfAMillionTracksGiveWayInOrderAndStayReadable) {
   WindowUnderTest w;
   TMainForm& f = *w.form;
+  const testing::WindowParts& ui = w.ui;
   const QString whole[] = {QStringLiteral("Tracks: 118952 of 1000000"),
                            QStringLiteral("Albums: 2964 of 47918"), QStringLiteral("Artists: 130 of 14785"),
                            QStringLiteral("Genres: 0 of 33")};
   const QString tight[] = {QStringLiteral("Tracks: 118952/1000000"), QStringLiteral("Albums: 2964/47918"),
                            QStringLiteral("Artists: 130/14785"), QStringLiteral("Genres: 0/33")};
-  for (int i = 0; i < 4; ++i) f.SetStatusText(i, whole[i], tight[i]);
+  for (int i = 0; i < 4; ++i) ui.StatusBar->SetText(i, whole[i], tight[i]);
 
   const auto expectSideBySide = [&](const char* what, bool designWidth = true) {
     int right = 0;
     for (std::size_t i = 0; i < 4; ++i) {
-      const QLabel* panel = f.StatusPanels[i];
+      const QLabel* panel = ui.StatusPanels[i];
       EXPECT_GE(panel->x(), right) << what << " " << i;
       if (designWidth) {
         EXPECT_GE(panel->width(), 78) << what << " " << i;
       }
       right = panel->geometry().right() + 1;
-      EXPECT_EQ(f.StatusText(static_cast<int>(i)), whole[i]) << what;
+      EXPECT_EQ(ui.StatusText(static_cast<int>(i)), whole[i]) << what;
       QAccessibleInterface* a = QAccessible::queryAccessibleInterface(const_cast<QLabel*>(panel));
       ASSERT_NE(a, nullptr);
       EXPECT_EQ(a->text(QAccessible::Name), whole[i]) << what << " " << i;
       EXPECT_EQ(panel->toolTip(), panel->text() == whole[i] ? QString() : whole[i]) << what << " " << i;
     }
-    EXPECT_LE(right + 22, f.StatusBar->width()) << what;
-    EXPECT_LE(right, f.SizeGrip->x()) << what;
-    EXPECT_GE(f.ProgBar->x(), right) << what;
-    EXPECT_GE(f.ProgBar->width(), 0) << what;
+    EXPECT_LE(right + 22, ui.StatusBar->width()) << what;
+    EXPECT_LE(right, ui.SizeGrip->x()) << what;
+    EXPECT_GE(ui.ProgBar->x(), right) << what;
+    EXPECT_GE(ui.ProgBar->width(), 0) << what;
   };
 
   // The default width has no room for the whole texts.
   int wholeWidth = 0;
   for (const QString& text : whole)
     wholeWidth +=
-        f.StatusPanels[0]->fontMetrics().horizontalAdvance(text) + 2 * f.StatusPanels[0]->frameWidth() + 10;
-  ASSERT_GT(wholeWidth + 24, f.StatusBar->width());
+        ui.StatusPanels[0]->fontMetrics().horizontalAdvance(text) + 2 * ui.StatusPanels[0]->frameWidth() + 10;
+  ASSERT_GT(wholeWidth + 24, ui.StatusBar->width());
   for (std::size_t i = 0; i < 4; ++i) {
-    EXPECT_EQ(f.StatusPanels[i]->text(), tight[i]) << i;
-    ExpectPanelShowsItsText(f.StatusPanels[i]);
+    EXPECT_EQ(ui.StatusPanels[i]->text(), tight[i]) << i;
+    ExpectPanelShowsItsText(ui.StatusPanels[i]);
   }
   expectSideBySide("default width");
 
@@ -136,8 +137,8 @@ TEST(FitTest, NarrowedCountsOfAMillionTracksGiveWayInOrderAndStayReadable) {
   f.resize(900, f.height());
   QCoreApplication::processEvents();
   for (std::size_t i = 0; i < 4; ++i) {
-    EXPECT_EQ(f.StatusPanels[i]->text(), whole[i]) << i;
-    ExpectPanelShowsItsText(f.StatusPanels[i]);
+    EXPECT_EQ(ui.StatusPanels[i]->text(), whole[i]) << i;
+    ExpectPanelShowsItsText(ui.StatusPanels[i]);
   }
   expectSideBySide("wide");
 
@@ -147,8 +148,8 @@ TEST(FitTest, NarrowedCountsOfAMillionTracksGiveWayInOrderAndStayReadable) {
   QCoreApplication::processEvents();
   int dropped = 0;
   for (std::size_t i = 0; i < 4; ++i) {
-    const QString text = f.StatusPanels[i]->text();
-    ExpectPanelShowsItsText(f.StatusPanels[i]);
+    const QString text = ui.StatusPanels[i]->text();
+    ExpectPanelShowsItsText(ui.StatusPanels[i]);
     if (text == tight[i]) continue;
     ++dropped;
     const QString noWord = tight[i].mid(tight[i].indexOf(QStringLiteral(": ")) + 2);
@@ -159,8 +160,8 @@ TEST(FitTest, NarrowedCountsOfAMillionTracksGiveWayInOrderAndStayReadable) {
 
   // An ordinary count never takes a tight form.
   f.resize(512, f.height());
-  f.SetStatusText(0, QStringLiteral("Tracks: 1000000"));
-  EXPECT_EQ(f.StatusPanels[0]->text(), "Tracks: 1000000");
+  ui.StatusBar->SetText(0, QStringLiteral("Tracks: 1000000"));
+  EXPECT_EQ(ui.StatusPanels[0]->text(), "Tracks: 1000000");
 }
 
 // Rows for a catalogue of `n` tracks: codecs split among the four classes,
@@ -189,7 +190,8 @@ TrackTable Catalogue(std::size_t n) {
 // Every label's whole text lies inside its box, below the title and frame
 // line, and the boxes keep their places and order.
 void ExpectStatisticsShownWhole(TMainForm& f, const char* what) {
-  QWidget* content = f.ScrollBox2->widget();
+  const testing::WindowParts ui(f);
+  QWidget* content = ui.ScrollBox2->widget();
   const auto boxes = content->findChildren<QGroupBox*>(QString(), Qt::FindDirectChildrenOnly);
   ASSERT_EQ(boxes.size(), 11);
   const int tops[] = {8, 78, 128, 178, 228, 278, 328, 398, 468, 518, 568};
@@ -222,30 +224,32 @@ void ExpectStatisticsShownWhole(TMainForm& f, const char* what) {
 TEST(FitTest, StatisticsOfAMillionTracksAreShownWhole) {
   WindowUnderTest w;
   TMainForm& f = *w.form;
+  const testing::WindowParts& ui = w.ui;
   ExpectStatisticsShownWhole(f, "empty");
-  EXPECT_EQ(f.ScrollBox2->widget()->findChild<QGroupBox*>("CodecGroupBox")->width(), 443);
+  EXPECT_EQ(ui.ScrollBox2->widget()->findChild<QGroupBox*>("CodecGroupBox")->width(), 443);
 
   TrackTable tracks = Catalogue(1000000);
   tracks.TotalSeconds = 180 * 1000000LL;
   tracks.TotalBytes = 4096000 * 1000000LL;
   const StatisticsTexts texts = BuildStatisticsTexts(tracks);
   ASSERT_EQ(texts[1], "MP3: \t250000 \t(25.00 %)   \tWMA: \t250000 \t(25.00 %)");
-  f.ShowStatistics(texts);
+  ui.ScrollBox2->Show(texts);
   ExpectStatisticsShownWhole(f, "a million tracks");
-  EXPECT_GT(f.StatisticsLabel(1)->width(), 443 - 16);  // the line that was cut
+  EXPECT_GT(ui.StatisticsLabel(1)->width(), 443 - 16);  // the line that was cut
 
   // Even three tracks give a codec line wider than the design's box.
-  f.ShowStatistics(BuildStatisticsTexts(Catalogue(3)));
+  ui.ScrollBox2->Show(BuildStatisticsTexts(Catalogue(3)));
   ExpectStatisticsShownWhole(f, "three tracks");
   // Without texts the boxes come back to their design width.
-  f.ShowStatistics(BuildStatisticsTexts(TrackTable()));
-  EXPECT_EQ(f.ScrollBox2->widget()->findChild<QGroupBox*>("CodecGroupBox")->width(), 443);
+  ui.ScrollBox2->Show(BuildStatisticsTexts(TrackTable()));
+  EXPECT_EQ(ui.ScrollBox2->widget()->findChild<QGroupBox*>("CodecGroupBox")->width(), 443);
   ExpectStatisticsShownWhole(f, "no texts");
 }
 
 TEST(FitTest, TheWidestFiguresTheStatisticsCanProduceAreShownWhole) {
   WindowUnderTest w;
   TMainForm& f = *w.form;
+  const testing::WindowParts& ui = w.ui;
   // Sizes and lengths are signed 32-bit in the file, so a million tracks
   // reach totals of +-2^31 * 10^6: the widest averages, bitrates and totals.
   TrackTable tracks = Catalogue(1000000);
@@ -256,7 +260,7 @@ TEST(FitTest, TheWidestFiguresTheStatisticsCanProduceAreShownWhole) {
                                 {extreme, 1}}) {
     tracks.TotalSeconds = seconds;
     tracks.TotalBytes = bytes;
-    f.ShowStatistics(BuildStatisticsTexts(tracks));
+    ui.ScrollBox2->Show(BuildStatisticsTexts(tracks));
     ExpectStatisticsShownWhole(f, "extreme totals");
   }
   // Each count and share at its widest at once, which no one catalogue gives.
@@ -271,7 +275,7 @@ TEST(FitTest, TheWidestFiguresTheStatisticsCanProduceAreShownWhole) {
   widest[13] = "Average Bitrate: \t-17179869184000.0  kbit/sec";
   widest[14] = "Length:     \t-596523235555  hours    -59  min    -59  sec";
   widest[15] = "Size: \t\t-2048000000000.0  MByte";
-  f.ShowStatistics(widest);
+  ui.ScrollBox2->Show(widest);
   ExpectStatisticsShownWhole(f, "widest");
 }
 

@@ -99,7 +99,7 @@ TEST(InfoTest, InfoButtonShowsTheDialogModallyUntilOk) {
   // The answer above comes from inside the dialog's own event loop; should it
   // not come, this closes the dialog so the test fails instead of hanging.
   QTimer::singleShot(5000, &info, [&] { info.reject(); });
-  w.form->InfoSB->click();
+  w.ui.InfoSB->click();
   EXPECT_TRUE(wasModal);
   EXPECT_FALSE(info.isVisible());
   EXPECT_EQ(info.result(), QDialog::Accepted);
@@ -156,7 +156,7 @@ void CloseHelp() {
 TEST(HelpTest, AMissingHelpFileIsReportedAndAPresentOneIsOpenedAtItsTopic) {
   NoInstalledHelp noInstalled;
   WindowUnderTest w;
-  w.form->HelpSB->click();
+  w.ui.HelpSB->click();
   ASSERT_EQ(w.dialogs.errors.size(), 1u);
   // The page the user can look for and every folder it was looked for in.
   const QString& missing = w.dialogs.errors[0];
@@ -173,7 +173,7 @@ TEST(HelpTest, AMissingHelpFileIsReportedAndAPresentOneIsOpenedAtItsTopic) {
   EXPECT_EQ(ShownHelp(), nullptr);
 
   WriteHelp(w.folder.File("help"), "beside");
-  w.form->HelpSB->click();
+  w.ui.HelpSB->click();
   EXPECT_EQ(w.dialogs.errors.size(), 1u);
   HelpWindow* help = ShownHelp();
   ASSERT_NE(help, nullptr);
@@ -187,7 +187,7 @@ TEST(HelpTest, AMissingHelpFileIsReportedAndAPresentOneIsOpenedAtItsTopic) {
 
   // Help again after reading elsewhere: back at the topic, in the same window.
   help->Browser->verticalScrollBar()->setValue(help->Browser->verticalScrollBar()->maximum());
-  w.form->HelpSB->click();
+  w.ui.HelpSB->click();
   EXPECT_EQ(ShownHelp(), help);
   EXPECT_EQ(help->Browser->verticalScrollBar()->value(), topicPlace);
   CloseHelp();
@@ -271,8 +271,8 @@ TEST(HelpTest, F1OpensTheHelpFromTheInfoDialogAndFromTheMainWindow) {
   w.form->SettingsSBClick();
   w.form->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(w.form.get()));
-  w.form->TABLEEdit->setFocus();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return w.form->TABLEEdit->hasFocus(); }, 2000));
+  w.ui.TABLEEdit->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w.ui.TABLEEdit->hasFocus(); }, 2000));
   testing::Key(*w.form, Qt::Key_F1);
   ASSERT_TRUE(QTest::qWaitFor([] { return ShownHelp() != nullptr; }, 2000));
   EXPECT_EQ(ShownHelp()->parentWidget(), w.form.get());
@@ -285,6 +285,7 @@ TEST(HelpTest, TheHelpKeepsTheToolbarInSightAndEscapeGivesTheFocusBack) {
   WindowUnderTest w;
   WriteHelp(w.folder.File("help"), "x");
   TMainForm& f = *w.form;
+  const testing::WindowParts& ui = w.ui;
   const QRect area = f.screen()->availableGeometry();
   // In the middle of the screen, where the help has room all round it.
   QRect middle = f.frameGeometry();
@@ -294,7 +295,7 @@ TEST(HelpTest, TheHelpKeepsTheToolbarInSightAndEscapeGivesTheFocusBack) {
   testing::Key(f, Qt::Key_F1, Qt::ShiftModifier);
   ASSERT_TRUE(QTest::qWaitFor([] { return ShownHelp() != nullptr; }, 2000));
   HelpWindow* help = ShownHelp();
-  const QRect toolbar(f.ToolbarPanel->mapToGlobal(QPoint()), f.ToolbarPanel->size());
+  const QRect toolbar(ui.ToolbarPanel->mapToGlobal(QPoint()), ui.ToolbarPanel->size());
   // The help's outer size: its design size and the frame the platform adds.
   const QSize outer = QSize(640, 560) + (help->frameGeometry().size() - help->size());
   const QRect place =
@@ -390,7 +391,7 @@ TEST(ExitTest, ExitClosesTheWindowWithoutAsking) {
   WindowUnderTest w;
   w.dialogs.log.clear();
   ASSERT_TRUE(w.form->isVisible());
-  w.form->ExitSB->click();
+  w.ui.ExitSB->click();
   EXPECT_FALSE(w.form->isVisible());
   EXPECT_TRUE(w.dialogs.log.empty());
 }

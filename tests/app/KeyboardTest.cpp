@@ -57,9 +57,10 @@ class KeyboardTest : public ::testing::Test {
 
 TEST_F(KeyboardTest, OpenBothExportsSettingsInfoAndExitByKey) {
   TMainForm& f = *w_.form;
+  const testing::WindowParts& ui = w_.ui;
   OpenByKey();
   Key(f, Qt::Key_Tab, Qt::ControlModifier);  // to Albums
-  ASSERT_EQ(f.PageControl->currentIndex(), TabIndexOf(Page::Albums));
+  ASSERT_EQ(ui.PageControl->currentIndex(), TabIndexOf(Page::Albums));
 
   w_.dialogs.saveAnswers.push_back(QString::fromStdString(w_.folder.File("albums.txt")));
   Key(f, Qt::Key_E, Qt::ControlModifier);
@@ -72,27 +73,17 @@ TEST_F(KeyboardTest, OpenBothExportsSettingsInfoAndExitByKey) {
   EXPECT_EQ(w_.dialogs.saveSetups.size(), 2u);
 
   Key(f, Qt::Key_Comma, Qt::ControlModifier);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return f.PageControl->currentWidget() == f.SettingsTabSheet; }, 2000));
-  EXPECT_EQ(f.PreviousPage(), f.AlbumTabSheet);
-  EXPECT_TRUE(f.TABLEEdit->hasFocus());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ui.PageControl->currentWidget() == ui.SettingsTabSheet; }, 2000));
+  EXPECT_EQ(f.PreviousPage(), ui.AlbumTabSheet);
+  EXPECT_TRUE(ui.TABLEEdit->hasFocus());
   Key(f, Qt::Key_Return);  // OK
-  EXPECT_EQ(f.PageControl->currentWidget(), f.AlbumTabSheet);
+  EXPECT_EQ(ui.PageControl->currentWidget(), ui.AlbumTabSheet);
 
   TInfoForm info(w_.dialogs, &f);
   f.SetInfoForm(&info);
-  bool infoShown = false;
-  QTimer::singleShot(5000, &info, [&] { info.reject(); });
-  QTimer poll;
-  poll.setInterval(10);
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    if (QApplication::activeModalWidget() != &info) return;
-    poll.stop();
-    infoShown = true;
-    QTest::keyClick(info.HBitBtn1, Qt::Key_Return);
-  });
-  poll.start();
+  const testing::WhenModalShows answer(info, [&] { QTest::keyClick(info.HBitBtn1, Qt::Key_Return); });
   Key(f, Qt::Key_I, Qt::ControlModifier);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return infoShown && !info.isVisible(); }, 3000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return answer.Shown() && !info.isVisible(); }, 3000));
   EXPECT_EQ(info.result(), QDialog::Accepted);
 
   // Help by F1, the desktop's help key, and by Shift+F1, once the window has
@@ -111,10 +102,11 @@ TEST_F(KeyboardTest, OpenBothExportsSettingsInfoAndExitByKey) {
 
 TEST_F(KeyboardTest, KeysThatWouldBreakTheSettingsPageRulesStayInactiveThere) {
   TMainForm& f = *w_.form;
+  const testing::WindowParts& ui = w_.ui;
   OpenByKey();
   Key(f, Qt::Key_Comma, Qt::ControlModifier);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return f.PageControl->currentWidget() == f.SettingsTabSheet; }, 2000));
-  f.TDEdit->setFocus();  // out of the way of the edit's own Ctrl+E
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ui.PageControl->currentWidget() == ui.SettingsTabSheet; }, 2000));
+  ui.TDEdit->setFocus();  // out of the way of the edit's own Ctrl+E
   const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {
       {Qt::Key_E, Qt::ControlModifier},
       {Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier},
@@ -127,72 +119,73 @@ TEST_F(KeyboardTest, KeysThatWouldBreakTheSettingsPageRulesStayInactiveThere) {
       {Qt::Key_F10, Qt::ShiftModifier},
   };
   for (auto [key, modifiers] : keys) {
-    f.PosCheckBox->setFocus();
+    ui.PosCheckBox->setFocus();
     Key(f, key, modifiers);
     if (key == Qt::Key_Menu) MenuKey();
     QTest::qWait(150);  // longer than a toolbar key's press
-    EXPECT_EQ(f.PageControl->currentWidget(), f.SettingsTabSheet) << key;
-    EXPECT_FALSE(f.SettingsSB->isEnabled()) << key;
+    EXPECT_EQ(ui.PageControl->currentWidget(), ui.SettingsTabSheet) << key;
+    EXPECT_FALSE(ui.SettingsSB->isEnabled()) << key;
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << key;
   }
   EXPECT_TRUE(w_.dialogs.saveSetups.empty());
   // Enter on Abort leaves it, and so does Escape, as Abort (Alt+A) does:
   // the boxes as they were when the page opened.
-  f.AbortHBitBtn->setFocus();
+  ui.AbortHBitBtn->setFocus();
   Key(f, Qt::Key_Return);
-  EXPECT_EQ(f.PageControl->currentWidget(), f.TrackTabSheet);
+  EXPECT_EQ(ui.PageControl->currentWidget(), ui.TrackTabSheet);
   Key(f, Qt::Key_Comma, Qt::ControlModifier);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return f.PageControl->currentWidget() == f.SettingsTabSheet; }, 2000));
-  const bool remembered = f.PosCheckBox->isChecked();
-  f.PosCheckBox->setChecked(!remembered);
-  f.PosCheckBox->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ui.PageControl->currentWidget() == ui.SettingsTabSheet; }, 2000));
+  const bool remembered = ui.PosCheckBox->isChecked();
+  ui.PosCheckBox->setChecked(!remembered);
+  ui.PosCheckBox->setFocus();
   Key(f, Qt::Key_Escape);
-  EXPECT_EQ(f.PageControl->currentWidget(), f.TrackTabSheet);
-  EXPECT_EQ(f.PosCheckBox->isChecked(), remembered);
-  EXPECT_TRUE(f.SettingsSB->isEnabled());
+  EXPECT_EQ(ui.PageControl->currentWidget(), ui.TrackTabSheet);
+  EXPECT_EQ(ui.PosCheckBox->isChecked(), remembered);
+  EXPECT_TRUE(ui.SettingsSB->isEnabled());
 }
 
 TEST_F(KeyboardTest, TabWalksTheSettingsPageInReadingOrderAndLeavesTheTables) {
   TMainForm& f = *w_.form;
+  const testing::WindowParts& ui = w_.ui;
   OpenByKey();
   // From the tab bar Tab reaches the table, and the next Tab leaves it
   // rather than moving from cell to cell.
-  f.PageControl->tabBar()->setFocus();
+  ui.PageControl->tabBar()->setFocus();
   Key(f, Qt::Key_Tab);
-  EXPECT_EQ(QApplication::focusWidget(), f.TrackListView);
-  const QModelIndex before = f.TrackListView->currentIndex();
+  EXPECT_EQ(QApplication::focusWidget(), ui.TrackListView);
+  const QModelIndex before = ui.TrackListView->currentIndex();
   Key(f, Qt::Key_Tab);
-  EXPECT_NE(QApplication::focusWidget(), f.TrackListView);
-  EXPECT_EQ(f.TrackListView->currentIndex(), before);
+  EXPECT_NE(QApplication::focusWidget(), ui.TrackListView);
+  EXPECT_EQ(ui.TrackListView->currentIndex(), before);
 
   // The page's own order is the page's (SettingsPageTest); in the window it
   // opens on its first edit.
-  f.SettingsSB->click();
-  ASSERT_EQ(QApplication::focusWidget(), f.TABLEEdit);
+  ui.SettingsSB->click();
+  ASSERT_EQ(QApplication::focusWidget(), ui.TABLEEdit);
   // Past Abort, Tab goes round the window and back to the first box, every
   // stop one the user can see: the tab bar, all of whose tabs are hidden
   // now, is none of them.
-  f.AbortHBitBtn->setFocus();
+  ui.AbortHBitBtn->setFocus();
   bool backAtTheStart = false;
   for (int i = 0; i < 20 && !backAtTheStart; ++i) {
     Key(f, Qt::Key_Tab);
     QWidget* focus = QApplication::focusWidget();
     ASSERT_NE(focus, nullptr) << i;
-    EXPECT_NE(focus, f.PageControl->tabBar()) << i;
+    EXPECT_NE(focus, ui.PageControl->tabBar()) << i;
     EXPECT_TRUE(focus->isVisible()) << focus->objectName().toStdString();
-    backAtTheStart = focus == f.TABLEEdit;
+    backAtTheStart = focus == ui.TABLEEdit;
   }
   EXPECT_TRUE(backAtTheStart);
   // A check box is ticked with the space bar, a button pressed with it.
-  f.ColCheckBox->setFocus();
+  ui.ColCheckBox->setFocus();
   Key(f, Qt::Key_Space);
-  EXPECT_FALSE(f.ColCheckBox->isChecked());
-  f.AbortHBitBtn->setFocus();
+  EXPECT_FALSE(ui.ColCheckBox->isChecked());
+  ui.AbortHBitBtn->setFocus();
   Key(f, Qt::Key_Space);
-  EXPECT_TRUE(f.ColCheckBox->isChecked());
-  EXPECT_EQ(f.PageControl->currentWidget(), f.TrackTabSheet);
+  EXPECT_TRUE(ui.ColCheckBox->isChecked());
+  EXPECT_EQ(ui.PageControl->currentWidget(), ui.TrackTabSheet);
   // With the tabs back the bar is a Tab stop again.
-  EXPECT_EQ(f.PageControl->tabBar()->focusPolicy(), Qt::TabFocus);
+  EXPECT_EQ(ui.PageControl->tabBar()->focusPolicy(), Qt::TabFocus);
 }
 
 // The rows' texts of one column, top to bottom.
@@ -204,17 +197,18 @@ std::vector<QString> Column(const TableModel& model, int column) {
 
 TEST_F(KeyboardTest, TheSortMenuSortsTheCurrentColumnAsAHeaderClickDoes) {
   TMainForm& f = *w_.form;
+  const testing::WindowParts& ui = w_.ui;
   OpenByKey();
   // The same table sorted by clicks, in a second window that stays hidden,
   // so this one keeps the keyboard.
   WindowUnderTest clicked({}, false);
   clicked.Open(path_);
-  TableModel& reference = *clicked.form->TrackModel;
+  TableModel& reference = *clicked.ui.TrackModel;
 
-  f.TrackListView->setFocus();
-  f.TrackListView->setCurrentIndex(f.TrackModel->index(0, 0));
+  ui.TrackListView->setFocus();
+  ui.TrackListView->setCurrentIndex(ui.TrackModel->index(0, 0));
   Key(f, Qt::Key_Right);  // to the Title column
-  ASSERT_EQ(f.TrackListView->currentIndex().column(), 1);
+  ASSERT_EQ(ui.TrackListView->currentIndex().column(), 1);
 
   const std::pair<const char*, std::function<void()>> pressMenuKeys[] = {
       {"Menu", [] { MenuKey(); }}, {"Shift+F10", [&] { Key(f, Qt::Key_F10, Qt::ShiftModifier); }}};
@@ -230,11 +224,11 @@ TEST_F(KeyboardTest, TheSortMenuSortsTheCurrentColumnAsAHeaderClickDoes) {
     press();
     EXPECT_EQ(active, "Sort by Title") << keyName;
     EXPECT_EQ(entries, 11);
-    emit clicked.form->TrackListView->horizontalHeader()->sectionClicked(1);
-    EXPECT_EQ(Column(*f.TrackModel, 1), Column(reference, 1)) << keyName;
-    for (int c = 0; c < 11; ++c) EXPECT_EQ(f.TrackModel->HeaderImage(c), reference.HeaderImage(c)) << c;
+    emit clicked.ui.TrackListView->horizontalHeader()->sectionClicked(1);
+    EXPECT_EQ(Column(*ui.TrackModel, 1), Column(reference, 1)) << keyName;
+    for (int c = 0; c < 11; ++c) EXPECT_EQ(ui.TrackModel->HeaderImage(c), reference.HeaderImage(c)) << c;
   }
-  EXPECT_EQ(f.TrackModel->HeaderImage(1), kDescendingDone);
+  EXPECT_EQ(ui.TrackModel->HeaderImage(1), kDescendingDone);
 
   // Another column through the menu: Down moves from the current column's
   // entry to the next one. Each entry shows the column's arrow.
@@ -247,27 +241,27 @@ TEST_F(KeyboardTest, TheSortMenuSortsTheCurrentColumnAsAHeaderClickDoes) {
   });
   MenuKey();
   EXPECT_FALSE(titleIcon.isNull());
-  emit clicked.form->TrackListView->horizontalHeader()->sectionClicked(2);
-  EXPECT_EQ(Column(*f.TrackModel, 2), Column(reference, 2));
-  EXPECT_EQ(f.TrackModel->HeaderImage(2), kAscending);
-  EXPECT_EQ(f.TrackModel->HeaderImage(1), kNoImage);
+  emit clicked.ui.TrackListView->horizontalHeader()->sectionClicked(2);
+  EXPECT_EQ(Column(*ui.TrackModel, 2), Column(reference, 2));
+  EXPECT_EQ(ui.TrackModel->HeaderImage(2), kAscending);
+  EXPECT_EQ(ui.TrackModel->HeaderImage(1), kNoImage);
 
   // Escape closes the menu and sorts nothing.
-  const std::vector<QString> unchanged = Column(*f.TrackModel, 0);
+  const std::vector<QString> unchanged = Column(*ui.TrackModel, 0);
   WhenMenuShows([](QMenu* menu) { QTest::keyClick(menu, Qt::Key_Escape); });
   MenuKey();
-  EXPECT_EQ(Column(*f.TrackModel, 0), unchanged);
-  EXPECT_EQ(f.TrackModel->HeaderImage(2), kAscending);
+  EXPECT_EQ(Column(*ui.TrackModel, 0), unchanged);
+  EXPECT_EQ(ui.TrackModel->HeaderImage(2), kAscending);
 }
 
 TEST_F(KeyboardTest, EverySummaryTableHasTheMenuToo) {
-  TMainForm& f = *w_.form;
+  const testing::WindowParts& ui = w_.ui;
   OpenByKey();
   for (int page : {TabIndexOf(Page::Albums), TabIndexOf(Page::Artists), TabIndexOf(Page::Genres)}) {
-    f.PageControl->setCurrentIndex(page);
-    QTableView* view = f.ViewOfPage(page);
+    ui.PageControl->setCurrentIndex(page);
+    QTableView* view = ui.ViewOfPage(page);
     view->setFocus();
-    view->setCurrentIndex(f.ModelOfPage(page)->index(0, 3));  // Tracks
+    view->setCurrentIndex(ui.ModelOfPage(page)->index(0, 3));  // Tracks
     QString active;
     WhenMenuShows([&](QMenu* menu) {
       active = menu->activeAction() ? menu->activeAction()->text() : QString();
@@ -275,7 +269,7 @@ TEST_F(KeyboardTest, EverySummaryTableHasTheMenuToo) {
     });
     MenuKey();
     EXPECT_EQ(active, "Sort by Tracks") << page;
-    EXPECT_EQ(f.ModelOfPage(page)->HeaderImage(3), kAscending) << page;
+    EXPECT_EQ(ui.ModelOfPage(page)->HeaderImage(3), kAscending) << page;
   }
 }
 
@@ -314,6 +308,7 @@ TEST_F(KeyboardTest, AfterAnyLoadTheFocusIsInTheActiveTable) {
     SCOPED_TRACE(c.name);
     WindowUnderTest& w = w_;
     TMainForm& f = *w.form;
+    const testing::WindowParts& ui = w.ui;
     // The key clicks its button a moment later; the open runs whole inside
     // that click, which takes the dialog's answer.
     const auto openByKey = [&](const std::string& path) {
@@ -323,11 +318,11 @@ TEST_F(KeyboardTest, AfterAnyLoadTheFocusIsInTheActiveTable) {
     };
     ASSERT_TRUE(openByKey(path_));
     ASSERT_EQ(f.Tracks().RowCount(), 3u);
-    f.PageControl->setCurrentIndex(c.page);
+    ui.PageControl->setCurrentIndex(c.page);
     const std::size_t errorsBefore = w.dialogs.errors.size();
-    QWidget* const before = c.before == FocusBefore::Table       ? static_cast<QWidget*>(f.ViewOfPage(c.page))
-                            : c.before == FocusBefore::FindField ? static_cast<QWidget*>(f.FindEdit)
-                                                                 : f.PageControl->tabBar();
+    QWidget* const before = c.before == FocusBefore::Table ? static_cast<QWidget*>(ui.ViewOfPage(c.page))
+                            : c.before == FocusBefore::FindField ? static_cast<QWidget*>(ui.FindEdit)
+                                                                 : ui.PageControl->tabBar();
     before->setFocus();
     ASSERT_EQ(QApplication::focusWidget(), before);
 
@@ -354,8 +349,8 @@ TEST_F(KeyboardTest, AfterAnyLoadTheFocusIsInTheActiveTable) {
     }
     ASSERT_EQ(f.Tracks().RowCount(), c.loads ? 3u : 0u);
     EXPECT_EQ(w.dialogs.errors.size() - errorsBefore, c.loads ? 0u : 1u);
-    EXPECT_EQ(f.PageControl->currentIndex(), c.page);
-    QTableView* table = f.ViewOfPage(c.page);
+    EXPECT_EQ(ui.PageControl->currentIndex(), c.page);
+    QTableView* table = ui.ViewOfPage(c.page);
     EXPECT_EQ(QApplication::focusWidget(), table ? static_cast<QWidget*>(table) : before);
     if (table && c.loads) {
       Key(f, Qt::Key_Down);

@@ -26,6 +26,7 @@ using testing::WindowUnderTest;
 TEST(LayoutTest, ToolbarButtonsSitInTheirPanelsWithHintsAndStartStates) {
   WindowUnderTest w;
   TMainForm& f = *w.form;
+  const testing::WindowParts& ui = w.ui;
   EXPECT_EQ(f.objectName(), "MainForm");
   EXPECT_EQ(f.windowTitle(), " Quenlor");
   struct Case {
@@ -36,13 +37,13 @@ TEST(LayoutTest, ToolbarButtonsSitInTheirPanelsWithHintsAndStartStates) {
     const char* hint;
     bool enabled;
   } cases[] = {
-      {f.LoadSB, f.Tool1Panel, "LoadSB", 8, "Open", true},
-      {f.ExportSB, f.Tool2Panel, "ExportSB", 8, "Export to TXT", false},
-      {f.HTMLSB, f.Tool2Panel, "HTMLSB", 38, "Export to HTML", false},
-      {f.SettingsSB, f.Tool3Panel, "SettingsSB", 8, "Settings", true},
-      {f.InfoSB, f.ToolR2Panel, "InfoSB", 8, "Info", true},
-      {f.HelpSB, f.ToolR2Panel, "HelpSB", 38, "Help", true},
-      {f.ExitSB, f.ToolR1Panel, "ExitSB", 8, "Exit Program", true},
+      {ui.LoadSB, ui.Tool1Panel, "LoadSB", 8, "Open", true},
+      {ui.ExportSB, ui.Tool2Panel, "ExportSB", 8, "Export to TXT", false},
+      {ui.HTMLSB, ui.Tool2Panel, "HTMLSB", 38, "Export to HTML", false},
+      {ui.SettingsSB, ui.Tool3Panel, "SettingsSB", 8, "Settings", true},
+      {ui.InfoSB, ui.ToolR2Panel, "InfoSB", 8, "Info", true},
+      {ui.HelpSB, ui.ToolR2Panel, "HelpSB", 38, "Help", true},
+      {ui.ExitSB, ui.ToolR1Panel, "ExitSB", 8, "Exit Program", true},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.button->objectName(), c.name);
@@ -57,29 +58,29 @@ TEST(LayoutTest, ToolbarButtonsSitInTheirPanelsWithHintsAndStartStates) {
     EXPECT_FALSE(c.button->icon().isNull()) << c.name;
   }
   // Left panels first, the middle one fills, the right ones end at the edge.
-  EXPECT_EQ(f.Tool1Panel->geometry(), QRect(0, 0, 40, 32));
-  EXPECT_EQ(f.Tool2Panel->geometry(), QRect(40, 0, 70, 32));
-  EXPECT_EQ(f.Tool3Panel->geometry(), QRect(110, 0, 40, 32));
-  EXPECT_EQ(f.ToolR1Panel->geometry().right(), f.ToolbarPanel->width() - 1);
-  EXPECT_EQ(f.ToolR1Panel->width(), 40);
-  EXPECT_EQ(f.ToolR2Panel->geometry().right() + 1, f.ToolR1Panel->x());
-  EXPECT_EQ(f.ToolMPanel->x(), 150);
-  EXPECT_EQ(f.ToolMPanel->geometry().right() + 1, f.ToolR2Panel->x());
+  EXPECT_EQ(ui.Tool1Panel->geometry(), QRect(0, 0, 40, 32));
+  EXPECT_EQ(ui.Tool2Panel->geometry(), QRect(40, 0, 70, 32));
+  EXPECT_EQ(ui.Tool3Panel->geometry(), QRect(110, 0, 40, 32));
+  EXPECT_EQ(ui.ToolR1Panel->geometry().right(), ui.ToolbarPanel->width() - 1);
+  EXPECT_EQ(ui.ToolR1Panel->width(), 40);
+  EXPECT_EQ(ui.ToolR2Panel->geometry().right() + 1, ui.ToolR1Panel->x());
+  EXPECT_EQ(ui.ToolMPanel->x(), 150);
+  EXPECT_EQ(ui.ToolMPanel->geometry().right() + 1, ui.ToolR2Panel->x());
   EXPECT_EQ(QToolTip::palette().color(QPalette::ToolTipBase), QColor(0, 255, 0));
 }
 
 TEST(LayoutTest, PagesTablesAndTheirColumns) {
   WindowUnderTest w;
-  TMainForm& f = *w.form;
+  const testing::WindowParts& ui = w.ui;
   const char* captions[] = {"All Tracks", "Albums", "Artists", "Genres", "Statistics"};
-  ASSERT_EQ(f.PageControl->count(), 6);
+  ASSERT_EQ(ui.PageControl->count(), 6);
   for (int i = 0; i < 5; ++i) {
-    EXPECT_EQ(f.PageControl->tabText(i), captions[i]);
-    EXPECT_TRUE(f.PageControl->isTabVisible(i));
+    EXPECT_EQ(ui.PageControl->tabText(i), captions[i]);
+    EXPECT_TRUE(ui.PageControl->isTabVisible(i));
   }
-  EXPECT_FALSE(f.PageControl->isTabVisible(kSettingsPage));
-  EXPECT_EQ(f.PageControl->widget(kSettingsPage), f.SettingsTabSheet);
-  EXPECT_EQ(f.PageControl->currentIndex(), TabIndexOf(Page::Tracks));
+  EXPECT_FALSE(ui.PageControl->isTabVisible(kSettingsPage));
+  EXPECT_EQ(ui.PageControl->widget(kSettingsPage), ui.SettingsTabSheet);
+  EXPECT_EQ(ui.PageControl->currentIndex(), TabIndexOf(Page::Tracks));
 
   struct Column {
     const char* caption;
@@ -118,8 +119,8 @@ TEST(LayoutTest, PagesTablesAndTheirColumns) {
        {"Filesize [kB]", 90, true}},
   };
   for (int page = 0; page < 4; ++page) {
-    QTableView* view = f.ViewOfPage(page);
-    TableModel* model = f.ModelOfPage(page);
+    QTableView* view = ui.ViewOfPage(page);
+    TableModel* model = ui.ModelOfPage(page);
     ASSERT_EQ(model->columnCount(), static_cast<int>(tables[page].size()));
     EXPECT_EQ(view->selectionBehavior(), QAbstractItemView::SelectRows);
     EXPECT_EQ(view->selectionMode(), QAbstractItemView::ExtendedSelection);
@@ -141,26 +142,27 @@ TEST(LayoutTest, PagesTablesAndTheirColumns) {
 TEST(LayoutTest, StatusBarPanelsAndTheProgressBarFollowTheWidth) {
   WindowUnderTest w;
   TMainForm& f = *w.form;
-  EXPECT_EQ(f.StatusBar->height(), 19);
-  EXPECT_TRUE(f.SizeGrip->isVisible());
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(f.StatusText(i), "");
-  EXPECT_EQ(f.ProgBar->parentWidget(), f.StatusBar);
-  EXPECT_EQ(f.ProgBar->PosLo(), 0);
-  EXPECT_EQ(f.ProgBar->PosHi(), 0);
-  EXPECT_EQ(f.ProgBar->Color1(), clYellow);
-  EXPECT_EQ(f.ProgBar->Color2(), clLime);
-  EXPECT_EQ(f.ProgBar->BackColor(), clBtnFace);
-  EXPECT_EQ(f.ProgBar->BlockSize(), 8);
-  EXPECT_EQ(f.ProgBar->BlockLine(), 2);
-  EXPECT_TRUE(f.ProgBar->Blocks3D());
-  EXPECT_FALSE(f.ProgBar->ShowLabel());
+  const testing::WindowParts& ui = w.ui;
+  EXPECT_EQ(ui.StatusBar->height(), 19);
+  EXPECT_TRUE(ui.SizeGrip->isVisible());
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(ui.StatusText(i), "");
+  EXPECT_EQ(ui.ProgBar->parentWidget(), ui.StatusBar);
+  EXPECT_EQ(ui.ProgBar->PosLo(), 0);
+  EXPECT_EQ(ui.ProgBar->PosHi(), 0);
+  EXPECT_EQ(ui.ProgBar->Color1(), clYellow);
+  EXPECT_EQ(ui.ProgBar->Color2(), clLime);
+  EXPECT_EQ(ui.ProgBar->BackColor(), clBtnFace);
+  EXPECT_EQ(ui.ProgBar->BlockSize(), 8);
+  EXPECT_EQ(ui.ProgBar->BlockLine(), 2);
+  EXPECT_TRUE(ui.ProgBar->Blocks3D());
+  EXPECT_FALSE(ui.ProgBar->ShowLabel());
   // Left W + 4 = 324, top 4, height 19 - 6, width client width - 320 - 20.
   for (int width : {504, 700, 380}) {
     f.resize(width, f.height());
     QCoreApplication::processEvents();
-    ASSERT_EQ(f.StatusBar->width(), width);
-    EXPECT_EQ(f.ProgBar->geometry(), QRect(324, 4, width - 340, 13)) << width;
-    EXPECT_GT(f.ProgBar->width(), 0);
+    ASSERT_EQ(ui.StatusBar->width(), width);
+    EXPECT_EQ(ui.ProgBar->geometry(), QRect(324, 4, width - 340, 13)) << width;
+    EXPECT_GT(ui.ProgBar->width(), 0);
   }
   // The outer minimum, with the frame the window has.
   EXPECT_EQ(f.minimumSize() + (f.frameGeometry().size() - f.size()), QSize(380, 200));
@@ -170,18 +172,18 @@ TEST(LayoutTest, FontsFollowTheScreenResolution) {
   WindowUnderTest w;
   const int dpi = w.form->logicalDpiY();
   EXPECT_EQ(w.form->font().pointSize(), 960 / dpi);
-  EXPECT_EQ(w.form->StatusBar->font().pointSize(), 864 / dpi);
-  EXPECT_EQ(w.form->ProgBar->font().pointSize(), 8);
+  EXPECT_EQ(w.ui.StatusBar->font().pointSize(), 864 / dpi);
+  EXPECT_EQ(w.ui.ProgBar->font().pointSize(), 8);
   if (dpi == 96) {
     EXPECT_EQ(w.form->font().pointSize(), 10);
-    EXPECT_EQ(w.form->StatusBar->font().pointSize(), 9);
+    EXPECT_EQ(w.ui.StatusBar->font().pointSize(), 9);
   }
 }
 
 TEST(LayoutTest, StatisticsPageHoldsElevenBoxesAndSixteenEmptyLabels) {
   WindowUnderTest w;
-  TMainForm& f = *w.form;
-  QWidget* content = f.ScrollBox2->widget();
+  const testing::WindowParts& ui = w.ui;
+  QWidget* content = ui.ScrollBox2->widget();
   const auto boxes = content->findChildren<QGroupBox*>(QString(), Qt::FindDirectChildrenOnly);
   ASSERT_EQ(boxes.size(), 11);
   struct Box {

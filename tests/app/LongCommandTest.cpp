@@ -56,7 +56,7 @@ TEST_P(LongCommandTest, RunsTheWorkUnderItsCursorAndBarAndReportsAfterwards) {
   command.outOfMemoryText = "Not enough memory to try.";
   command.outOfMemory = [&] { steps.push_back("give back"); };
   command.finish = [&] { steps.push_back("finish"); };
-  if (c.progress) command.progress = LongCommand::Colours{clRed, clLime};
+  if (c.progress) command.progress = LongCommand::Progress{clRed, clLime};
 
   LongCommandRunner runner(owner, dialogs, bar);
   const Status status = runner.Run(command, [&]() -> Status {
@@ -138,6 +138,96 @@ TEST(LongCommandNesting, TheInnerCommandRestoresOnlyItsOwnCursor) {
   EXPECT_OK(outer);
   EXPECT_FALSE(OverrideShape().has_value());
   EXPECT_EQ(dialogs.errors.size(), 1u);
+}
+
+// A step of a command (a summary of the open) has no error of its own: when
+// memory runs out in it, the command around it gives back what it built and
+// reports, once.
+TEST(LongCommandNesting, AStepWithoutAnErrorOfItsOwnIsAnsweredByTheCommandAroundIt) {
+  quenlor::testing::EnsureApplication();
+  QWidget owner;
+  TProgBar bar(&owner);
+  testing::ScriptedDialogs dialogs;
+  LongCommandRunner runner(owner, dialogs, bar);
+  std::vector<std::string> steps;
+  LongCommand outer;
+  outer.outOfMemoryText = "Not enough memory to open.";
+  outer.outOfMemory = [&] { steps.push_back("outer gives back"); };
+  LongCommand step;
+  step.finish = [&] { steps.push_back("step finish"); };
+  const Status status = runner.Run(outer, [&] {
+    runner.Run(step, []() -> Status { throw std::bad_alloc(); });
+    steps.push_back("after the step");
+    return Status::Ok();
+  });
+  EXPECT_EQ(status.Code(), StatusCode::OutOfMemory);
+  EXPECT_EQ(steps, std::vector<std::string>{"outer gives back"});
+  EXPECT_EQ(dialogs.errors, (std::vector<QString>{QStringLiteral("Not enough memory to open.")}));
+  EXPECT_FALSE(OverrideShape().has_value());
+}
+
+// A step puts the bar at its own start in its own colours and leaves it
+// there; the outermost command empties it at its end.
+TEST(LongCommandNesting, AStepStartsTheBarWhereItCountsFromAndTheOuterCommandEmptiesIt) {
+  quenlor::testing::EnsureApplication();
+  QWidget owner;
+  TProgBar bar(&owner);
+  testing::ScriptedDialogs dialogs;
+  LongCommandRunner runner(owner, dialogs, bar);
+  LongCommand outer;
+  outer.outOfMemoryText = "Not enough memory to open.";
+  outer.progress = LongCommand::Progress{clRed, clYellow};
+  LongCommand step;
+  step.progress = LongCommand::Progress{clLime, clAqua, 100};
+  runner.Run(outer, [&] {
+    runner.ShowProgress(100);
+    runner.Run(step, [&] {
+      EXPECT_EQ(bar.PosLo(), 100);
+      EXPECT_EQ(bar.PosHi(), 100);
+      EXPECT_EQ(bar.Color1(), clLime);
+      EXPECT_EQ(bar.Color2(), clAqua);
+      runner.ShowProgress(34);
+      return Status::Ok();
+    });
+    EXPECT_EQ(bar.PosLo(), 100);
+    EXPECT_EQ(bar.PosHi(), 34);
+    return Status::Ok();
+  });
+  EXPECT_EQ(bar.PosLo(), 0);
+  EXPECT_EQ(bar.PosHi(), 0);
+}
+
+// What a command hides while it rebuilds is shown again when the outermost
+// command ends, before its finish step, also when memory ran out; outside a
+// command nothing is hidden.
+TEST(LongCommandHiding, HiddenWidgetsComeBackBeforeTheFinishStep) {
+  quenlor::testing::EnsureApplication();
+  QWidget owner;
+  TProgBar bar(&owner);
+  auto* table = new QWidget(&owner);
+  owner.show();
+  testing::ScriptedDialogs dialogs;
+  LongCommandRunner runner(owner, dialogs, bar);
+  QWidget* const hide[] = {table};
+  runner.HideWhileRunning(hide);
+  EXPECT_TRUE(table->isVisible());
+  for (const bool outOfMemory : {false, true}) {
+    SCOPED_TRACE(outOfMemory ? "out of memory" : "done");
+    bool shownAtFinish = false;
+    LongCommand command;
+    command.outOfMemoryText = "Not enough memory.";
+    command.finish = [&] { shownAtFinish = table->isVisible(); };
+    runner.Run(command, [&] {
+      runner.Run({}, [&] {
+        runner.HideWhileRunning(hide);
+        return Status::Ok();
+      });
+      EXPECT_FALSE(table->isVisible()) << "shown again when the step ended";
+      if (outOfMemory) throw std::bad_alloc();
+      return Status::Ok();
+    });
+    EXPECT_TRUE(shownAtFinish);
+  }
 }
 
 }  // namespace

@@ -34,39 +34,52 @@ void Wheel(QWidget* widget, int notches) {
 // Every way but the toolbar and the page's buttons that moves between pages.
 struct PageMove {
   const char* what;
-  std::function<void(TMainForm&)> act;
+  std::function<void(const testing::WindowParts&)> act;
 };
 
 std::vector<PageMove> PageMoves() {
   return {
       {"Ctrl+Tab to the page control",
-       [](TMainForm& f) { QTest::keyClick(f.PageControl, Qt::Key_Tab, Qt::ControlModifier); }},
+       [](const testing::WindowParts& ui) {
+         QTest::keyClick(ui.PageControl, Qt::Key_Tab, Qt::ControlModifier);
+       }},
       {"Ctrl+Shift+Tab to the page control",
-       [](TMainForm& f) {
-         QTest::keyClick(f.PageControl, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+       [](const testing::WindowParts& ui) {
+         QTest::keyClick(ui.PageControl, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
        }},
       {"Ctrl+Tab through the window",
-       [](TMainForm& f) { QTest::keyClick(f.windowHandle(), Qt::Key_Tab, Qt::ControlModifier); }},
+       [](const testing::WindowParts& ui) {
+         QTest::keyClick(ui.Form->windowHandle(), Qt::Key_Tab, Qt::ControlModifier);
+       }},
       {"Ctrl+Shift+Tab through the window",
-       [](TMainForm& f) {
-         QTest::keyClick(f.windowHandle(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+       [](const testing::WindowParts& ui) {
+         QTest::keyClick(ui.Form->windowHandle(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
        }},
       {"Ctrl+PageDown to the page control",
-       [](TMainForm& f) { QTest::keyClick(f.PageControl, Qt::Key_PageDown, Qt::ControlModifier); }},
+       [](const testing::WindowParts& ui) {
+         QTest::keyClick(ui.PageControl, Qt::Key_PageDown, Qt::ControlModifier);
+       }},
       {"Right arrow on the tab bar",
-       [](TMainForm& f) { QTest::keyClick(f.PageControl->tabBar(), Qt::Key_Right); }},
+       [](const testing::WindowParts& ui) { QTest::keyClick(ui.PageControl->tabBar(), Qt::Key_Right); }},
       {"Left arrow on the tab bar",
-       [](TMainForm& f) { QTest::keyClick(f.PageControl->tabBar(), Qt::Key_Left); }},
-      {"End on the tab bar", [](TMainForm& f) { QTest::keyClick(f.PageControl->tabBar(), Qt::Key_End); }},
-      {"Home on the tab bar", [](TMainForm& f) { QTest::keyClick(f.PageControl->tabBar(), Qt::Key_Home); }},
-      {"wheel down over the tab bar", [](TMainForm& f) { Wheel(f.PageControl->tabBar(), -1); }},
-      {"wheel up over the tab bar", [](TMainForm& f) { Wheel(f.PageControl->tabBar(), 1); }},
-      {"three notches down over the tab bar", [](TMainForm& f) { Wheel(f.PageControl->tabBar(), -3); }},
+       [](const testing::WindowParts& ui) { QTest::keyClick(ui.PageControl->tabBar(), Qt::Key_Left); }},
+      {"End on the tab bar",
+       [](const testing::WindowParts& ui) { QTest::keyClick(ui.PageControl->tabBar(), Qt::Key_End); }},
+      {"Home on the tab bar",
+       [](const testing::WindowParts& ui) { QTest::keyClick(ui.PageControl->tabBar(), Qt::Key_Home); }},
+      {"wheel down over the tab bar",
+       [](const testing::WindowParts& ui) { Wheel(ui.PageControl->tabBar(), -1); }},
+      {"wheel up over the tab bar",
+       [](const testing::WindowParts& ui) { Wheel(ui.PageControl->tabBar(), 1); }},
+      {"three notches down over the tab bar",
+       [](const testing::WindowParts& ui) { Wheel(ui.PageControl->tabBar(), -3); }},
       {"click on the first tab's place",
-       [](TMainForm& f) { QTest::mouseClick(f.PageControl->tabBar(), Qt::LeftButton, {}, QPoint(20, 10)); }},
+       [](const testing::WindowParts& ui) {
+         QTest::mouseClick(ui.PageControl->tabBar(), Qt::LeftButton, {}, QPoint(20, 10));
+       }},
       {"an assistive tool pressing the settings tab",
-       [](TMainForm& f) {
-         QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(f.PageControl->tabBar());
+       [](const testing::WindowParts& ui) {
+         QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(ui.PageControl->tabBar());
          ASSERT_NE(bar, nullptr);
          QAccessibleInterface* tab = bar->child(kSettingsPage);
          ASSERT_NE(tab, nullptr);
@@ -74,8 +87,8 @@ std::vector<PageMove> PageMoves() {
          tab->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
        }},
       {"an assistive tool pressing the All Tracks tab",
-       [](TMainForm& f) {
-         QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(f.PageControl->tabBar());
+       [](const testing::WindowParts& ui) {
+         QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(ui.PageControl->tabBar());
          ASSERT_NE(bar, nullptr);
          QAccessibleInterface* tab = bar->child(TabIndexOf(Page::Tracks));
          ASSERT_NE(tab, nullptr);
@@ -87,23 +100,25 @@ std::vector<PageMove> PageMoves() {
 
 // The window's state with the settings page closed on `page`.
 void ExpectClosedOn(TMainForm& f, QWidget* page, const char* what) {
-  EXPECT_EQ(f.PageControl->currentWidget(), page) << what;
-  EXPECT_TRUE(f.SettingsSB->isEnabled()) << what;
+  const testing::WindowParts ui(f);
+  EXPECT_EQ(ui.PageControl->currentWidget(), page) << what;
+  EXPECT_TRUE(ui.SettingsSB->isEnabled()) << what;
   for (int i = TabIndexOf(Page::Tracks); i <= kStatisticPage; ++i)
-    EXPECT_TRUE(f.PageControl->isTabVisible(i)) << what << " " << i;
-  EXPECT_FALSE(f.PageControl->isTabVisible(kSettingsPage)) << what;
-  EXPECT_NE(f.PreviousPage(), f.SettingsTabSheet) << what;
+    EXPECT_TRUE(ui.PageControl->isTabVisible(i)) << what << " " << i;
+  EXPECT_FALSE(ui.PageControl->isTabVisible(kSettingsPage)) << what;
+  EXPECT_NE(f.PreviousPage(), ui.SettingsTabSheet) << what;
 }
 
 void ExpectSettingsOpen(TMainForm& f, const char* what) {
-  EXPECT_EQ(f.PageControl->currentWidget(), f.SettingsTabSheet) << what;
-  EXPECT_FALSE(f.SettingsSB->isEnabled()) << what;
+  const testing::WindowParts ui(f);
+  EXPECT_EQ(ui.PageControl->currentWidget(), ui.SettingsTabSheet) << what;
+  EXPECT_FALSE(ui.SettingsSB->isEnabled()) << what;
   for (int i = TabIndexOf(Page::Tracks); i <= kSettingsPage; ++i)
-    EXPECT_FALSE(f.PageControl->isTabVisible(i)) << what << " " << i;
-  EXPECT_FALSE(f.ExportSB->isEnabled()) << what;
-  EXPECT_FALSE(f.HTMLSB->isEnabled()) << what;
-  EXPECT_TRUE(f.SettingsTabSheet->isEnabled()) << what;
-  EXPECT_TRUE(f.TABLEEdit->isEnabled()) << what;
+    EXPECT_FALSE(ui.PageControl->isTabVisible(i)) << what << " " << i;
+  EXPECT_FALSE(ui.ExportSB->isEnabled()) << what;
+  EXPECT_FALSE(ui.HTMLSB->isEnabled()) << what;
+  EXPECT_TRUE(ui.SettingsTabSheet->isEnabled()) << what;
+  EXPECT_TRUE(ui.TABLEEdit->isEnabled()) << what;
 }
 
 class PageRulesTest : public ::testing::Test {
@@ -119,81 +134,85 @@ class PageRulesTest : public ::testing::Test {
 
 TEST_F(PageRulesTest, NothingButOkAndAbortLeavesTheSettingsPage) {
   TMainForm& f = *w_.form;
+  const testing::WindowParts& ui = w_.ui;
   for (const PageMove& move : PageMoves()) {
-    f.PageControl->setCurrentWidget(f.ArtistTabSheet);
-    f.SettingsSB->click();
-    f.TABLEEdit->setText(QStringLiteral("<TABLE typed>"));
+    ui.PageControl->setCurrentWidget(ui.ArtistTabSheet);
+    ui.SettingsSB->click();
+    ui.TABLEEdit->setText(QStringLiteral("<TABLE typed>"));
     ExpectSettingsOpen(f, move.what);
-    move.act(f);
+    move.act(ui);
     ExpectSettingsOpen(f, move.what);
-    EXPECT_EQ(f.TABLEEdit->text(), "<TABLE typed>") << move.what;
-    EXPECT_EQ(f.PreviousPage(), f.ArtistTabSheet) << move.what;
-    f.AbortHBitBtn->click();
-    ExpectClosedOn(f, f.ArtistTabSheet, move.what);
-    EXPECT_TRUE(f.ExportSB->isEnabled()) << move.what;
+    EXPECT_EQ(ui.TABLEEdit->text(), "<TABLE typed>") << move.what;
+    EXPECT_EQ(f.PreviousPage(), ui.ArtistTabSheet) << move.what;
+    ui.AbortHBitBtn->click();
+    ExpectClosedOn(f, ui.ArtistTabSheet, move.what);
+    EXPECT_TRUE(ui.ExportSB->isEnabled()) << move.what;
   }
 }
 
 TEST_F(PageRulesTest, NothingButSettingsSBReachesTheSettingsPage) {
   TMainForm& f = *w_.form;
+  const testing::WindowParts& ui = w_.ui;
   for (const PageMove& move : PageMoves()) {
     // From the last tab, where stepping forward would reach the settings page
     // next, and from the first, where stepping back would wrap round to it.
-    for (QWidget* from : {f.StatisticTabSheet, f.TrackTabSheet}) {
-      f.PageControl->setCurrentWidget(from);
-      move.act(f);
-      EXPECT_NE(f.PageControl->currentWidget(), f.SettingsTabSheet) << move.what;
-      ExpectClosedOn(f, f.PageControl->currentWidget(), move.what);
-      EXPECT_EQ(f.ExportSB->isEnabled(), f.PageControl->currentIndex() < kStatisticPage) << move.what;
+    for (QWidget* from : {ui.StatisticTabSheet, ui.TrackTabSheet}) {
+      ui.PageControl->setCurrentWidget(from);
+      move.act(ui);
+      EXPECT_NE(ui.PageControl->currentWidget(), ui.SettingsTabSheet) << move.what;
+      ExpectClosedOn(f, ui.PageControl->currentWidget(), move.what);
+      EXPECT_EQ(ui.ExportSB->isEnabled(), ui.PageControl->currentIndex() < kStatisticPage) << move.what;
     }
   }
 }
 
 TEST_F(PageRulesTest, KeysAndTheWheelStillMoveBetweenTheCataloguePages) {
   TMainForm& f = *w_.form;
-  f.PageControl->setCurrentWidget(f.TrackTabSheet);
+  const testing::WindowParts& ui = w_.ui;
+  ui.PageControl->setCurrentWidget(ui.TrackTabSheet);
   for (int expected : {TabIndexOf(Page::Albums), TabIndexOf(Page::Artists), TabIndexOf(Page::Genres),
                        kStatisticPage, TabIndexOf(Page::Tracks)}) {
     QTest::keyClick(f.windowHandle(), Qt::Key_Tab, Qt::ControlModifier);
-    EXPECT_EQ(f.PageControl->currentIndex(), expected);
+    EXPECT_EQ(ui.PageControl->currentIndex(), expected);
   }
   QTest::keyClick(f.windowHandle(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
-  EXPECT_EQ(f.PageControl->currentIndex(), kStatisticPage);
-  EXPECT_FALSE(f.ExportSB->isEnabled());
-  Wheel(f.PageControl->tabBar(), 1);
-  EXPECT_EQ(f.PageControl->currentIndex(), TabIndexOf(Page::Genres));
-  EXPECT_TRUE(f.ExportSB->isEnabled());
+  EXPECT_EQ(ui.PageControl->currentIndex(), kStatisticPage);
+  EXPECT_FALSE(ui.ExportSB->isEnabled());
+  Wheel(ui.PageControl->tabBar(), 1);
+  EXPECT_EQ(ui.PageControl->currentIndex(), TabIndexOf(Page::Genres));
+  EXPECT_TRUE(ui.ExportSB->isEnabled());
 }
 
 TEST_F(PageRulesTest, OkAndAbortReturnToThePageBeforeAndTheEditsAreRefilled) {
   TMainForm& f = *w_.form;
-  f.PageControl->setCurrentWidget(f.StatisticTabSheet);
-  Wheel(f.PageControl->tabBar(), -1);  // once took the user onto the settings page
-  QTest::keyClick(f.PageControl, Qt::Key_Tab, Qt::ControlModifier);
-  ASSERT_NE(f.PageControl->currentWidget(), f.SettingsTabSheet);
-  f.PageControl->setCurrentWidget(f.StatisticTabSheet);
-  f.SettingsSB->click();
-  EXPECT_EQ(f.PreviousPage(), f.StatisticTabSheet);
-  EXPECT_EQ(f.TABLEEdit->text(), "<TABLE Border=1>");
-  f.TABLEEdit->setText(QStringLiteral("<TABLE Border=2>"));
-  f.OKHBitBtn->click();
-  ExpectClosedOn(f, f.StatisticTabSheet, "OK");
+  const testing::WindowParts& ui = w_.ui;
+  ui.PageControl->setCurrentWidget(ui.StatisticTabSheet);
+  Wheel(ui.PageControl->tabBar(), -1);  // once took the user onto the settings page
+  QTest::keyClick(ui.PageControl, Qt::Key_Tab, Qt::ControlModifier);
+  ASSERT_NE(ui.PageControl->currentWidget(), ui.SettingsTabSheet);
+  ui.PageControl->setCurrentWidget(ui.StatisticTabSheet);
+  ui.SettingsSB->click();
+  EXPECT_EQ(f.PreviousPage(), ui.StatisticTabSheet);
+  EXPECT_EQ(ui.TABLEEdit->text(), "<TABLE Border=1>");
+  ui.TABLEEdit->setText(QStringLiteral("<TABLE Border=2>"));
+  ui.OKHBitBtn->click();
+  ExpectClosedOn(f, ui.StatisticTabSheet, "OK");
   EXPECT_EQ(f.Tags().TableTag, "<TABLE Border=2>");
 
-  f.TABLEEdit->setText(QStringLiteral("stale"));
-  f.SettingsSB->click();
-  EXPECT_EQ(f.TABLEEdit->text(), "<TABLE Border=2>");
-  f.AbortHBitBtn->click();
-  ExpectClosedOn(f, f.StatisticTabSheet, "Abort");
+  ui.TABLEEdit->setText(QStringLiteral("stale"));
+  ui.SettingsSB->click();
+  EXPECT_EQ(ui.TABLEEdit->text(), "<TABLE Border=2>");
+  ui.AbortHBitBtn->click();
+  ExpectClosedOn(f, ui.StatisticTabSheet, "Abort");
 }
 
 TEST_F(PageRulesTest, ThePageWidgetsStayEnabledWhileTheirTabsAreOff) {
-  TMainForm& f = *w_.form;
-  f.SettingsSB->click();
-  f.AbortHBitBtn->click();
+  const testing::WindowParts& ui = w_.ui;
+  ui.SettingsSB->click();
+  ui.AbortHBitBtn->click();
   for (int i = TabIndexOf(Page::Tracks); i <= kSettingsPage; ++i)
-    EXPECT_TRUE(f.PageControl->widget(i)->isEnabled()) << i;
-  EXPECT_TRUE(f.TrackListView->isEnabled());
+    EXPECT_TRUE(ui.PageControl->widget(i)->isEnabled()) << i;
+  EXPECT_TRUE(ui.TrackListView->isEnabled());
 }
 
 }  // namespace

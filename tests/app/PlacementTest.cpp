@@ -207,7 +207,7 @@ TEST(PlacementTest, TheInfoDialogIsCentredOnTheDesktopNotOnTheMainWindow) {
       info.HBitBtn1->click();
     });
     QTimer::singleShot(5000, &info, [&] { info.reject(); });
-    w.form->InfoSB->click();
+    w.ui.InfoSB->click();
     EXPECT_LE(std::abs(shownCentre.x() - desktop.center().x()), 1) << mainAt.x();
     EXPECT_LE(std::abs(shownCentre.y() - desktop.center().y()), 1) << mainAt.y();
   }

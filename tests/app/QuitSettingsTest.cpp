@@ -24,7 +24,7 @@ TEST(QuitSettings, ExitWritesTheSettingsOnceWhileTheWindowIsUp) {
   const std::string ini = w.folder.File("Quenlor.ini");
   WriteBytes(ini, kOld);
   w.dialogs.log.clear();
-  w.form->ExitSB->click();
+  w.ui.ExitSB->click();
   EXPECT_FALSE(w.form->isVisible());
   const std::string written = ReadBytes(ini);
   EXPECT_NE(written.find("[Columns]"), std::string::npos) << written;
@@ -42,7 +42,7 @@ TEST(QuitSettings, AFailedWriteIsShownOverTheWindowBeforeItGoes) {
   const std::size_t errors = w.dialogs.errors.size();
   bool upDuringBox = false;
   w.dialogs.whileMessage = [&] { upDuringBox = w.form->isVisible(); };
-  w.form->ExitSB->click();
+  w.ui.ExitSB->click();
   ASSERT_EQ(w.dialogs.errors.size(), errors + 1);
   EXPECT_NE(w.dialogs.errors.back().indexOf(QStringLiteral("Quenlor.ini")), -1);
   EXPECT_TRUE(upDuringBox);

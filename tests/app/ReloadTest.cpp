@@ -58,17 +58,18 @@ void ExpectSame(const Shown& now, const Shown& before) {
 }
 
 Shown WhatIsShown(const TMainForm& f) {
+  const testing::WindowParts ui(f);
   Shown s;
-  const std::array<TableModel*, 4> models{f.TrackModel, f.AlbumModel, f.ArtistModel, f.GenreModel};
+  const std::array<TableModel*, 4> models{ui.TrackModel, ui.AlbumModel, ui.ArtistModel, ui.GenreModel};
   for (std::size_t i = 0; i < models.size(); ++i)
     for (int row = 0; row < models[i]->rowCount(); ++row)
       s.rows[i].push_back(quenlor::testing::RowTexts(models[i]->Table(), models[i]->TableRow(row)));
-  for (int panel = 0; panel < 4; ++panel) s.statusTexts.push_back(f.StatusText(panel).toStdString());
+  for (int panel = 0; panel < 4; ++panel) s.statusTexts.push_back(ui.StatusText(panel).toStdString());
   for (int label = 0; label < static_cast<int>(kStatisticsLabelCount); ++label)
-    s.statistics.push_back(f.StatisticsLabel(label)->text().toStdString());
+    s.statistics.push_back(ui.StatisticsLabel(label)->text().toStdString());
   s.title = f.windowTitle().toStdString();
-  s.find = f.FindEdit->text().toStdString();
-  s.page = f.PageControl->currentIndex();
+  s.find = ui.FindEdit->text().toStdString();
+  s.page = ui.PageControl->currentIndex();
   return s;
 }
 
@@ -100,25 +101,26 @@ void CheckFailedReload(const FailedReload& c) {
   SCOPED_TRACE(c.name);
   WindowUnderTest w;
   TMainForm& f = *w.form;
+  const testing::WindowParts& ui = w.ui;
   const std::string path = w.folder.Write("cat.njb", ThreeTrackFile());
   w.Open(path);
   ASSERT_EQ(f.Tracks().RowCount(), 3u);
-  const int noMark = f.TrackModel->HeaderImage(1);
+  const int noMark = ui.TrackModel->HeaderImage(1);
   f.TrackListViewColumnClick(1);
-  f.FindEdit->setText(QStringLiteral("ann"));
+  ui.FindEdit->setText(QStringLiteral("ann"));
   f.ApplyFind();
   // The found tracks' summaries and statistics are built aside.
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
-        return f.StatusText(2) == QStringLiteral("Artists: 1 of 2") &&
-               f.StatisticsLabel(1)->text().contains(QStringLiteral("50.00"));
+        return ui.StatusText(2) == QStringLiteral("Artists: 1 of 2") &&
+               ui.StatisticsLabel(1)->text().contains(QStringLiteral("50.00"));
       },
       5000));
-  f.PageControl->setCurrentWidget(f.AlbumTabSheet);
+  ui.PageControl->setCurrentWidget(ui.AlbumTabSheet);
   const Shown before = WhatIsShown(f);
   ASSERT_EQ(before.rows[0].size(), 2u);  // the find holds
   ASSERT_EQ(before.title, "cat.njb - Quenlor");
-  const int sortMark = f.TrackModel->HeaderImage(1);
+  const int sortMark = ui.TrackModel->HeaderImage(1);
   ASSERT_NE(sortMark, noMark);
   const std::size_t errors = w.dialogs.errors.size();
 
@@ -127,13 +129,13 @@ void CheckFailedReload(const FailedReload& c) {
 
   ExpectSame(WhatIsShown(f), before);
   EXPECT_EQ(f.Tracks().RowCount(), 3u);
-  EXPECT_EQ(f.TrackModel->HeaderImage(1), sortMark);
+  EXPECT_EQ(ui.TrackModel->HeaderImage(1), sortMark);
   EXPECT_EQ(w.dialogs.errors.size(), errors + (c.errorBox ? 1 : 0));
   if (c.errorBox && w.dialogs.errors.size() > errors) {
     EXPECT_TRUE(w.dialogs.errors.back().startsWith(QStringLiteral("Cannot open \"")))
         << w.dialogs.errors.back().toStdString();
   }
-  const FileChangedBar& bar = *f.ChangedBar;
+  const FileChangedBar& bar = *ui.ChangedBar;
   EXPECT_TRUE(bar.isVisible());
   EXPECT_EQ(bar.Shown(), c.news);
   EXPECT_EQ(bar.Message->text(), QString::fromUtf8(c.message));
@@ -145,9 +147,9 @@ void CheckFailedReload(const FailedReload& c) {
   Key(f, Qt::Key_F5);
   EXPECT_FALSE(bar.isVisible());
   // The same find, the sorts gone as after any open.
-  EXPECT_TRUE(QTest::qWaitFor([&] { return f.TrackModel->rowCount() == 2; }, 5000));
-  EXPECT_EQ(f.TrackModel->HeaderImage(1), noMark);
-  EXPECT_EQ(f.PageControl->currentWidget(), f.AlbumTabSheet);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ui.TrackModel->rowCount() == 2; }, 5000));
+  EXPECT_EQ(ui.TrackModel->HeaderImage(1), noMark);
+  EXPECT_EQ(ui.PageControl->currentWidget(), ui.AlbumTabSheet);
 }
 
 class FailedReloadTest : public ::testing::TestWithParam<FailedReload> {};
@@ -196,9 +198,10 @@ QUENLOR_RUN_ORDINARY_USER_TESTS(Reload)
 TEST(Reload, TheBarSaysWhenTheFileIsGone) {
   WindowUnderTest w;
   TMainForm& f = *w.form;
+  const testing::WindowParts& ui = w.ui;
   const std::string path = w.folder.Write("cat.njb", ThreeTrackFile());
   w.Open(path);
-  FileChangedBar& bar = *f.ChangedBar;
+  FileChangedBar& bar = *ui.ChangedBar;
   std::remove(path.c_str());
   ASSERT_TRUE(QTest::qWaitFor([&] { return bar.isVisible(); }, 5000));
   EXPECT_EQ(bar.Message->text(), QStringLiteral("\"cat.njb\" is no longer there (deleted or moved)."));
@@ -215,12 +218,13 @@ TEST(Reload, TheBarSaysWhenTheFileIsGone) {
 TEST(Reload, CloseOnTheBarEmptiesTheWindowAsAtStart) {
   WindowUnderTest w;
   TMainForm& f = *w.form;
+  const testing::WindowParts& ui = w.ui;
   const Shown atStart = WhatIsShown(f);
   const std::string path = w.folder.Write("cat.njb", ThreeTrackFile());
   w.Open(path);
   std::remove(path.c_str());
   Key(f, Qt::Key_F5);
-  FileChangedBar& bar = *f.ChangedBar;
+  FileChangedBar& bar = *ui.ChangedBar;
   ASSERT_EQ(bar.Shown(), News::Gone);
   bar.CloseFileButton->click();
   EXPECT_FALSE(bar.isVisible());
@@ -257,16 +261,17 @@ TEST(Reload, AFileWithoutTrackRecordsSaysSoAndIsNoRecentFile) {
   for (const std::string& bytes : {kPicture, std::string()}) {
     WindowUnderTest w;
     TMainForm& f = *w.form;
+    const testing::WindowParts& ui = w.ui;
     const std::string good = w.folder.Write("good.njb", ThreeTrackFile());
     w.Open(good);
     const std::string path = w.folder.Write("picture.njb", bytes);
     w.Open(path);
     EXPECT_TRUE(w.dialogs.errors.empty());
     EXPECT_EQ(f.Tracks().RowCount(), 0u);
-    EXPECT_EQ(f.StatusText(0), QStringLiteral("Tracks: 0"));
+    EXPECT_EQ(ui.StatusText(0), QStringLiteral("Tracks: 0"));
     EXPECT_EQ(f.windowTitle(), QStringLiteral(" Quenlor"));
     EXPECT_EQ(f.RecentFiles(), std::vector<std::string>{good});
-    const FileChangedBar& bar = *f.ChangedBar;
+    const FileChangedBar& bar = *ui.ChangedBar;
     EXPECT_TRUE(bar.isVisible());
     EXPECT_EQ(bar.Message->text(), QStringLiteral("No track records found in \"picture.njb\"."));
     EXPECT_TRUE(Offered(bar).empty());

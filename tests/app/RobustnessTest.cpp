@@ -85,11 +85,12 @@ std::string Describe(const Descriptors& fds) {
 
 // What every command leaves behind, whether it failed or not.
 void ExpectAtRest(const TMainForm& f, const Descriptors& before, const std::string& what) {
+  const testing::WindowParts ui(f);
   EXPECT_EQ(QApplication::overrideCursor(), nullptr) << what;
-  for (const QTableView* view : {f.TrackListView, f.AlbumListView, f.ArtistListView, f.GenreListView})
+  for (const QTableView* view : {ui.TrackListView, ui.AlbumListView, ui.ArtistListView, ui.GenreListView})
     EXPECT_FALSE(view->isHidden()) << what << ": " << view->objectName().toStdString();
-  EXPECT_EQ(f.ProgBar->PosLo(), 0) << what;
-  EXPECT_EQ(f.ProgBar->PosHi(), 0) << what;
+  EXPECT_EQ(ui.ProgBar->PosLo(), 0) << what;
+  EXPECT_EQ(ui.ProgBar->PosHi(), 0) << what;
   const Descriptors after = OpenDescriptors();
   EXPECT_EQ(after, before) << what << "\nbefore:\n" << Describe(before) << "after:\n" << Describe(after);
 }
@@ -118,19 +119,20 @@ std::vector<std::vector<std::string>> CoreRows(const TrackTable& table) {
 // percentage changes, so this runs in the middle of the scan.
 class DuringScan : public QObject {
  public:
-  DuringScan(TMainForm& form, std::function<void(int percent)> hook) : form_(form), hook_(std::move(hook)) {
-    form.ProgBar->installEventFilter(this);
+  DuringScan(const TMainForm& form, std::function<void(int percent)> hook)
+      : ui_(form), hook_(std::move(hook)) {
+    ui_.ProgBar->installEventFilter(this);
   }
-  ~DuringScan() override { form_.ProgBar->removeEventFilter(this); }
+  ~DuringScan() override { ui_.ProgBar->removeEventFilter(this); }
   bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint && form_.ProgBar->PosLo() == 0 && form_.ProgBar->Color1() == clRed &&
-        form_.ProgBar->Color2() == clYellow && form_.TrackListView->isHidden())
-      hook_(form_.ProgBar->PosHi());
+    if (event->type() == QEvent::Paint && ui_.ProgBar->PosLo() == 0 && ui_.ProgBar->Color1() == clRed &&
+        ui_.ProgBar->Color2() == clYellow && ui_.TrackListView->isHidden())
+      hook_(ui_.ProgBar->PosHi());
     return false;
   }
 
  private:
-  TMainForm& form_;
+  const testing::WindowParts ui_;
   std::function<void(int)> hook_;
 };
 
@@ -143,24 +145,25 @@ class RobustnessTest : public ::testing::Test {
     w.Open(good_);
     Export(false, w.folder.File("warm.txt"));
     Export(true, w.folder.File("warm.htm"));
-    ASSERT_EQ(w.form->StatusText(0), "Tracks: 3");
+    ASSERT_EQ(w.ui.StatusText(0), "Tracks: 3");
     ASSERT_TRUE(w.dialogs.errors.empty());
     before_ = OpenDescriptors();
   }
 
   void Export(bool html, const std::string& path) {
     w.dialogs.saveAnswers.push_back(QString::fromStdString(path));
-    (html ? w.form->HTMLSB : w.form->ExportSB)->click();
+    (html ? w.ui.HTMLSB : w.ui.ExportSB)->click();
   }
 
   // The window still loads and exports.
   void ExpectStillWorking(const std::string& what) {
     TMainForm& f = *w.form;
+    const testing::WindowParts& ui = w.ui;
     const std::size_t errors = w.dialogs.errors.size();
-    f.PageControl->setCurrentIndex(TabIndexOf(Page::Tracks));
+    ui.PageControl->setCurrentIndex(TabIndexOf(Page::Tracks));
     w.Open(good_);
-    EXPECT_EQ(f.StatusText(0), "Tracks: 3") << what;
-    EXPECT_EQ(f.TrackModel->rowCount(), 3) << what;
+    EXPECT_EQ(ui.StatusText(0), "Tracks: 3") << what;
+    EXPECT_EQ(ui.TrackModel->rowCount(), 3) << what;
     const std::string out = w.folder.File("after.txt");
     std::filesystem::remove(out);
     Export(false, out);
@@ -178,6 +181,7 @@ class RobustnessTest : public ::testing::Test {
 
 TEST_F(RobustnessTest, PathsThatAreNoCacheFileAreRefusedAtOnce) {
   TMainForm& f = *w.form;
+  const testing::WindowParts& ui = w.ui;
   ASSERT_EQ(std::filesystem::create_directory(w.folder.File("folder.njb")), true);
   ASSERT_EQ(::mkfifo(w.folder.File("pipe.njb").c_str(), 0600), 0);
   w.folder.Write("plain", "CODEC");
@@ -201,11 +205,11 @@ TEST_F(RobustnessTest, PathsThatAreNoCacheFileAreRefusedAtOnce) {
   };
   for (const Case& c : cases) {
     w.Open(good_);
-    ASSERT_EQ(f.AlbumModel->rowCount(), 2);
+    ASSERT_EQ(ui.AlbumModel->rowCount(), 2);
     const std::size_t errors = w.dialogs.errors.size();
     bool restBeforeBox = false;
     w.dialogs.whileMessage = [&] {
-      restBeforeBox = QApplication::overrideCursor() == nullptr && !f.TrackListView->isHidden();
+      restBeforeBox = QApplication::overrideCursor() == nullptr && !ui.TrackListView->isHidden();
     };
     w.Open(c.typed);
     w.dialogs.whileMessage = nullptr;
@@ -213,10 +217,10 @@ TEST_F(RobustnessTest, PathsThatAreNoCacheFileAreRefusedAtOnce) {
     EXPECT_TRUE(restBeforeBox) << c.what << ": the box came while the window was still busy";
     // The table was emptied before the open failed, and its count says so;
     // the summaries keep the last load.
-    EXPECT_EQ(f.TrackModel->rowCount(), 0) << c.what;
-    EXPECT_EQ(f.StatusText(0), "Tracks: 0") << c.what;
-    EXPECT_EQ(f.AlbumModel->rowCount(), 2) << c.what;
-    EXPECT_TRUE(f.ExportSB->isEnabled()) << c.what;
+    EXPECT_EQ(ui.TrackModel->rowCount(), 0) << c.what;
+    EXPECT_EQ(ui.StatusText(0), "Tracks: 0") << c.what;
+    EXPECT_EQ(ui.AlbumModel->rowCount(), 2) << c.what;
+    EXPECT_TRUE(ui.ExportSB->isEnabled()) << c.what;
     ExpectAtRest(f, before_, c.what);
   }
   ExpectStillWorking("after the refused paths");
@@ -229,17 +233,18 @@ constexpr std::uint64_t kManyTracks = 30000;
 
 TEST_F(RobustnessTest, AFileThatShrinksWhileItIsScannedKeepsTheRowsReadSoFar) {
   TMainForm& f = *w.form;
+  const testing::WindowParts& ui = w.ui;
   const std::string path = w.folder.File("shrinks.njb");
   ASSERT_TRUE(gencache::WriteFile(path, {.seed = 3, .tracks = kManyTracks}));
   ASSERT_GT(std::filesystem::file_size(path), 5u << 20);
   w.Open(path);
-  ASSERT_EQ(f.StatusText(0), QStringLiteral("Tracks: %1").arg(kManyTracks));
+  ASSERT_EQ(ui.StatusText(0), QStringLiteral("Tracks: %1").arg(kManyTracks));
   const auto fullRows = CoreRows(f.Tracks());
-  const int albums = f.AlbumModel->rowCount();
+  const int albums = ui.AlbumModel->rowCount();
   // Off by hand: only PageControlChange at the end of the command turns
   // them on again.
-  f.ExportSB->setEnabled(false);
-  f.HTMLSB->setEnabled(false);
+  ui.ExportSB->setEnabled(false);
+  ui.HTMLSB->setEnabled(false);
 
   bool shrunk = false;
   {
@@ -258,11 +263,11 @@ TEST_F(RobustnessTest, AFileThatShrinksWhileItIsScannedKeepsTheRowsReadSoFar) {
   ASSERT_GT(kept.size(), 0u);
   ASSERT_LT(kept.size(), fullRows.size());
   EXPECT_TRUE(std::equal(kept.begin(), kept.end(), fullRows.begin()));
-  EXPECT_EQ(f.TrackModel->rowCount(), static_cast<int>(kept.size()));
-  EXPECT_EQ(f.StatusText(0), QStringLiteral("Tracks: %1").arg(kept.size()));
-  EXPECT_EQ(f.AlbumModel->rowCount(), albums);
-  EXPECT_TRUE(f.ExportSB->isEnabled());
-  EXPECT_TRUE(f.HTMLSB->isEnabled());
+  EXPECT_EQ(ui.TrackModel->rowCount(), static_cast<int>(kept.size()));
+  EXPECT_EQ(ui.StatusText(0), QStringLiteral("Tracks: %1").arg(kept.size()));
+  EXPECT_EQ(ui.AlbumModel->rowCount(), albums);
+  EXPECT_TRUE(ui.ExportSB->isEnabled());
+  EXPECT_TRUE(ui.HTMLSB->isEnabled());
   ExpectAtRest(f, before_, "shrinking file");
   // The kept rows export as shown.
   Export(false, w.folder.File("kept.txt"));
@@ -273,10 +278,11 @@ TEST_F(RobustnessTest, AFileThatShrinksWhileItIsScannedKeepsTheRowsReadSoFar) {
 
 TEST_F(RobustnessTest, AFileThatGrowsWhileItIsScannedIsReadToItsFormerSize) {
   TMainForm& f = *w.form;
+  const testing::WindowParts& ui = w.ui;
   const std::string path = w.folder.File("grows.njb");
   ASSERT_TRUE(gencache::WriteFile(path, {.seed = 4, .tracks = kManyTracks}));
   w.Open(path);
-  ASSERT_EQ(f.StatusText(0), QStringLiteral("Tracks: %1").arg(kManyTracks));
+  ASSERT_EQ(ui.StatusText(0), QStringLiteral("Tracks: %1").arg(kManyTracks));
   const auto fullRows = CoreRows(f.Tracks());
 
   const std::string more = gencache::GenerateBytes({.seed = 5, .tracks = 2000});
@@ -292,7 +298,7 @@ TEST_F(RobustnessTest, AFileThatGrowsWhileItIsScannedIsReadToItsFormerSize) {
   ASSERT_TRUE(grown);
   EXPECT_TRUE(w.dialogs.errors.empty());
   EXPECT_EQ(CoreRows(f.Tracks()), fullRows);
-  EXPECT_EQ(f.StatusText(0), QStringLiteral("Tracks: %1").arg(kManyTracks));
+  EXPECT_EQ(ui.StatusText(0), QStringLiteral("Tracks: %1").arg(kManyTracks));
   ExpectAtRest(f, before_, "growing file");
   ExpectStillWorking("after the growing file");
 }
@@ -301,6 +307,7 @@ TEST_F(RobustnessTest, AFileThatGrowsWhileItIsScannedIsReadToItsFormerSize) {
 // here worked out by the plain reading of the rules in the tests.
 TEST_F(RobustnessTest, TruncatedAndRandomFilesShowWhatTheRulesFind) {
   TMainForm& f = *w.form;
+  const testing::WindowParts& ui = w.ui;
   const std::string catalogue = gencache::GenerateBytes({.seed = 11, .tracks = 60});
   const std::size_t first = catalogue.find("CODEC");
   const std::size_t second = catalogue.find("CODEC", first + 1);
@@ -343,13 +350,13 @@ TEST_F(RobustnessTest, TruncatedAndRandomFilesShowWhatTheRulesFind) {
     EXPECT_EQ(CoreRows(f.Tracks()), expected.rows) << c.what;
     EXPECT_EQ(f.Tracks().TotalSeconds, expected.totalSeconds) << c.what;
     EXPECT_EQ(f.Tracks().TotalBytes, expected.totalBytes) << c.what;
-    EXPECT_EQ(f.StatusText(0), QStringLiteral("Tracks: %1").arg(expected.rows.size())) << c.what;
+    EXPECT_EQ(ui.StatusText(0), QStringLiteral("Tracks: %1").arg(expected.rows.size())) << c.what;
     if (!expected.rows.empty()) {
       ++withRows;
       // The summaries were rebuilt from these rows: one album per caption.
       std::set<std::string> albums;
       for (const auto& row : expected.rows) albums.insert(row[0]);
-      EXPECT_EQ(f.StatusText(1), QStringLiteral("Albums: %1").arg(albums.size())) << c.what;
+      EXPECT_EQ(ui.StatusText(1), QStringLiteral("Albums: %1").arg(albums.size())) << c.what;
     }
     ExpectAtRest(f, before_, c.what);
   }
@@ -362,6 +369,7 @@ TEST_F(RobustnessTest, TruncatedAndRandomFilesShowWhatTheRulesFind) {
 // ends.
 TEST_F(RobustnessTest, ASparseFileOfThreeGibibytesIsScannedToItsEnd) {
   TMainForm& f = *w.form;
+  const testing::WindowParts& ui = w.ui;
   const std::string path = w.folder.File("sparse.njb");
   ASSERT_GT(hostile::SparseCatalogue::Write(path), 3LL << 30);
   std::vector<int> percentages;
@@ -379,8 +387,8 @@ TEST_F(RobustnessTest, ASparseFileOfThreeGibibytesIsScannedToItsEnd) {
   EXPECT_EQ(CoreRows(f.Tracks()), expected);
   EXPECT_EQ(f.Tracks().TotalSeconds, 4 * 60);
   EXPECT_EQ(f.Tracks().TotalBytes, 4 * 16000);
-  EXPECT_EQ(f.StatusText(0), "Tracks: 4");
-  EXPECT_EQ(f.StatusText(1), "Albums: 1");
+  EXPECT_EQ(ui.StatusText(0), "Tracks: 4");
+  EXPECT_EQ(ui.StatusText(1), "Albums: 1");
   // Each window moves on by about a kilobyte, far less than one percent: the
   // bar shows every percentage from 1 to 100 in turn.
   std::vector<int> everyPercent(100);
@@ -394,6 +402,7 @@ TEST_F(RobustnessTest, ASparseFileOfThreeGibibytesIsScannedToItsEnd) {
 
 TEST_F(RobustnessTest, ExportsToPathsThatCannotBeWrittenAreReported) {
   TMainForm& f = *w.form;
+  const testing::WindowParts& ui = w.ui;
   // The save dialog adds the extension to a name without one, so each
   // target carries it: a folder named like an export, and a link to the
   // device that is always full.
@@ -416,7 +425,7 @@ TEST_F(RobustnessTest, ExportsToPathsThatCannotBeWrittenAreReported) {
     for (const Case& c : cases) {
       const std::string what = std::string(c.what) + (html ? " (HTML)" : " (text)");
       const std::string path = c.path + (html ? ".htm" : ".txt");
-      f.PageControl->setCurrentIndex(html ? TabIndexOf(Page::Genres) : TabIndexOf(Page::Albums));
+      ui.PageControl->setCurrentIndex(html ? TabIndexOf(Page::Genres) : TabIndexOf(Page::Albums));
       const std::size_t errors = w.dialogs.errors.size();
       const std::size_t questions = w.dialogs.confirmations.size();
       if (c.exists) w.dialogs.confirmAnswers.push_back(true);
@@ -424,7 +433,7 @@ TEST_F(RobustnessTest, ExportsToPathsThatCannotBeWrittenAreReported) {
       EXPECT_EQ(w.dialogs.confirmations.size(), questions + (c.exists ? 1 : 0)) << what;
       ExpectOneError(w.dialogs, errors, path, c.reason, what);
       ExpectAtRest(f, before_, what);
-      EXPECT_TRUE(f.ExportSB->isEnabled()) << what;
+      EXPECT_TRUE(ui.ExportSB->isEnabled()) << what;
     }
   EXPECT_FALSE(std::filesystem::exists(w.folder.File("nowhere")));
   EXPECT_EQ(ReadBytes(w.folder.File("taken.txt/inside")), "kept\n");
@@ -436,8 +445,9 @@ TEST_F(RobustnessTest, AnExportThatFailsHalfWayLeavesTheEarlierFile) {
   // Yes to "Delete and create new ?" replaces the old file only by a
   // complete new one: a file size limit fails the writes as a full disk does.
   TMainForm& f = *w.form;
+  const testing::WindowParts& ui = w.ui;
   w.Open(w.folder.Write("many.njb", gencache::GenerateBytes({.seed = 9, .tracks = 3000})));
-  ASSERT_EQ(f.StatusText(0), "Tracks: 3000");
+  ASSERT_EQ(ui.StatusText(0), "Tracks: 3000");
   const auto names = [&] {
     std::set<std::string> out;
     for (const auto& e : std::filesystem::directory_iterator(w.folder.Folder()))
@@ -480,6 +490,7 @@ TEST_F(RobustnessTest, AnExportOverAReadOnlyFileLeavesItAsItWas) {
 
 TEST_F(RobustnessTest, AnExportAnsweredNoNeverTouchesTheExistingFile) {
   TMainForm& f = *w.form;
+  const testing::WindowParts& ui = w.ui;
   const std::string path = w.folder.Write("NJB.txt", std::string("old\0bytes\r\n", 11));
   SetOldModificationTime(path);
   const timespec mtime = ModificationTime(path);
@@ -494,7 +505,7 @@ TEST_F(RobustnessTest, AnExportAnsweredNoNeverTouchesTheExistingFile) {
   const auto namesBefore = listing();
   for (int page : {TabIndexOf(Page::Tracks), TabIndexOf(Page::Artists)})
     for (bool html : {false, true}) {
-      f.PageControl->setCurrentIndex(page);
+      ui.PageControl->setCurrentIndex(page);
       w.dialogs.confirmAnswers.push_back(false);
       Export(html, path);
       ExpectAtRest(f, before_, "answered No");
@@ -535,16 +546,17 @@ TEST_F(RobustnessTest, RunningOutOfMemoryIsAnErrorBoxAndLeavesTheTablesConsisten
   GTEST_SKIP() << "the address sanitizer reserves more address space than a limit allows";
 #else
   TMainForm& f = *w.form;
+  const testing::WindowParts& ui = w.ui;
   const std::string big = w.folder.File("big.njb");
   ASSERT_TRUE(gencache::WriteFile(big, {.seed = 3, .tracks = 200000}));
   w.Open(big);
-  ASSERT_EQ(f.StatusText(0), "Tracks: 200000");
-  const int albums = f.AlbumModel->rowCount();
+  ASSERT_EQ(ui.StatusText(0), "Tracks: 200000");
+  const int albums = ui.AlbumModel->rowCount();
 
   // Sorts and scans take their large arrays straight from the system, so a
   // limit just above what the process holds fails them at once.
   // A sort: the rows keep their order, no arrow claims a sort.
-  f.PageControl->setCurrentIndex(TabIndexOf(Page::Tracks));
+  ui.PageControl->setCurrentIndex(TabIndexOf(Page::Tracks));
   const std::string firstTitle(f.Tracks().Text(0, 1));
   {
     AddressSpaceLimit limit(1 << 20);
@@ -552,10 +564,10 @@ TEST_F(RobustnessTest, RunningOutOfMemoryIsAnErrorBoxAndLeavesTheTablesConsisten
   }
   ASSERT_EQ(w.dialogs.errors.size(), 1u);
   EXPECT_EQ(w.dialogs.errors.back(), QStringLiteral("Not enough memory to sort the table."));
-  EXPECT_EQ(f.TrackModel->rowCount(), 200000);
+  EXPECT_EQ(ui.TrackModel->rowCount(), 200000);
   EXPECT_EQ(f.Tracks().Text(0, 1), firstTitle);
-  for (int c = 0; c < f.TrackModel->columnCount(); ++c)
-    EXPECT_EQ(f.TrackModel->HeaderImage(c), kNoImage) << c;
+  for (int c = 0; c < ui.TrackModel->columnCount(); ++c)
+    EXPECT_EQ(ui.TrackModel->HeaderImage(c), kNoImage) << c;
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
   // An open: nothing half-built stays. The open gives back the old tracks
@@ -564,23 +576,23 @@ TEST_F(RobustnessTest, RunningOutOfMemoryIsAnErrorBoxAndLeavesTheTablesConsisten
   // and the limit leaves no room for the new one.
   f.ClearCatalogue();
   {
-    AddressSpaceLimit limit(1 << 20, f.PageFilter().MemoryUsed());
+    AddressSpaceLimit limit(1 << 20, ui.PageFilter().MemoryUsed());
     w.Open(big);
   }
   ASSERT_EQ(w.dialogs.errors.size(), 2u);
   EXPECT_TRUE(w.dialogs.errors.back().startsWith(QStringLiteral("Not enough memory to open \"")))
       << w.dialogs.errors.back().toStdString();
-  EXPECT_EQ(f.TrackModel->rowCount(), 0);
-  EXPECT_EQ(f.AlbumModel->rowCount(), 0);
-  EXPECT_EQ(f.StatusText(0), "Tracks: 0");
-  EXPECT_EQ(f.StatusText(1), "Albums: 0");
+  EXPECT_EQ(ui.TrackModel->rowCount(), 0);
+  EXPECT_EQ(ui.AlbumModel->rowCount(), 0);
+  EXPECT_EQ(ui.StatusText(0), "Tracks: 0");
+  EXPECT_EQ(ui.StatusText(1), "Albums: 0");
   ExpectAtRest(f, before_, "out of memory");
 
   // With memory again everything works.
   w.Open(big);
-  EXPECT_EQ(f.AlbumModel->rowCount(), albums);
+  EXPECT_EQ(ui.AlbumModel->rowCount(), albums);
   f.TrackListViewColumnClick(1);
-  EXPECT_EQ(f.TrackModel->HeaderImage(1), kAscending);
+  EXPECT_EQ(ui.TrackModel->HeaderImage(1), kAscending);
   EXPECT_EQ(w.dialogs.errors.size(), 2u);
   ExpectStillWorking("after running out of memory");
 #endif
@@ -602,19 +614,20 @@ Descriptors DescriptorsAfterAFirstWindow() {
 void ExpectOkRefused(WindowUnderTest& w, const std::string& iniPath, const std::string& reason,
                      const std::string& what) {
   TMainForm& f = *w.form;
+  const testing::WindowParts& ui = w.ui;
   const HtmlTags tags = f.Tags();
   const std::size_t errors = w.dialogs.errors.size();
-  f.SettingsSB->click();
-  f.TABLEEdit->setText(QStringLiteral("<TABLE class=new>"));
-  f.OKHBitBtn->click();
+  ui.SettingsSB->click();
+  ui.TABLEEdit->setText(QStringLiteral("<TABLE class=new>"));
+  ui.OKHBitBtn->click();
   ExpectOneError(w.dialogs, errors, iniPath, reason, what + ", at OK");
   // Nothing applied: the page stays open and Abort still leaves it.
-  EXPECT_EQ(f.PageControl->currentWidget(), f.SettingsTabSheet) << what;
-  EXPECT_FALSE(f.SettingsSB->isEnabled()) << what;
+  EXPECT_EQ(ui.PageControl->currentWidget(), ui.SettingsTabSheet) << what;
+  EXPECT_FALSE(ui.SettingsSB->isEnabled()) << what;
   EXPECT_EQ(f.Tags().TableTag, tags.TableTag) << what;
-  f.AbortHBitBtn->click();
-  EXPECT_EQ(f.PageControl->currentWidget(), f.TrackTabSheet) << what;
-  EXPECT_TRUE(f.SettingsSB->isEnabled()) << what;
+  ui.AbortHBitBtn->click();
+  EXPECT_EQ(ui.PageControl->currentWidget(), ui.TrackTabSheet) << what;
+  EXPECT_TRUE(ui.SettingsSB->isEnabled()) << what;
 }
 
 // Ends the program; its settings write fails with one error.
@@ -649,6 +662,7 @@ TEST(SettingsRobustnessTest, ASettingsPathThatIsNoFileIsNeverReadAndNeverReplace
     const Descriptors before = DescriptorsAfterAFirstWindow();
     auto w = std::make_unique<WindowUnderTest>(program.Folder());
     TMainForm& f = *w->form;
+    const testing::WindowParts& ui = w->ui;
     // The start says why the settings could not be used and goes on with
     // the design-time values.
     ASSERT_EQ(w->dialogs.warnings.size(), 1u) << c.what;
@@ -657,10 +671,10 @@ TEST(SettingsRobustnessTest, ASettingsPathThatIsNoFileIsNeverReadAndNeverReplace
     EXPECT_TRUE(w->dialogs.warnings[0].contains(QString::fromStdString(c.reason))) << c.what;
     EXPECT_TRUE(w->dialogs.warnings[0].endsWith(QStringLiteral("\n\r\rUsing defaults."))) << c.what;
     EXPECT_EQ(f.Tags().TableTag, "<TABLE Border=1>") << c.what;
-    EXPECT_TRUE(f.PosCheckBox->isChecked()) << c.what;
+    EXPECT_TRUE(ui.PosCheckBox->isChecked()) << c.what;
     ExpectOkRefused(*w, ini, c.reason, c.what);
     w->Open(program.Write("t.njb", testing::ThreeTrackFile()));
-    EXPECT_EQ(f.StatusText(0), "Tracks: 3") << c.what;
+    EXPECT_EQ(ui.StatusText(0), "Tracks: 3") << c.what;
     ExpectAtRest(f, before, c.what);
     ExpectEndRefused(w, ini, c.reason, c.what);
     EXPECT_EQ(std::filesystem::symlink_status(ini).type(), kind) << c.what;
@@ -705,10 +719,11 @@ TEST(SettingsRobustnessTest, AWriteProtectedSettingsFileStaysByteForByte) {
   const Descriptors before = DescriptorsAfterAFirstWindow();
   auto w = std::make_unique<WindowUnderTest>(program.Folder());
   TMainForm& f = *w->form;
+  const testing::WindowParts& ui = w->ui;
   EXPECT_TRUE(w->dialogs.warnings.empty());
   EXPECT_EQ(f.Tags().TableTag, "<TABLE x>");
   EXPECT_EQ(f.Tags().CellTag, "<TD y>");
-  EXPECT_FALSE(f.PosCheckBox->isChecked());
+  EXPECT_FALSE(ui.PosCheckBox->isChecked());
   ExpectOkRefused(*w, ini, reason, "write-protected file");
   EXPECT_EQ(ReadBytes(ini), kHandMadeSettings);
   ExpectEndRefused(w, ini, reason, "write-protected file");
@@ -729,10 +744,11 @@ TEST(SettingsRobustnessTest, ASettingsFileInAFolderThatTakesNoNewFileIsRewritten
   if (!locked.Active()) GTEST_SKIP() << hostile::kNoWriteProtection;
   auto w = std::make_unique<WindowUnderTest>(program.Folder());
   TMainForm& f = *w->form;
+  const testing::WindowParts& ui = w->ui;
   EXPECT_TRUE(w->dialogs.warnings.empty());
-  f.SettingsSB->click();
-  f.TABLEEdit->setText(QStringLiteral("<TABLE class=new>"));
-  f.OKHBitBtn->click();
+  ui.SettingsSB->click();
+  ui.TABLEEdit->setText(QStringLiteral("<TABLE class=new>"));
+  ui.OKHBitBtn->click();
   EXPECT_TRUE(w->dialogs.errors.empty());
   EXPECT_EQ(f.Tags().TableTag, "<TABLE class=new>");
   EXPECT_EQ(ReadBytes(ini),
@@ -778,16 +794,17 @@ TEST(SettingsRobustnessTest, GarbageInTheSettingsFileGivesDefaultsAndIsKeptWhenW
     const Descriptors before = DescriptorsAfterAFirstWindow();
     auto w = std::make_unique<WindowUnderTest>(program.Folder());
     TMainForm& f = *w->form;
+    const testing::WindowParts& ui = w->ui;
     EXPECT_TRUE(w->dialogs.warnings.empty()) << c.what;
     EXPECT_TRUE(w->dialogs.errors.empty()) << c.what;
     EXPECT_EQ(f.Tags().TableTag, "<TABLE Border=1>") << c.what;
     EXPECT_EQ(f.Tags().HeaderCellTag, "<TH>") << c.what;
     EXPECT_EQ(f.TxtFolder(), program.Folder()) << c.what;
     EXPECT_EQ(f.frameGeometry(), design) << c.what;
-    for (QCheckBox* box : {f.PosCheckBox, f.ColCheckBox, f.TxtPathCheckBox, f.HTMLPathCheckBox})
+    for (QCheckBox* box : {ui.PosCheckBox, ui.ColCheckBox, ui.TxtPathCheckBox, ui.HTMLPathCheckBox})
       EXPECT_TRUE(box->isChecked()) << c.what;
     w->Open(program.Write("t.njb", testing::ThreeTrackFile()));
-    EXPECT_EQ(f.StatusText(0), "Tracks: 3") << c.what;
+    EXPECT_EQ(ui.StatusText(0), "Tracks: 3") << c.what;
     w.reset();
     const std::string written = ReadBytes(program.File("Quenlor.ini"));
     EXPECT_EQ(written.substr(0, c.bytes.size()), c.bytes) << c.what;

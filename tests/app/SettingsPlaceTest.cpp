@@ -40,6 +40,7 @@ TEST(SettingsPlaceTest, AnInstalledProgramKeepsItsSettingsInTheUsersConfiguratio
   {
     InstalledWindow installed(user);
     TMainForm& form = *installed.w.form;
+    const testing::WindowParts& ui = installed.w.ui;
     // First run: no settings yet, and nothing lost, so no warning; the
     // folders that would start from ProgramFolder start from the documents
     // folder.
@@ -52,11 +53,11 @@ TEST(SettingsPlaceTest, AnInstalledProgramKeepsItsSettingsInTheUsersConfiguratio
     EXPECT_FALSE(std::filesystem::exists(installed.config)) << "created only when written";
 
     // OK on the settings page creates the folder and writes the tags there.
-    form.SettingsSB->click();
-    form.TDEdit->setText("<TD class=x>");
-    form.OKHBitBtn->click();
+    ui.SettingsSB->click();
+    ui.TDEdit->setText("<TD class=x>");
+    ui.OKHBitBtn->click();
     EXPECT_NE(ReadBytes(installed.config + "Quenlor.ini").find("TD=<TD class=x>"), std::string::npos);
-    form.PosCheckBox->setChecked(false);
+    ui.PosCheckBox->setChecked(false);
     ASSERT_TRUE(installed.w.dialogs.errors.empty());
   }
   EXPECT_FALSE(std::filesystem::exists(user.File("Quenlor.ini")));
@@ -66,7 +67,7 @@ TEST(SettingsPlaceTest, AnInstalledProgramKeepsItsSettingsInTheUsersConfiguratio
   // The next start reads it back without a warning.
   InstalledWindow again(user);
   EXPECT_TRUE(again.w.dialogs.warnings.empty());
-  EXPECT_FALSE(again.w.form->PosCheckBox->isChecked());
+  EXPECT_FALSE(again.w.ui.PosCheckBox->isChecked());
   EXPECT_EQ(again.w.form->Tags().CellTag, "<TD class=x>");
 }
 
@@ -78,14 +79,15 @@ TEST(SettingsPlaceTest, TheAdministratorsSettingsAreANewUsersStartingValuesAndAr
   {
     InstalledWindow installed(user);
     TMainForm& form = *installed.w.form;
+    const testing::WindowParts& ui = installed.w.ui;
     EXPECT_TRUE(installed.w.dialogs.warnings.empty());
     EXPECT_EQ(form.Tags().CellTag, "<TD class=site>");
-    EXPECT_FALSE(form.TxtPathCheckBox->isChecked());
+    EXPECT_FALSE(ui.TxtPathCheckBox->isChecked());
 
     // An export starts in the documents folder.
     installed.w.Open(installed.w.folder.Write("a.njb", testing::ThreeTrackFile()));
     installed.w.dialogs.saveAnswers.push_back(std::nullopt);
-    form.ExportSB->click();
+    ui.ExportSB->click();
     ASSERT_EQ(installed.w.dialogs.saveSetups.size(), 1u);
     EXPECT_EQ(installed.w.dialogs.saveSetups[0].initialFolder.toStdString(), user.Folder());
   }
@@ -114,8 +116,8 @@ TEST(SettingsPlaceTest, AFileBesideAnInstalledProgramIsReadButNeverWritten) {
   w.form->FormActivate();
   EXPECT_TRUE(w.dialogs.warnings.empty());
   EXPECT_EQ(w.form->Tags().TableTag, "<TABLE class=beside>");
-  w.form->SettingsSB->click();
-  w.form->OKHBitBtn->click();
+  w.ui.SettingsSB->click();
+  w.ui.OKHBitBtn->click();
   w.form.reset();
   EXPECT_EQ(ReadBytes(w.folder.File("Quenlor.ini")), before);
   EXPECT_NE(ReadBytes(user.File("config/Quenlor/Quenlor.ini")).find("TABLE=<TABLE class=beside>"),

@@ -39,8 +39,9 @@ std::vector<std::string> NonBlankLines(const std::string& text) {
 }
 
 std::vector<int> Widths(const TMainForm& f, int page) {
+  const testing::WindowParts ui(f);
   std::vector<int> out;
-  const QHeaderView* header = f.ViewOfPage(page)->horizontalHeader();
+  const QHeaderView* header = ui.ViewOfPage(page)->horizontalHeader();
   for (int c = 0; c < header->count(); ++c) out.push_back(header->sectionSize(c));
   return out;
 }
@@ -110,21 +111,23 @@ TEST(SettingsTest, BoundsWidthsAndFoldersComeBackAtTheNextRun) {
   {
     auto w = WindowWithSettings(program, "");
     TMainForm& f = *w->form;
+    const testing::WindowParts& ui = w->ui;
     f.move(120, 60);
     f.resize(600, 420);
-    f.TrackListView->horizontalHeader()->resizeSection(3, 77);
-    f.AlbumListView->horizontalHeader()->resizeSection(5, 33);
-    f.GenreListView->horizontalHeader()->resizeSection(0, 150);
+    ui.TrackListView->horizontalHeader()->resizeSection(3, 77);
+    ui.AlbumListView->horizontalHeader()->resizeSection(5, 33);
+    ui.GenreListView->horizontalHeader()->resizeSection(0, 150);
     w->Open(program.Write("t.njb", testing::ThreeTrackFile()));
     w->dialogs.saveAnswers.push_back(QString::fromStdString(txt.File("x.txt")));
-    f.ExportSB->click();
+    ui.ExportSB->click();
     w->dialogs.saveAnswers.push_back(QString::fromStdString(html.File("x.htm")));
-    f.HTMLSB->click();
+    ui.HTMLSB->click();
     bounds = Bounds(f);
     ASSERT_EQ(bounds.topLeft(), QPoint(120, 60));
   }
   auto w = WindowWithSettings(program, "");
   TMainForm& f = *w->form;
+  const testing::WindowParts& ui = w->ui;
   EXPECT_TRUE(w->dialogs.warnings.empty());
   EXPECT_EQ(Bounds(f), bounds);
   std::vector<int> tracks = kDesignWidths[0];
@@ -142,7 +145,7 @@ TEST(SettingsTest, BoundsWidthsAndFoldersComeBackAtTheNextRun) {
   // The export dialogs start there.
   w->Open(program.File("t.njb"));
   w->dialogs.saveAnswers.push_back(std::nullopt);
-  f.ExportSB->click();
+  ui.ExportSB->click();
   EXPECT_EQ(w->dialogs.saveSetups.back().initialFolder.toStdString(), txt.Folder());
 }
 
@@ -152,14 +155,14 @@ TEST(SettingsTest, UntickedBoxesAreStoredButTheirValuesAreNotReadBack) {
   {
     auto w = WindowWithSettings(program, "");
     first = w->form.get();
+    const testing::WindowParts& ui = w->ui;
     first->move(150, 70);
-    first->TrackListView->horizontalHeader()->resizeSection(0, 140);
-    for (QCheckBox* box :
-         {first->PosCheckBox, first->ColCheckBox, first->TxtPathCheckBox, first->HTMLPathCheckBox})
+    ui.TrackListView->horizontalHeader()->resizeSection(0, 140);
+    for (QCheckBox* box : {ui.PosCheckBox, ui.ColCheckBox, ui.TxtPathCheckBox, ui.HTMLPathCheckBox})
       box->setChecked(false);
     w->Open(program.Write("t.njb", testing::ThreeTrackFile()));
     w->dialogs.saveAnswers.push_back(QString::fromStdString(txt.File("x.txt")));
-    first->ExportSB->click();
+    ui.ExportSB->click();
   }
   const std::string ini = ReadBytes(program.File("Quenlor.ini"));
   for (const char* line :
@@ -170,7 +173,8 @@ TEST(SettingsTest, UntickedBoxesAreStoredButTheirValuesAreNotReadBack) {
   const QRect design = DesignBounds();
   auto w = WindowWithSettings(program, "");
   TMainForm& f = *w->form;
-  for (QCheckBox* box : {f.PosCheckBox, f.ColCheckBox, f.TxtPathCheckBox, f.HTMLPathCheckBox})
+  const testing::WindowParts& ui = w->ui;
+  for (QCheckBox* box : {ui.PosCheckBox, ui.ColCheckBox, ui.TxtPathCheckBox, ui.HTMLPathCheckBox})
     EXPECT_FALSE(box->isChecked());
   EXPECT_EQ(Bounds(f), design);
   EXPECT_EQ(Widths(f, TabIndexOf(Page::Tracks)), kDesignWidths[0]);
@@ -229,13 +233,13 @@ TEST(SettingsTest, ColumnWidthsWiderThanTheTableAllowsAreClampedToTheWidest) {
   TempFolder program;
   auto w = WindowWithSettings(program,
                               "[Columns]\r\nTr1=1048576\r\nTr2=2147483647\r\nTr3=1048575\r\nAl0=1048574\r\n");
-  const QHeaderView* header = w->form->ViewOfPage(0)->horizontalHeader();
+  const QHeaderView* header = w->ui.ViewOfPage(0)->horizontalHeader();
   const int widest = header->maximumSectionSize();
   ASSERT_EQ(widest, 1048575);
   EXPECT_EQ(header->sectionSize(1), widest);
   EXPECT_EQ(header->sectionSize(2), widest);
   EXPECT_EQ(header->sectionSize(3), widest);
-  EXPECT_EQ(w->form->ViewOfPage(1)->horizontalHeader()->sectionSize(0), 1048574);
+  EXPECT_EQ(w->ui.ViewOfPage(1)->horizontalHeader()->sectionSize(0), 1048574);
   EXPECT_EQ(header->sectionSize(0), kDesignWidths[0][0]);
 }
 
@@ -253,8 +257,8 @@ TEST(SettingsTest, ColumnWidthsByKeyWithZeroAndNegativesKeepingTheirWidth) {
   for (int page = 0; page < 4; ++page)
     EXPECT_EQ(Widths(*w->form, page), expected[static_cast<std::size_t>(page)]) << page;
   // A column dragged to 0 is stored as 0 and comes back at its design width.
-  w->form->ArtistListView->horizontalHeader()->resizeSection(1, 0);
-  const int stored = w->form->ArtistListView->horizontalHeader()->sectionSize(1);
+  w->ui.ArtistListView->horizontalHeader()->resizeSection(1, 0);
+  const int stored = w->ui.ArtistListView->horizontalHeader()->sectionSize(1);
   w.reset();
   EXPECT_NE(ReadBytes(program.File("Quenlor.ini")).find("Ar1=" + std::to_string(stored) + "\r\n"),
             std::string::npos);
@@ -267,34 +271,35 @@ TEST(SettingsTest, TheSettingsPageOpensAloneAndOkOrAbortLeaveIt) {
   TempFolder program;
   auto w = WindowWithSettings(program, "");
   TMainForm& f = *w->form;
+  const testing::WindowParts& ui = w->ui;
   w->Open(program.Write("t.njb", testing::ThreeTrackFile()));
-  f.PageControl->setCurrentIndex(TabIndexOf(Page::Albums));
-  ASSERT_TRUE(f.ExportSB->isEnabled());
+  ui.PageControl->setCurrentIndex(TabIndexOf(Page::Albums));
+  ASSERT_TRUE(ui.ExportSB->isEnabled());
 
   for (bool ok : {true, false}) {
-    f.SettingsSB->click();
-    EXPECT_EQ(f.PageControl->currentWidget(), f.SettingsTabSheet);
-    for (int i = 0; i < f.PageControl->count(); ++i) EXPECT_FALSE(f.PageControl->isTabVisible(i)) << i;
-    EXPECT_FALSE(f.SettingsSB->isEnabled());
-    EXPECT_FALSE(f.ExportSB->isEnabled());
-    EXPECT_FALSE(f.HTMLSB->isEnabled());
-    EXPECT_TRUE(f.LoadSB->isEnabled());
-    EXPECT_EQ(f.PreviousPage(), f.AlbumTabSheet);
-    (ok ? f.OKHBitBtn : f.AbortHBitBtn)->click();
-    EXPECT_EQ(f.PageControl->currentWidget(), f.AlbumTabSheet) << ok;
-    for (int i = 0; i < 5; ++i) EXPECT_TRUE(f.PageControl->isTabVisible(i)) << i;
-    EXPECT_FALSE(f.PageControl->isTabVisible(kSettingsPage));
-    EXPECT_TRUE(f.SettingsSB->isEnabled());
-    EXPECT_TRUE(f.ExportSB->isEnabled());
-    EXPECT_TRUE(f.HTMLSB->isEnabled());
+    ui.SettingsSB->click();
+    EXPECT_EQ(ui.PageControl->currentWidget(), ui.SettingsTabSheet);
+    for (int i = 0; i < ui.PageControl->count(); ++i) EXPECT_FALSE(ui.PageControl->isTabVisible(i)) << i;
+    EXPECT_FALSE(ui.SettingsSB->isEnabled());
+    EXPECT_FALSE(ui.ExportSB->isEnabled());
+    EXPECT_FALSE(ui.HTMLSB->isEnabled());
+    EXPECT_TRUE(ui.LoadSB->isEnabled());
+    EXPECT_EQ(f.PreviousPage(), ui.AlbumTabSheet);
+    (ok ? ui.OKHBitBtn : ui.AbortHBitBtn)->click();
+    EXPECT_EQ(ui.PageControl->currentWidget(), ui.AlbumTabSheet) << ok;
+    for (int i = 0; i < 5; ++i) EXPECT_TRUE(ui.PageControl->isTabVisible(i)) << i;
+    EXPECT_FALSE(ui.PageControl->isTabVisible(kSettingsPage));
+    EXPECT_TRUE(ui.SettingsSB->isEnabled());
+    EXPECT_TRUE(ui.ExportSB->isEnabled());
+    EXPECT_TRUE(ui.HTMLSB->isEnabled());
   }
 
   // Enter in an edit is OK.
-  f.SettingsSB->click();
-  f.TREdit->setText(QStringLiteral("<TR class=\"r\">"));
-  f.TREdit->setFocus();
-  QTest::keyClick(f.TREdit, Qt::Key_Return);
-  EXPECT_EQ(f.PageControl->currentWidget(), f.AlbumTabSheet);
+  ui.SettingsSB->click();
+  ui.TREdit->setText(QStringLiteral("<TR class=\"r\">"));
+  ui.TREdit->setFocus();
+  QTest::keyClick(ui.TREdit, Qt::Key_Return);
+  EXPECT_EQ(ui.PageControl->currentWidget(), ui.AlbumTabSheet);
   EXPECT_EQ(f.Tags().RowTag, "<TR class=\"r\">");
 }
 
@@ -303,33 +308,34 @@ TEST(SettingsTest, DefaultFillsThePageAbortUndoesTheBoxesOkAppliesAndWrites) {
   auto w =
       WindowWithSettings(program, "[HTML]\r\nTABLE=<TABLE x>\r\nTD=<TD y>\r\n[Window]\r\nRemember=0\r\n");
   TMainForm& f = *w->form;
+  const testing::WindowParts& ui = w->ui;
   EXPECT_EQ(f.Tags().TableTag, "<TABLE x>");
   EXPECT_EQ(f.Tags().CellTag, "<TD y>");
-  EXPECT_FALSE(f.PosCheckBox->isChecked());
+  EXPECT_FALSE(ui.PosCheckBox->isChecked());
 
   // Default, then Abort: tags, boxes and file as they were.
-  f.SettingsSB->click();
-  f.DefaultHBitBtn->click();
-  EXPECT_EQ(f.TABLEEdit->text(), "<TABLE Border=1>");
-  EXPECT_EQ(f.TDEdit->text(), "<TD>");
-  EXPECT_TRUE(f.PosCheckBox->isChecked());
-  EXPECT_EQ(f.PageControl->currentWidget(), f.SettingsTabSheet);
+  ui.SettingsSB->click();
+  ui.DefaultHBitBtn->click();
+  EXPECT_EQ(ui.TABLEEdit->text(), "<TABLE Border=1>");
+  EXPECT_EQ(ui.TDEdit->text(), "<TD>");
+  EXPECT_TRUE(ui.PosCheckBox->isChecked());
+  EXPECT_EQ(ui.PageControl->currentWidget(), ui.SettingsTabSheet);
   EXPECT_EQ(f.Tags().TableTag, "<TABLE x>");
-  f.AbortHBitBtn->click();
-  EXPECT_FALSE(f.PosCheckBox->isChecked());
-  EXPECT_TRUE(f.ColCheckBox->isChecked());
+  ui.AbortHBitBtn->click();
+  EXPECT_FALSE(ui.PosCheckBox->isChecked());
+  EXPECT_TRUE(ui.ColCheckBox->isChecked());
   EXPECT_EQ(f.Tags().TableTag, "<TABLE x>");
   EXPECT_EQ(ReadBytes(program.File("Quenlor.ini")).find("<TABLE Border=1>"), std::string::npos);
   // What was typed and aborted is gone when the page opens again.
-  f.SettingsSB->click();
-  EXPECT_EQ(f.TABLEEdit->text(), "<TABLE x>");
+  ui.SettingsSB->click();
+  EXPECT_EQ(ui.TABLEEdit->text(), "<TABLE x>");
 
   // Default, then OK: the defaults in force and in the file; the boxes ticked.
-  f.DefaultHBitBtn->click();
-  f.OKHBitBtn->click();
+  ui.DefaultHBitBtn->click();
+  ui.OKHBitBtn->click();
   EXPECT_EQ(f.Tags().TableTag, "<TABLE Border=1>");
   EXPECT_EQ(f.Tags().CellTag, "<TD>");
-  for (QCheckBox* box : {f.PosCheckBox, f.ColCheckBox, f.TxtPathCheckBox, f.HTMLPathCheckBox})
+  for (QCheckBox* box : {ui.PosCheckBox, ui.ColCheckBox, ui.TxtPathCheckBox, ui.HTMLPathCheckBox})
     EXPECT_TRUE(box->isChecked());
   const std::vector<std::string> lines = NonBlankLines(ReadBytes(program.File("Quenlor.ini")));
   const std::vector<std::string> html(lines.begin(), lines.begin() + 5);
@@ -342,10 +348,11 @@ TEST(SettingsTest, TagsAreStoredWithTheirBlanksAndReadBackWithout) {
   {
     auto w = WindowWithSettings(program, "");
     TMainForm& f = *w->form;
-    f.SettingsSB->click();
-    f.TREdit->setText(QStringLiteral("  <TR bgcolor=\"#eeeeee\"> "));
-    f.TDEdit->setText(QStringLiteral("<TD>\u00e9"));  // one Windows-1252 byte in the file
-    f.OKHBitBtn->click();
+    const testing::WindowParts& ui = w->ui;
+    ui.SettingsSB->click();
+    ui.TREdit->setText(QStringLiteral("  <TR bgcolor=\"#eeeeee\"> "));
+    ui.TDEdit->setText(QStringLiteral("<TD>\u00e9"));  // one Windows-1252 byte in the file
+    ui.OKHBitBtn->click();
     EXPECT_EQ(f.Tags().RowTag, "  <TR bgcolor=\"#eeeeee\"> ");
     EXPECT_EQ(f.Tags().CellTag, "<TD>\xE9");
     const std::string ini = ReadBytes(program.File("Quenlor.ini"));
@@ -354,8 +361,8 @@ TEST(SettingsTest, TagsAreStoredWithTheirBlanksAndReadBackWithout) {
   }
   auto w = WindowWithSettings(program, "");
   EXPECT_EQ(w->form->Tags().RowTag, "<TR bgcolor=\"#eeeeee\">");
-  EXPECT_EQ(w->form->TREdit->text(), "<TR bgcolor=\"#eeeeee\">");
-  EXPECT_EQ(w->form->TDEdit->text(), QStringLiteral("<TD>\u00e9"));
+  EXPECT_EQ(w->ui.TREdit->text(), "<TR bgcolor=\"#eeeeee\">");
+  EXPECT_EQ(w->ui.TDEdit->text(), QStringLiteral("<TD>\u00e9"));
 }
 
 TEST(SettingsTest, ASettingsFileThatCannotBeWrittenKeepsThePageOpenAndChangesNothing) {
@@ -363,20 +370,21 @@ TEST(SettingsTest, ASettingsFileThatCannotBeWrittenKeepsThePageOpenAndChangesNot
   std::filesystem::create_directory(program.File("Quenlor.ini"));  // a folder of that name
   auto w = WindowWithSettings(program, "");
   TMainForm& f = *w->form;
+  const testing::WindowParts& ui = w->ui;
   const std::size_t errorsBefore = w->dialogs.errors.size();
-  f.SettingsSB->click();
-  f.TABLEEdit->setText(QStringLiteral("<TABLE new>"));
-  f.OKHBitBtn->click();
+  ui.SettingsSB->click();
+  ui.TABLEEdit->setText(QStringLiteral("<TABLE new>"));
+  ui.OKHBitBtn->click();
   ASSERT_EQ(w->dialogs.errors.size(), errorsBefore + 1);
   EXPECT_NE(w->dialogs.errors.back().indexOf(QStringLiteral("Quenlor.ini")), -1)
       << w->dialogs.errors.back().toStdString();
-  EXPECT_EQ(f.PageControl->currentWidget(), f.SettingsTabSheet);
-  EXPECT_FALSE(f.SettingsSB->isEnabled());
-  EXPECT_FALSE(f.PageControl->isTabVisible(TabIndexOf(Page::Tracks)));
+  EXPECT_EQ(ui.PageControl->currentWidget(), ui.SettingsTabSheet);
+  EXPECT_FALSE(ui.SettingsSB->isEnabled());
+  EXPECT_FALSE(ui.PageControl->isTabVisible(TabIndexOf(Page::Tracks)));
   EXPECT_EQ(f.Tags().TableTag, "<TABLE Border=1>");
-  f.AbortHBitBtn->click();
-  EXPECT_EQ(f.PageControl->currentWidget(), f.TrackTabSheet);
-  EXPECT_TRUE(f.SettingsSB->isEnabled());
+  ui.AbortHBitBtn->click();
+  EXPECT_EQ(ui.PageControl->currentWidget(), ui.TrackTabSheet);
+  EXPECT_TRUE(ui.SettingsSB->isEnabled());
   // The save at the end fails the same way and says so.
   const std::size_t errorsAtEnd = w->dialogs.errors.size();
   auto& dialogs = w->dialogs;

@@ -62,7 +62,7 @@ void ClickHeader(QTableView* view, int column) {
 
 TEST(SortTest, HeaderClicksAlternateTheOrderAndMoveTheArrow) {
   WindowUnderTest w;
-  TMainForm& f = *w.form;
+  const testing::WindowParts& ui = w.ui;
   w.Open(w.folder.Write("three.njb", testing::ThreeTrackFile()));
   const int n = 11;
   struct Click {
@@ -80,25 +80,25 @@ TEST(SortTest, HeaderClicksAlternateTheOrderAndMoveTheArrow) {
       {0, {"Alpha", "Beta", "(none)"}, kAscending},       // Album: bytes, "Caf\xE9..." before "Zed"
   };
   for (const Click& c : clicks) {
-    ClickHeader(f.TrackListView, c.column);
-    EXPECT_EQ(Column(*f.TrackModel, 1), c.titles) << "column " << c.column;
-    EXPECT_EQ(Images(*f.TrackModel), OnlyImage(n, c.column, c.image)) << "column " << c.column;
+    ClickHeader(ui.TrackListView, c.column);
+    EXPECT_EQ(Column(*ui.TrackModel, 1), c.titles) << "column " << c.column;
+    EXPECT_EQ(Images(*ui.TrackModel), OnlyImage(n, c.column, c.image)) << "column " << c.column;
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   }
   // The arrow image is what the header shows.
-  const QPixmap shown = f.TrackModel->headerData(0, Qt::Horizontal, Qt::DecorationRole).value<QPixmap>();
+  const QPixmap shown = ui.TrackModel->headerData(0, Qt::Horizontal, Qt::DecorationRole).value<QPixmap>();
   EXPECT_EQ(shown.toImage().convertToFormat(QImage::Format_ARGB32),
             DrawHeaderArrow(kAscending).convertToFormat(QImage::Format_ARGB32));
 }
 
 TEST(SortTest, TheGreyArrowIsPaintedBeforeTheSortEnds) {
   WindowUnderTest w;
-  TMainForm& f = *w.form;
+  const testing::WindowParts& ui = w.ui;
   w.Open(w.folder.Write("three.njb", testing::ThreeTrackFile()));
   QCoreApplication::processEvents();
-  HeaderPaints paints(*f.TrackListView, *f.TrackModel, 2);
-  ClickHeader(f.TrackListView, 2);
-  ClickHeader(f.TrackListView, 2);
+  HeaderPaints paints(*ui.TrackListView, *ui.TrackModel, 2);
+  ClickHeader(ui.TrackListView, 2);
+  ClickHeader(ui.TrackListView, 2);
   const std::vector<int> expected = {kAscendingRunning, kAscending, kDescendingRunning, kDescendingDone};
   std::vector<int> seen;
   for (int image : paints.images)
@@ -109,72 +109,71 @@ TEST(SortTest, TheGreyArrowIsPaintedBeforeTheSortEnds) {
 
 TEST(SortTest, EachTableKeepsItsOwnArrowUntilItIsRebuilt) {
   WindowUnderTest w;
-  TMainForm& f = *w.form;
+  const testing::WindowParts& ui = w.ui;
   const std::string path = w.folder.Write("three.njb", testing::ThreeTrackFile());
   w.Open(path);
-  ClickHeader(f.TrackListView, 5);
-  ClickHeader(f.AlbumListView, 3);  // Tracks: Zed (1) before Café Nights (2)
-  ClickHeader(f.GenreListView, 0);
-  ClickHeader(f.GenreListView, 0);  // descending: Rock, Jazz
-  EXPECT_EQ(Column(*f.AlbumModel, 0), (std::vector<QString>{"Zed", "Café Nights"}));
-  EXPECT_EQ(Column(*f.GenreModel, 0), (std::vector<QString>{"Rock", "Jazz"}));
-  EXPECT_EQ(Images(*f.TrackModel), OnlyImage(11, 5, kAscending));
-  EXPECT_EQ(Images(*f.AlbumModel), OnlyImage(6, 3, kAscending));
-  EXPECT_EQ(Images(*f.ArtistModel), OnlyImage(6, -1, 0));
-  EXPECT_EQ(Images(*f.GenreModel), OnlyImage(6, 0, kDescendingDone));
+  ClickHeader(ui.TrackListView, 5);
+  ClickHeader(ui.AlbumListView, 3);  // Tracks: Zed (1) before Café Nights (2)
+  ClickHeader(ui.GenreListView, 0);
+  ClickHeader(ui.GenreListView, 0);  // descending: Rock, Jazz
+  EXPECT_EQ(Column(*ui.AlbumModel, 0), (std::vector<QString>{"Zed", "Café Nights"}));
+  EXPECT_EQ(Column(*ui.GenreModel, 0), (std::vector<QString>{"Rock", "Jazz"}));
+  EXPECT_EQ(Images(*ui.TrackModel), OnlyImage(11, 5, kAscending));
+  EXPECT_EQ(Images(*ui.AlbumModel), OnlyImage(6, 3, kAscending));
+  EXPECT_EQ(Images(*ui.ArtistModel), OnlyImage(6, -1, 0));
+  EXPECT_EQ(Images(*ui.GenreModel), OnlyImage(6, 0, kDescendingDone));
 
   w.Open(path);
-  for (TableModel* model : {f.TrackModel, f.AlbumModel, f.ArtistModel, f.GenreModel})
+  for (TableModel* model : {ui.TrackModel, ui.AlbumModel, ui.ArtistModel, ui.GenreModel})
     EXPECT_EQ(Images(*model), OnlyImage(model->columnCount(), -1, 0));
-  EXPECT_EQ(Column(*f.AlbumModel, 0), (std::vector<QString>{"Café Nights", "Zed"}));
+  EXPECT_EQ(Column(*ui.AlbumModel, 0), (std::vector<QString>{"Café Nights", "Zed"}));
   // After a load the first click sorts ascending again.
-  ClickHeader(f.GenreListView, 0);
-  EXPECT_EQ(Images(*f.GenreModel), OnlyImage(6, 0, kAscending));
+  ClickHeader(ui.GenreListView, 0);
+  EXPECT_EQ(Images(*ui.GenreModel), OnlyImage(6, 0, kAscending));
 }
 
 TEST(SortTest, TheSelectedRowStaysSelectedWhereverItMoves) {
   WindowUnderTest w;
-  TMainForm& f = *w.form;
+  const testing::WindowParts& ui = w.ui;
   w.Open(w.folder.Write("three.njb", testing::ThreeTrackFile()));
-  f.TrackListView->selectRow(1);  // "Beta"
-  ASSERT_EQ(f.TrackListView->currentIndex().row(), 1);
+  ui.TrackListView->selectRow(1);  // "Beta"
+  ASSERT_EQ(ui.TrackListView->currentIndex().row(), 1);
   for (int click = 0; click < 3; ++click) {
-    ClickHeader(f.TrackListView, 1);  // ascending, descending, ascending
-    const QModelIndexList selected = f.TrackListView->selectionModel()->selectedRows();
+    ClickHeader(ui.TrackListView, 1);  // ascending, descending, ascending
+    const QModelIndexList selected = ui.TrackListView->selectionModel()->selectedRows();
     ASSERT_EQ(selected.size(), 1);
-    EXPECT_EQ(f.TrackModel->index(selected[0].row(), 1).data().toString(), "Beta");
-    EXPECT_EQ(f.TrackListView->currentIndex().row(), selected[0].row());
+    EXPECT_EQ(ui.TrackModel->index(selected[0].row(), 1).data().toString(), "Beta");
+    EXPECT_EQ(ui.TrackListView->currentIndex().row(), selected[0].row());
   }
-  EXPECT_EQ(f.TrackListView->currentIndex().row(), 2);
+  EXPECT_EQ(ui.TrackListView->currentIndex().row(), 2);
 }
 
 TEST(SortTest, AnEmptyTableOnlyMovesTheArrow) {
   WindowUnderTest w;
-  TMainForm& f = *w.form;
-  ClickHeader(f.TrackListView, 3);
-  EXPECT_EQ(Images(*f.TrackModel), OnlyImage(11, 3, kAscending));
-  ClickHeader(f.TrackListView, 3);
-  EXPECT_EQ(Images(*f.TrackModel), OnlyImage(11, 3, kDescendingDone));
-  EXPECT_EQ(f.TrackModel->rowCount(), 0);
+  const testing::WindowParts& ui = w.ui;
+  ClickHeader(ui.TrackListView, 3);
+  EXPECT_EQ(Images(*ui.TrackModel), OnlyImage(11, 3, kAscending));
+  ClickHeader(ui.TrackListView, 3);
+  EXPECT_EQ(Images(*ui.TrackModel), OnlyImage(11, 3, kDescendingDone));
+  EXPECT_EQ(ui.TrackModel->rowCount(), 0);
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST(SortTest, AGeneratedCatalogueSortsAsTheCoreComparesIt) {
   WindowUnderTest w;
   TMainForm& f = *w.form;
-  const std::string path = w.folder.File("gen.njb");
-  ASSERT_TRUE(gencache::WriteFile(path, {.seed = 3, .tracks = 300}));
-  w.Open(path);
-  ClickHeader(f.TrackListView, 6);  // Filesize [kB], numbers
+  const testing::WindowParts& ui = w.ui;
+  ASSERT_TRUE(w.OpenGenerated({.seed = 3, .tracks = 300}));
+  ClickHeader(ui.TrackListView, 6);  // Filesize [kB], numbers
   long long previous = -1;
-  for (int r = 0; r < f.TrackModel->rowCount(); ++r) {
-    const long long kb = f.TrackModel->index(r, 6).data().toString().toLongLong();
+  for (int r = 0; r < ui.TrackModel->rowCount(); ++r) {
+    const long long kb = ui.TrackModel->index(r, 6).data().toString().toLongLong();
     EXPECT_GE(kb, previous) << r;
     previous = kb;
   }
-  ClickHeader(f.TrackListView, 2);  // Artist, ASCII letters lowered
-  ClickHeader(f.TrackListView, 2);  // descending
-  for (int r = 1; r < f.TrackModel->rowCount(); ++r) {
+  ClickHeader(ui.TrackListView, 2);  // Artist, ASCII letters lowered
+  ClickHeader(ui.TrackListView, 2);  // descending
+  for (int r = 1; r < ui.TrackModel->rowCount(); ++r) {
     const std::string a(f.Tracks().Cell(static_cast<std::size_t>(r - 1), 1));
     const std::string b(f.Tracks().Cell(static_cast<std::size_t>(r), 1));
     auto lowered = [](std::string s) {

@@ -134,25 +134,27 @@ void ExpectSixTrackFigures(const StatisticsCharts& charts, const char* when) {
 TEST(StatisticsChartsTest, EmptyBeforeTheFirstLoadThenTheFiguresOfTheLoad) {
   WindowUnderTest w;
   TMainForm& f = *w.form;
-  ASSERT_NE(f.StatisticsChartsPanel, nullptr);
-  ExpectEmpty(*f.StatisticsChartsPanel, "before the first load");
-  EXPECT_EQ(f.StatisticsLabel(1)->text(), "");
+  const testing::WindowParts& ui = w.ui;
+  ASSERT_NE(ui.StatisticsChartsPanel, nullptr);
+  ExpectEmpty(*ui.StatisticsChartsPanel, "before the first load");
+  EXPECT_EQ(ui.StatisticsLabel(1)->text(), "");
 
   w.Open(w.folder.Write("six.njb", SixTrackFile()));
   ASSERT_TRUE(w.dialogs.errors.empty());
   ASSERT_EQ(f.Tracks().RowCount(), 6u);
-  ExpectSixTrackFigures(*f.StatisticsChartsPanel, "after the load");
+  ExpectSixTrackFigures(*ui.StatisticsChartsPanel, "after the load");
   // The labels above say the same.
-  EXPECT_EQ(f.StatisticsLabel(1)->text(), "MP3: \t3 \t(50.00 %)   \tWMA: \t1 \t(16.67 %)");
-  EXPECT_EQ(f.StatisticsLabel(6)->text(), "Unknown: \t2 \t(33.33 %)");
-  EXPECT_EQ(f.StatisticsLabel(11)->text(), "Unknown: \t2 \t(33.33 %)");
-  EXPECT_EQ(f.StatisticsLabel(12)->text(), "Known:      \t5 \t(83.33 %)");
+  EXPECT_EQ(ui.StatisticsLabel(1)->text(), "MP3: \t3 \t(50.00 %)   \tWMA: \t1 \t(16.67 %)");
+  EXPECT_EQ(ui.StatisticsLabel(6)->text(), "Unknown: \t2 \t(33.33 %)");
+  EXPECT_EQ(ui.StatisticsLabel(11)->text(), "Unknown: \t2 \t(33.33 %)");
+  EXPECT_EQ(ui.StatisticsLabel(12)->text(), "Known:      \t5 \t(83.33 %)");
 }
 
 TEST(StatisticsChartsTest, EachLoadReplacesTheFiguresAndALoadWithoutTracksKeepsThem) {
   WindowUnderTest w;
   TMainForm& f = *w.form;
-  StatisticsCharts& charts = *f.StatisticsChartsPanel;
+  const testing::WindowParts& ui = w.ui;
+  StatisticsCharts& charts = *ui.StatisticsChartsPanel;
   w.Open(w.folder.Write("six.njb", SixTrackFile()));
   w.Open(w.folder.Write("three.njb", ThreeTracksOf2010()));
   ASSERT_EQ(f.Tracks().RowCount(), 3u);
@@ -177,7 +179,7 @@ TEST(StatisticsChartsTest, EachLoadReplacesTheFiguresAndALoadWithoutTracksKeepsT
   // and charts alike.
   w.Open(w.folder.Write("empty.njb", ""));
   ASSERT_EQ(f.Tracks().RowCount(), 0u);
-  EXPECT_EQ(f.StatisticsLabel(1)->text(), "MP3: \t3 \t(50.00 %)   \tWMA: \t1 \t(16.67 %)");
+  EXPECT_EQ(ui.StatisticsLabel(1)->text(), "MP3: \t3 \t(50.00 %)   \tWMA: \t1 \t(16.67 %)");
   ExpectSixTrackFigures(charts, "after a file without tracks");
 
   // Emptying the catalogue (as after running out of memory) empties them.
@@ -187,11 +189,11 @@ TEST(StatisticsChartsTest, EachLoadReplacesTheFiguresAndALoadWithoutTracksKeepsT
 
 TEST(StatisticsChartsTest, OneUnknownYearIsOneTrackAndTheYearAxisScalesInWholeTracks) {
   WindowUnderTest w;
-  TMainForm& f = *w.form;
+  const testing::WindowParts& ui = w.ui;
   w.Open(w.folder.Write(
       "one.njb", Record({"mp3", "A", "Alb", "Jazz", "Ann", 200, 4000000, 1, 2001, "a.mp3"}) +
                      Record({"mp3", "B", "Alb", "Jazz", "Ann", 200, 4000000, 2, std::nullopt, "b.mp3"})));
-  StatisticsCharts& charts = *f.StatisticsChartsPanel;
+  StatisticsCharts& charts = *ui.StatisticsChartsPanel;
   EXPECT_EQ(UnknownYearsText(charts), "1 track of unknown year not shown");
   const auto axes = charts.YearView()->chart()->axes(Qt::Vertical);
   ASSERT_EQ(axes.size(), 1);
@@ -204,14 +206,14 @@ TEST(StatisticsChartsTest, OneUnknownYearIsOneTrackAndTheYearAxisScalesInWholeTr
 
 TEST(StatisticsChartsTest, TheYearAxisNamesTheYearsOfItsBarsAsManyAsFit) {
   WindowUnderTest w;
-  TMainForm& f = *w.form;
+  const testing::WindowParts& ui = w.ui;
   std::string file;
   for (int year = 1950; year < 2010; ++year)
     file += Record({"mp3", "A", "Alb", "Jazz", "Ann", 200, 4000000, 1, year, "a.mp3"});
   w.Open(w.folder.Write("sixty.njb", file));
-  f.PageControl->setCurrentIndex(kStatisticPage);
+  ui.PageControl->setCurrentIndex(kStatisticPage);
   QApplication::processEvents();
-  StatisticsCharts& charts = *f.StatisticsChartsPanel;
+  StatisticsCharts& charts = *ui.StatisticsChartsPanel;
   ASSERT_EQ(charts.Years().size(), 60);
   QCategoryAxis* axis = charts.YearAxis();
   const QStringList names = axis->categoriesLabels();
@@ -238,15 +240,15 @@ TEST(StatisticsChartsTest, TheYearAxisNamesTheYearsOfItsBarsAsManyAsFit) {
 
 TEST(StatisticsChartsTest, YearsWithoutTracksLeaveTheirGapAndOnlyRoundYearsAreNamed) {
   WindowUnderTest w;
-  TMainForm& f = *w.form;
+  const testing::WindowParts& ui = w.ui;
   std::string file = Record({"mp3", "A", "Alb", "Jazz", "Ann", 200, 4000000, 1, 1959, "a.mp3"});
   for (int i = 0; i < 3; ++i)
     file += Record({"mp3", "B", "Alb", "Jazz", "Ann", 200, 4000000, 2, 1970, "b.mp3"});
   file += Record({"mp3", "C", "Alb", "Jazz", "Ann", 200, 4000000, 3, 1983, "c.mp3"});
   w.Open(w.folder.Write("gaps.njb", file));
-  f.PageControl->setCurrentIndex(kStatisticPage);
+  ui.PageControl->setCurrentIndex(kStatisticPage);
   QApplication::processEvents();
-  StatisticsCharts& charts = *f.StatisticsChartsPanel;
+  StatisticsCharts& charts = *ui.StatisticsChartsPanel;
   ExpectOneBarPerYear(charts, 1959, 1983, "gaps");
   EXPECT_EQ(YearsWithTracks(charts), (Pairs{{"1959", 1}, {"1970", 3}, {"1983", 1}}));
   EXPECT_EQ(charts.YearView()->accessibleDescription(), "1959: 1, 1970: 3, 1983: 1");
@@ -268,24 +270,24 @@ TEST(StatisticsChartsTest, YearsWithoutTracksLeaveTheirGapAndOnlyRoundYearsAreNa
 
 TEST(StatisticsChartsTest, YearsTooFarApartForABarEachStayOneBarPerYearFound) {
   WindowUnderTest w;
-  TMainForm& f = *w.form;
+  const testing::WindowParts& ui = w.ui;
   w.Open(w.folder.Write("far.njb",
                         Record({"mp3", "A", "Alb", "Jazz", "Ann", 200, 4000000, 1, 1, "a.mp3"}) +
                             Record({"mp3", "B", "Alb", "Jazz", "Ann", 200, 4000000, 2, 2000, "b.mp3"})));
-  EXPECT_EQ(Bars(f.StatisticsChartsPanel->Years(), f.StatisticsChartsPanel->YearSet()),
+  EXPECT_EQ(Bars(ui.StatisticsChartsPanel->Years(), ui.StatisticsChartsPanel->YearSet()),
             (Pairs{{"1", 1}, {"2000", 1}}));
 }
 
 TEST(StatisticsChartsTest, TheTitlesFitTheChartsAtTheDefaultSize) {
   WindowUnderTest w;
-  TMainForm& f = *w.form;
+  const testing::WindowParts& ui = w.ui;
   std::string file = Record({"mp3", "A", "Alb", "Jazz", "Ann", 200, 4000000, 1, 1990, "a.mp3"});
   for (int i = 0; i < 63; ++i)
     file += Record({"mp3", "B", "Alb", "Jazz", "Ann", 200, 4000000, 2, 0, "b.mp3"});
   w.Open(w.folder.Write("unknown.njb", file));
-  f.PageControl->setCurrentIndex(kStatisticPage);
+  ui.PageControl->setCurrentIndex(kStatisticPage);
   QApplication::processEvents();
-  StatisticsCharts& charts = *f.StatisticsChartsPanel;
+  StatisticsCharts& charts = *ui.StatisticsChartsPanel;
   EXPECT_EQ(UnknownYearsText(charts), "63 tracks of unknown year not shown");
   for (QChartView* view : {charts.CodecView(), charts.KnownView(), charts.YearView()}) {
     QChart* chart = view->chart();
@@ -299,11 +301,11 @@ TEST(StatisticsChartsTest, TheTitlesFitTheChartsAtTheDefaultSize) {
 
 TEST(StatisticsChartsTest, TheChartsSitBelowTheGroupBoxesAndWidenWithThem) {
   WindowUnderTest w;
-  TMainForm& f = *w.form;
-  f.PageControl->setCurrentIndex(kStatisticPage);
+  const testing::WindowParts& ui = w.ui;
+  ui.PageControl->setCurrentIndex(kStatisticPage);
   QApplication::processEvents();
-  QWidget* content = f.ScrollBox2->widget();
-  StatisticsCharts& charts = *f.StatisticsChartsPanel;
+  QWidget* content = ui.ScrollBox2->widget();
+  StatisticsCharts& charts = *ui.StatisticsChartsPanel;
   ASSERT_EQ(charts.parentWidget(), content);
   ASSERT_TRUE(charts.isVisible());
   int boxesBottom = 0;
@@ -323,7 +325,7 @@ TEST(StatisticsChartsTest, TheChartsSitBelowTheGroupBoxesAndWidenWithThem) {
   StatisticsTexts wide;
   wide.fill("Unknown: \t10000000 \t(100.00 %)");
   wide[1] = "MP3: \t10000000 \t(100.00 %)   \tWMA: \t10000000 \t(100.00 %)";
-  f.ShowStatistics(wide);
+  ui.ScrollBox2->Show(wide);
   const int boxWidth = content->findChild<QGroupBox*>("CodecGroupBox")->width();
   ASSERT_GT(boxWidth, 443);
   EXPECT_EQ(charts.width(), boxWidth);
@@ -334,9 +336,9 @@ TEST(StatisticsChartsTest, TheChartsSitBelowTheGroupBoxesAndWidenWithThem) {
 
 TEST(StatisticsChartsTest, ColoursComeFromThePaletteAndFollowItIntoADarkTheme) {
   WindowUnderTest w;
-  TMainForm& f = *w.form;
+  const testing::WindowParts& ui = w.ui;
   w.Open(w.folder.Write("six.njb", SixTrackFile()));
-  StatisticsCharts& charts = *f.StatisticsChartsPanel;
+  StatisticsCharts& charts = *ui.StatisticsChartsPanel;
   const QPalette before = QApplication::palette();
 
   QPalette dark;

@@ -58,16 +58,17 @@ TEST(WindowFocusTest, AWindowGoneBeforeTheWaitEndsStartsNothing) {
 TEST(WindowFocusTest, StartedWithAFileTheFocusIsInTheTrackTable) {
   WindowUnderTest w({}, false);
   TMainForm& f = *w.form;
+  const testing::WindowParts& ui = w.ui;
   const std::string cache = w.folder.Write("three.njb", testing::ThreeTrackFile());
   f.SetAfterStart([&] { f.OpenCacheFile(QString::fromStdString(cache)); });
   f.show();
   ASSERT_TRUE(QTest::qWaitFor([&] { return f.Tracks().RowCount() == 3; }, 5000));
   ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
-  EXPECT_EQ(QApplication::focusWidget(), f.TrackListView);
+  EXPECT_EQ(QApplication::focusWidget(), ui.TrackListView);
   Key(f, Qt::Key_Down);
-  EXPECT_EQ(f.TrackListView->currentIndex().row(), 1);
-  EXPECT_EQ(f.TrackListView->selectionModel()->selectedRows().size(), 1);
-  EXPECT_EQ(f.PageControl->currentIndex(), TabIndexOf(Page::Tracks));
+  EXPECT_EQ(ui.TrackListView->currentIndex().row(), 1);
+  EXPECT_EQ(ui.TrackListView->selectionModel()->selectedRows().size(), 1);
+  EXPECT_EQ(ui.PageControl->currentIndex(), TabIndexOf(Page::Tracks));
 }
 
 }  // namespace

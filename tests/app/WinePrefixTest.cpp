@@ -32,7 +32,7 @@ TEST(WinePrefix, TheOpenDialogStartsInThePlayersCacheFolder) {
         std::filesystem::canonical(prefix.File("drive_c")).string() + "/Program Files/Player/Cache/";
     EXPECT_EQ(w.form->OpenFolder(), cache);
     w.dialogs.openAnswers.push_back(std::nullopt);
-    w.form->LoadSB->click();
+    w.ui.LoadSB->click();
     ASSERT_EQ(w.dialogs.openSetups.size(), 1u);
     EXPECT_EQ(w.dialogs.openSetups[0].initialFolder.toStdString(), cache);
   }
