@@ -72,23 +72,25 @@ inline std::string RunAsOrdinaryUser(int& status, std::initializer_list<const ch
   // The temporary folder is made for root alone (0700): given to nobody.
   for (const std::string& path : {folder.Folder(), copies})
     if (::chown(path.c_str(), nobody->pw_uid, nobody->pw_gid) != 0) return "chown failed";
-  // A leak report's suppressions file may lie in a checkout nobody cannot
+  // A sanitizer's suppressions file may lie in a checkout nobody cannot
   // enter (a home folder): the child reads a copy.
   std::string leakOptions;
-  if (const char* given = std::getenv("LSAN_OPTIONS")) {
+  for (const char* variable : {"LSAN_OPTIONS", "TSAN_OPTIONS"}) {
+    const char* given = std::getenv(variable);
+    if (!given) continue;
     std::string options = given;
     const std::string key = "suppressions=";
     const std::size_t at = options.find(key);
     if (at != std::string::npos) {
       const std::size_t end = options.find(':', at);
       const std::string from = options.substr(at + key.size(), end - at - key.size());
-      const std::string to = folder.Folder() + "lsan.supp";
+      const std::string to = folder.Folder() + variable + ".supp";
       fs::copy_file(from, to, error);
-      if (error) return "cannot copy the leak suppressions: " + error.message();
+      if (error) return "cannot copy the sanitizer's suppressions: " + error.message();
       if (::chown(to.c_str(), nobody->pw_uid, nobody->pw_gid) != 0) return "chown failed";
       options.replace(at + key.size(), from.size(), to);
     }
-    leakOptions = " LSAN_OPTIONS='" + options + "'";
+    leakOptions += " " + std::string(variable) + "='" + options + "'";
   }
   const std::string command = "cd / && runuser -u nobody -- env " + std::string(kOrdinaryUserFolder) + "=" +
                               folder.Folder() + leakOptions + " '" + test +
